@@ -1,0 +1,88 @@
+#include "engine/core/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace engine {
+
+TEST(Event, RaisesToEverySubscriberInOrder) {
+  Event<int> event;
+  std::vector<int> calls;
+  auto first = event.Subscribe([&](int v) { calls.push_back(v); });
+  auto second = event.Subscribe([&](int v) { calls.push_back(v * 10); });
+  event.Raise(3);
+  EXPECT_EQ(calls, (std::vector<int>{3, 30}));
+}
+
+TEST(Event, UnsubscribingDuringRaiseSkipsTheRemovedHandler) {
+  Event<> event;
+  int secondCalls = 0;
+  Subscription second;
+  auto first = event.Subscribe([&] { second.Remove(); });
+  second = event.Subscribe([&] { ++secondCalls; });
+  event.Raise();
+  event.Raise();
+  EXPECT_EQ(secondCalls, 0);
+}
+
+TEST(Event, SubscribingDuringRaiseTakesEffectFromTheNextRaise) {
+  Event<> event;
+  int lateCalls = 0;
+  Subscription late;
+  auto first = event.Subscribe([&] {
+    if (!late.IsActive()) late = event.Subscribe([&] { ++lateCalls; });
+  });
+  event.Raise();
+  EXPECT_EQ(lateCalls, 0);
+  event.Raise();
+  EXPECT_EQ(lateCalls, 1);
+}
+
+TEST(Event, SubscriptionRemovesItselfWhenDestroyedAndClearDropsAll) {
+  Event<> event;
+  int calls = 0;
+  {
+    auto scoped = event.Subscribe([&] { ++calls; });
+    event.Raise();
+  }
+  event.Raise();
+  EXPECT_EQ(calls, 1);
+
+  auto a = event.Subscribe([&] { ++calls; });
+  auto b = event.Subscribe([&] { ++calls; });
+  event.Clear();
+  event.Raise();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(event.SubscriberCount(), 0u);
+}
+
+TEST(Event, SubscriptionOutlivingItsEventIsHarmless) {
+  Subscription subscription;
+  {
+    Event<> event;
+    subscription = event.Subscribe([] {});
+  }
+  subscription.Remove();
+  EXPECT_FALSE(subscription.IsActive());
+}
+
+TEST(ConcurrentEvent, SubscribeAndRaiseFromSeveralThreads) {
+  ConcurrentEvent<> event;
+  std::atomic<int> calls{0};
+  auto always = event.Subscribe([&] { calls.fetch_add(1); });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        auto temporary = event.Subscribe([] {});
+        event.Raise();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(calls.load(), 800);
+  EXPECT_EQ(event.SubscriberCount(), 1u);
+}
+
+}  // namespace engine
