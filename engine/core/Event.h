@@ -154,9 +154,8 @@ class EventCore final : public EventCoreBase {
       for (;;) {
         static const List empty;
         std::shared_ptr<const List> next = makeNext(expected ? *expected : empty);
-        if (std::atomic_compare_exchange_weak_explicit(&m_list, &expected, next,
-                                                       std::memory_order_acq_rel,
-                                                       std::memory_order_acquire))
+        if (std::atomic_compare_exchange_weak_explicit(
+                &m_list, &expected, next, std::memory_order_acq_rel, std::memory_order_acquire))
           return;
       }
     } else {

@@ -1,0 +1,35 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() = default;
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (m_enabled == enabled) return;
+  m_enabled = enabled;
+  if (m_awoken && GetGameObject().IsActiveInHierarchy()) {
+    if (enabled)
+      GetGameObject().GetWorld().EnableBehaviour(*this);
+    else
+      GetGameObject().GetWorld().DisableBehaviour(*this);
+  }
+}
+
+bool Behaviour::IsActiveAndEnabled() const {
+  return m_enabled && !m_destroyed && GetGameObject().IsActiveInHierarchy();
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  return GetGameObject().GetWorld().Routines().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineHandle handle) {
+  GetGameObject().GetWorld().Routines().Stop(handle);
+}
+
+void Behaviour::StopAllRoutines() { GetGameObject().GetWorld().Routines().StopAll(*this); }
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+// A component with an enabled flag and the frame callbacks. The world calls them in the
+// order Awake, OnEnable, Start (before the first FixedUpdate/Update), FixedUpdate, Update,
+// LateUpdate, OnDisable, OnDestroy. Every callback may create, enable, disable or destroy
+// objects; destruction happens at the end of the frame.
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  bool IsEnabled() const { return m_enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled, and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Starts a routine owned by this behaviour: it runs at once up to its first wait and ends
+  // when this object is deactivated or destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  bool m_enabled = true;
+  bool m_awoken = false;
+  bool m_started = false;
+  bool m_startQueued = false;
+  bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool m_destroyed = false;
+  std::size_t m_callbackIndex = 0;  // slot in the world's callback list
+  friend class World;
+  friend class GameObject;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Something attached to a GameObject. Plain components (Transform, colliders, renderers)
+// have no callbacks; Behaviour adds the lifecycle.
+class Component : public Object {
+ public:
+  GameObject& GetGameObject() const { return *m_gameObject; }
+  Transform& GetTransform() const;
+
+  // Lookups on the owning object, for brevity in game code.
+  template <class T>
+  T* GetComponent() const;
+
+ protected:
+  Component() = default;
+
+ private:
+  GameObject* m_gameObject = nullptr;
+  friend class GameObject;
+};
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/core/TaskPool.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/Log.h"
+
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+std::atomic<std::thread::id> g_mainThread{};
+
+// Callbacks due on the main thread, from every pool.
+class MainThreadQueue {
+ public:
+  void Post(detail::MoveOnlyCallback callback) {
+    std::lock_guard lock(m_mutex);
+    m_due.push_back(std::move(callback));
+  }
+  std::vector<detail::MoveOnlyCallback> TakeAll() {
+    std::lock_guard lock(m_mutex);
+    std::vector<detail::MoveOnlyCallback> taken;
+    taken.swap(m_due);
+    return taken;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<detail::MoveOnlyCallback> m_due;
+};
+
+MainThreadQueue& Callbacks() {
+  static MainThreadQueue queue;
+  return queue;
+}
+
+std::string DescribeError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+void NameWorkerThread() {
+#ifdef __linux__
+  pthread_setname_np(pthread_self(), "kovrail-task");
+#endif
+}
+
+}  // namespace
+
+namespace detail {
+
+void PostToMainThread(MoveOnlyCallback callback) { Callbacks().Post(std::move(callback)); }
+
+void ReportUnobservedTaskError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const TaskCancelledError&) {
+    // Dropped at shutdown: nobody is waiting for that result any more.
+  } catch (...) {
+    Log::Error(fmt::format("A task failed and its callback was skipped: {}", DescribeError(error)));
+  }
+}
+
+}  // namespace detail
+
+std::size_t TaskPool::DefaultWorkerCount() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware > 1 ? hardware - 1 : 1;
+}
+
+TaskPool::TaskPool(std::size_t workerCount) {
+  // Built first so that it is destroyed after a pool that lives in a static (Shared()), whose
+  // shutdown may still post callbacks of cancelled tasks.
+  Callbacks();
+  const std::size_t count = std::max<std::size_t>(workerCount, 1);
+  m_workers.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) m_workers.emplace_back([this] { WorkerLoop(); });
+}
+
+TaskPool::~TaskPool() {
+  std::deque<std::unique_ptr<detail::TaskJob>> dropped;
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+    dropped.swap(m_queue);
+  }
+  m_workAvailable.notify_all();
+  for (auto& job : dropped) job->Cancel();
+  for (auto& worker : m_workers) worker.join();
+}
+
+TaskPool& TaskPool::Shared() {
+  static TaskPool pool;
+  return pool;
+}
+
+void TaskPool::Enqueue(std::unique_ptr<detail::TaskJob> job) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_stopping) m_queue.push_back(std::move(job));
+  }
+  // Woken outside the lock, so the worker does not wake only to block on it.
+  if (job)
+    job->Cancel();
+  else
+    m_workAvailable.notify_one();
+}
+
+void TaskPool::WorkerLoop() {
+  NameWorkerThread();
+  for (;;) {
+    std::unique_ptr<detail::TaskJob> job;
+    {
+      std::unique_lock lock(m_mutex);
+      m_workAvailable.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+      if (m_queue.empty()) return;  // stopping: the destructor took what was left
+      job = std::move(m_queue.front());
+      m_queue.pop_front();
+    }
+    job->Run();
+  }
+}
+
+void TaskPool::SetMainThread() { g_mainThread.store(std::this_thread::get_id()); }
+
+bool TaskPool::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
+
+std::size_t TaskPool::RunMainThreadCallbacks() {
+  std::thread::id unset{};
+  g_mainThread.compare_exchange_strong(unset, std::this_thread::get_id());
+  if (!IsMainThread()) {
+    Log::Error("TaskPool::RunMainThreadCallbacks called off the main thread; nothing was run");
+    return 0;
+  }
+  auto due = Callbacks().TakeAll();
+  for (auto& callback : due) {
+    try {
+      callback();
+    } catch (...) {
+      Log::Error(fmt::format("A task callback threw: {}", DescribeError(std::current_exception())));
+    }
+  }
+  return due.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+glm::vec3 Transform::GetPosition() const {
+  if (!m_parent) return m_localPosition;
+  return m_parent->TransformPoint(m_localPosition);
+}
+
+glm::quat Transform::GetRotation() const {
+  if (!m_parent) return m_localRotation;
+  return m_parent->GetRotation() * m_localRotation;
+}
+
+glm::vec3 Transform::GetLossyScale() const {
+  if (!m_parent) return m_localScale;
+  return m_parent->GetLossyScale() * m_localScale;
+}
+
+void Transform::SetPosition(const glm::vec3& position) {
+  m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetRotation(const glm::quat& rotation) {
+  m_localRotation = m_parent ? glm::inverse(m_parent->GetRotation()) * rotation : rotation;
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& localPoint) const {
+  glm::vec3 inParent = m_localPosition + m_localRotation * (m_localScale * localPoint);
+  return m_parent ? m_parent->TransformPoint(inParent) : inParent;
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& worldPoint) const {
+  glm::vec3 inParent = m_parent ? m_parent->InverseTransformPoint(worldPoint) : worldPoint;
+  glm::vec3 unrotated = glm::inverse(m_localRotation) * (inParent - m_localPosition);
+  auto safeDivide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+  return {safeDivide(unrotated.x, m_localScale.x), safeDivide(unrotated.y, m_localScale.y),
+          safeDivide(unrotated.z, m_localScale.z)};
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& localDirection) const {
+  return GetRotation() * localDirection;
+}
+
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& worldDirection) const {
+  return glm::inverse(GetRotation()) * worldDirection;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == m_parent || parent == this) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  glm::vec3 position = GetPosition();
+  glm::quat rotation = GetRotation();
+  glm::vec3 scale = GetLossyScale();
+  DetachFromParent();
+  m_parent = parent;
+  if (parent) parent->m_children.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(position);
+    SetRotation(rotation);
+    glm::vec3 parentScale = parent ? parent->GetLossyScale() : glm::vec3(1.0f);
+    auto safeDivide = [](float v, float s) { return s != 0.0f ? v / s : v; };
+    m_localScale = {safeDivide(scale.x, parentScale.x), safeDivide(scale.y, parentScale.y),
+                    safeDivide(scale.z, parentScale.z)};
+  }
+  GetGameObject().OnParentChanged();
+}
+
+void Transform::DetachFromParent() {
+  if (!m_parent) return;
+  auto& siblings = m_parent->m_children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  m_parent = nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty() && current) {
+    auto slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* child : current->m_children) {
+      if (child->GetGameObject().GetName() == name) {
+        next = child;
+        break;
+      }
+    }
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->m_parent)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform& Transform::GetRoot() {
+  Transform* t = this;
+  while (t->m_parent) t = t->m_parent;
+  return *t;
+}
+
+std::size_t Transform::GetSiblingIndex() const {
+  if (!m_parent) return 0;
+  const auto& siblings = m_parent->m_children;
+  return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), this) -
+                                  siblings.begin());
+}
+
+}  // namespace engine

@@ -1,0 +1,443 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+constexpr double kStepEpsilon = 1e-9;
+
+// Pre-order walk of an object tree over a snapshot of each child list.
+template <class Visit>
+void VisitTree(GameObject& object, Visit&& visit) {
+  visit(object);
+  std::vector<Transform*> children = object.GetTransform().GetChildren();
+  for (Transform* child : children) VisitTree(child->GetGameObject(), visit);
+}
+
+std::vector<Behaviour*> BehavioursOf(const GameObject& object) {
+  std::vector<Behaviour*> out;
+  object.GetComponents(out);
+  return out;
+}
+}  // namespace
+
+World::World() : m_routines(m_time) {
+  m_previous = g_current;
+  g_current = this;
+  m_activeScene = &CreateScene("Untitled");
+  m_dontDestroyScene = &CreateScene("DontDestroyOnLoad");
+}
+
+World::~World() {
+  std::vector<GameObject*> roots;
+  for (const auto& object : m_objects)
+    if (!object->GetTransform().GetParent()) roots.push_back(object.get());
+  for (GameObject* root : roots) DestroyNow(*root);
+  m_objects.clear();
+  while (!m_services.empty()) m_services.pop_back();  // newest first
+  if (g_current == this) g_current = m_previous;
+}
+
+World& World::Current() {
+  assert(g_current && "no current world");
+  return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+Scene& World::CreateScene(std::string name, int buildIndex) {
+  m_scenes.push_back(std::make_unique<Scene>(*this, std::move(name), buildIndex));
+  return *m_scenes.back();
+}
+
+void World::UnloadScene(Scene& scene) {
+  if (&scene == m_dontDestroyScene) return;
+  for (GameObject* root : scene.GetRootGameObjects()) DestroyNow(*root);
+  scene.m_loaded = false;
+  bool wasActive = m_activeScene == &scene;
+  m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(),
+                                [&](const auto& s) { return s.get() == &scene; }),
+                 m_scenes.end());
+  if (wasActive) {
+    m_activeScene = nullptr;
+    for (const auto& s : m_scenes)
+      if (s.get() != m_dontDestroyScene) m_activeScene = s.get();
+    if (!m_activeScene) m_activeScene = &CreateScene("Untitled");
+  }
+}
+
+Scene* World::FindSceneByBuildIndex(int buildIndex) const {
+  for (const auto& scene : m_scenes)
+    if (scene->GetBuildIndex() == buildIndex) return scene.get();
+  return nullptr;
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  Transform& root = object.GetTransform().GetRoot();
+  MoveToScene(root.GetGameObject(), *m_dontDestroyScene);
+}
+
+void World::MoveToScene(GameObject& object, Scene& scene) {
+  VisitTree(object, [&](GameObject& o) { o.m_scene = &scene; });
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& object : m_world->GetGameObjects())
+    if (object->GetScene() == this && !object->GetTransform().GetParent())
+      roots.push_back(object.get());
+  return roots;
+}
+
+GameObject* World::CreateGameObject(std::string name, Scene* scene) {
+  m_objects.push_back(std::unique_ptr<GameObject>(
+      new GameObject(*this, scene ? scene : m_activeScene, std::move(name))));
+  return m_objects.back().get();
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (const auto& object : m_objects)
+    if (object->IsActiveInHierarchy() && !object->IsDestroyPending() && object->GetName() == name)
+      return object.get();
+  return nullptr;
+}
+
+// --- components and activation ---------------------------------------------------------
+
+void World::RegisterComponent(GameObject& owner, Component& component) {
+  auto* behaviour = dynamic_cast<Behaviour*>(&component);
+  if (!behaviour) return;
+  behaviour->m_callbackIndex = m_behaviours.size();
+  m_behaviours.push_back(behaviour);
+  ++m_behaviourCount;
+  if (owner.IsActiveInHierarchy() && !IsConstructing()) WakeComponent(*behaviour);
+}
+
+void World::WakeComponent(Behaviour& behaviour) {
+  if (behaviour.m_awoken || behaviour.m_destroyed) return;
+  behaviour.m_awoken = true;
+  behaviour.Awake();
+  if (behaviour.m_enabled && !behaviour.m_destroyed &&
+      behaviour.GetGameObject().IsActiveInHierarchy())
+    EnableBehaviour(behaviour);
+}
+
+void World::EnableBehaviour(Behaviour& behaviour) {
+  if (behaviour.m_enabledCalled || behaviour.m_destroyed) return;
+  behaviour.m_enabledCalled = true;
+  behaviour.OnEnable();
+  if (!behaviour.m_started && !behaviour.m_startQueued) {
+    behaviour.m_startQueued = true;
+    m_pendingStarts.push_back(&behaviour);
+  }
+}
+
+void World::DisableBehaviour(Behaviour& behaviour) {
+  if (!behaviour.m_enabledCalled) return;
+  behaviour.m_enabledCalled = false;
+  behaviour.OnDisable();
+}
+
+void GameObject::SetActive(bool active) {
+  if (m_activeSelf == active) return;
+  m_activeSelf = active;
+  Transform* parent = m_transform->GetParent();
+  m_world->RefreshActiveState(*this, parent ? parent->GetGameObject().IsActiveInHierarchy() : true);
+}
+
+void GameObject::OnParentChanged() {
+  Transform* parent = m_transform->GetParent();
+  if (parent && parent->GetGameObject().m_scene != m_scene)
+    m_world->MoveToScene(*this, *parent->GetGameObject().m_scene);
+  m_world->RefreshActiveState(*this, parent ? parent->GetGameObject().IsActiveInHierarchy() : true);
+}
+
+void World::RefreshActiveState(GameObject& object, bool parentActive) {
+  bool nowActive = parentActive && object.m_activeSelf;
+  if (nowActive == object.m_activeInHierarchy) return;
+  if (nowActive)
+    ActivateTree(object);
+  else
+    DeactivateTree(object);
+}
+
+void World::ActivateTree(GameObject& object) {
+  // Flags first, so that Awake and OnEnable see the whole tree active.
+  std::vector<GameObject*> activated;
+  auto mark = [&](auto& self, GameObject& o) -> void {
+    if (!o.m_activeSelf) return;
+    o.m_activeInHierarchy = true;
+    activated.push_back(&o);
+    for (Transform* child : o.GetTransform().GetChildren()) self(self, child->GetGameObject());
+  };
+  mark(mark, object);
+  if (IsConstructing()) return;
+  for (GameObject* o : activated) {
+    if (!o->m_activeInHierarchy) continue;  // a callback deactivated it again
+    for (Behaviour* behaviour : BehavioursOf(*o)) {
+      if (!behaviour->m_awoken)
+        WakeComponent(*behaviour);
+      else if (behaviour->m_enabled)
+        EnableBehaviour(*behaviour);
+    }
+  }
+}
+
+void World::DeactivateTree(GameObject& object) {
+  std::vector<GameObject*> deactivated;
+  auto mark = [&](auto& self, GameObject& o) -> void {
+    if (!o.m_activeInHierarchy) return;
+    o.m_activeInHierarchy = false;
+    deactivated.push_back(&o);
+    for (Transform* child : o.GetTransform().GetChildren()) self(self, child->GetGameObject());
+  };
+  mark(mark, object);
+  for (GameObject* o : deactivated) {
+    for (Behaviour* behaviour : BehavioursOf(*o)) {
+      DisableBehaviour(*behaviour);
+      m_routines.StopAll(*behaviour);
+    }
+  }
+}
+
+void World::EndConstruction(const std::vector<GameObject*>& roots) {
+  if (m_constructionDepth > 0) --m_constructionDepth;
+  if (IsConstructing()) return;
+  for (GameObject* root : roots) {
+    if (!root->IsActiveInHierarchy()) continue;
+    std::vector<GameObject*> tree;
+    VisitTree(*root, [&](GameObject& o) { tree.push_back(&o); });
+    for (GameObject* o : tree) {
+      if (!o->IsActiveInHierarchy()) continue;
+      for (Behaviour* behaviour : BehavioursOf(*o)) WakeComponent(*behaviour);
+    }
+  }
+}
+
+// --- frame phases -----------------------------------------------------------------------
+
+void World::AdvanceClock(float unscaledDeltaTime) {
+  unscaledDeltaTime = std::max(unscaledDeltaTime, 0.0f);
+  ++m_time.frameCount;
+  m_time.unscaledDeltaTime = unscaledDeltaTime;
+  m_time.unscaledTime += unscaledDeltaTime;
+  m_time.deltaTime = std::min(unscaledDeltaTime, m_time.maximumDeltaTime) * m_time.timeScale;
+  m_time.time += m_time.deltaTime;
+}
+
+bool World::BeginFixedStep() {
+  if (m_time.timeScale <= 0.0f) return false;
+  if (m_time.fixedTime + m_time.fixedDeltaTime > m_time.time + kStepEpsilon) return false;
+  FlushStarts();
+  m_time.fixedTime += m_time.fixedDeltaTime;
+  ++m_time.fixedStepCount;
+  m_time.inFixedStep = true;
+  return true;
+}
+
+void World::RunFixedUpdate() {
+  ForEachRunningBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+  m_physicsStepped.Raise();
+}
+
+void World::EndFixedStep() {
+  m_routines.ResumeAfterFixedStep();
+  m_time.inFixedStep = false;
+}
+
+void World::RunUpdate() {
+  FlushStarts();
+  ForEachRunningBehaviour([](Behaviour& b) { b.Update(); });
+  m_routines.ResumeAfterUpdate();
+}
+
+void World::RunLateUpdate() {
+  ForEachRunningBehaviour([](Behaviour& b) { b.LateUpdate(); });
+  m_lateFrame.Raise();
+}
+
+void World::RunEndOfFrame() { m_routines.ResumeAtEndOfFrame(); }
+
+void World::FlushStarts() {
+  if (m_pendingStarts.empty()) return;
+  std::vector<Behaviour*> starting;
+  starting.swap(m_pendingStarts);
+  for (Behaviour* behaviour : starting) {
+    behaviour->m_startQueued = false;
+    if (behaviour->m_started || !behaviour->IsActiveAndEnabled() ||
+        behaviour->GetGameObject().IsDestroyPending())
+      continue;
+    behaviour->m_started = true;
+    behaviour->Start();
+  }
+}
+
+template <class Call>
+void World::ForEachRunningBehaviour(Call call) {
+  // Behaviours added during the walk are appended and wait for the next pass; removed ones
+  // leave a null slot until the end of the frame, so indices stay valid.
+  const std::size_t count = m_behaviours.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* behaviour = m_behaviours[i];
+    if (behaviour && behaviour->m_started && behaviour->m_enabled &&
+        behaviour->GetGameObject().IsActiveInHierarchy() &&
+        !behaviour->GetGameObject().IsDestroyPending())
+      call(*behaviour);
+  }
+}
+
+// --- destruction ------------------------------------------------------------------------
+
+void World::Destroy(Object* object) {
+  if (!object || object->IsDestroyPending()) return;
+  if (dynamic_cast<Transform*>(object)) {
+    Log::Error("Can't destroy Transform component of '" +
+               static_cast<Transform*>(object)->GetGameObject().GetName() +
+               "'; destroy the GameObject instead");
+    return;
+  }
+  if (auto* gameObject = dynamic_cast<GameObject*>(object))
+    MarkDestroyed(*gameObject);
+  else
+    object->MarkDestroyPending();
+  m_destroyQueue.push_back(object);
+}
+
+void World::MarkDestroyed(GameObject& object) {
+  VisitTree(object, [](GameObject& o) { o.MarkDestroyPending(); });
+}
+
+void World::DestroyImmediate(Object* object) {
+  if (!object) return;
+  if (auto* gameObject = dynamic_cast<GameObject*>(object))
+    DestroyNow(*gameObject);
+  else if (auto* component = dynamic_cast<Component*>(object);
+           component && !dynamic_cast<Transform*>(component))
+    DestroyComponentNow(*component);
+  CompactBehaviours();
+}
+
+void World::FlushDestroyed() {
+  while (!m_destroyQueue.empty()) {
+    std::vector<Object*> queue;
+    queue.swap(m_destroyQueue);
+    // Tokens tell which queued objects are still alive: destroying a parent destroys its
+    // children, which may be queued as well.
+    std::vector<std::weak_ptr<const void>> alive;
+    alive.reserve(queue.size());
+    for (Object* object : queue) alive.push_back(object->AliveToken());
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+      if (alive[i].expired()) continue;
+      if (auto* gameObject = dynamic_cast<GameObject*>(queue[i]))
+        DestroyNow(*gameObject);
+      else
+        DestroyComponentNow(*static_cast<Component*>(queue[i]));
+    }
+  }
+  CompactBehaviours();
+}
+
+void World::DestroyNow(GameObject& object) {
+  std::vector<GameObject*> tree;
+  VisitTree(object, [&](GameObject& o) { tree.push_back(&o); });
+  for (GameObject* o : tree) o->MarkDestroyPending();
+
+  for (GameObject* o : tree) {
+    for (Behaviour* behaviour : BehavioursOf(*o)) {
+      DisableBehaviour(*behaviour);
+      m_routines.StopAll(*behaviour);
+    }
+  }
+  for (GameObject* o : tree) {
+    for (Behaviour* behaviour : BehavioursOf(*o)) {
+      if (behaviour->m_awoken && !behaviour->m_destroyed) behaviour->OnDestroy();
+      m_routines.StopAll(*behaviour);  // OnDestroy may have started one
+      behaviour->m_destroyed = true;
+      m_behaviours[behaviour->m_callbackIndex] = nullptr;
+      --m_behaviourCount;
+      m_behavioursHaveGaps = true;
+    }
+  }
+  m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(),
+                                       [](Behaviour* b) { return b->m_destroyed; }),
+                        m_pendingStarts.end());
+
+  object.GetTransform().DetachFromParent();
+  // Children first is not needed: every object of the tree goes in one pass.
+  for (GameObject* o : tree) o->m_transform->m_children.clear();
+  for (GameObject* o : tree) o->m_transform->m_parent = nullptr;
+  auto inTree = [&](const std::unique_ptr<GameObject>& candidate) {
+    return std::find(tree.begin(), tree.end(), candidate.get()) != tree.end();
+  };
+  if (tree.size() == 1) {
+    auto it = std::find_if(m_objects.begin(), m_objects.end(),
+                           [&](const auto& candidate) { return candidate.get() == &object; });
+    if (it != m_objects.end()) m_objects.erase(it);
+  } else {
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), inTree), m_objects.end());
+  }
+}
+
+void World::DestroyComponentNow(Component& component) {
+  GameObject& owner = component.GetGameObject();
+  if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    DisableBehaviour(*behaviour);
+    m_routines.StopAll(*behaviour);
+    if (behaviour->m_awoken && !behaviour->m_destroyed) behaviour->OnDestroy();
+    m_routines.StopAll(*behaviour);
+    behaviour->m_destroyed = true;
+    m_behaviours[behaviour->m_callbackIndex] = nullptr;
+    --m_behaviourCount;
+    m_behavioursHaveGaps = true;
+    m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), behaviour),
+                          m_pendingStarts.end());
+  }
+  owner.RemoveComponent(component);
+}
+
+void World::CompactBehaviours() {
+  if (!m_behavioursHaveGaps) return;
+  m_behaviours.erase(std::remove(m_behaviours.begin(), m_behaviours.end(), nullptr),
+                     m_behaviours.end());
+  for (std::size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_callbackIndex = i;
+  m_behavioursHaveGaps = false;
+}
+
+// --- GameObject -------------------------------------------------------------------------
+
+GameObject* GameObject::Create(std::string name, Scene* scene) {
+  return World::Current().CreateGameObject(std::move(name), scene);
+}
+
+GameObject::GameObject(World& world, Scene* scene, std::string name)
+    : m_world(&world), m_scene(scene) {
+  SetName(std::move(name));
+  auto transform = std::unique_ptr<Transform>(new Transform());
+  transform->m_gameObject = this;
+  m_transform = transform.get();
+  m_components.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* added = component.get();
+  added->m_gameObject = this;
+  m_components.push_back(std::move(component));
+  m_world->RegisterComponent(*this, *added);
+  return added;
+}
+
+void GameObject::RemoveComponent(Component& component) {
+  m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
+                                    [&](const auto& c) { return c.get() == &component; }),
+                     m_components.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Behaviour;
+
+// Everything that lives in one running game: the loaded scenes and their objects, the
+// clock, the behaviours' callbacks and the routines. The frame loop (engine/app) calls
+// the phase functions in the documented order. One world is current at a time; tests
+// create their own.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static bool HasCurrent();
+
+  // Scenes
+  Scene& CreateScene(std::string name, int buildIndex = -1);
+  Scene& GetActiveScene() const { return *m_activeScene; }
+  void SetActiveScene(Scene& scene) { m_activeScene = &scene; }
+  // Destroys the scene's objects (OnDisable/OnDestroy run) and forgets the scene.
+  void UnloadScene(Scene& scene);
+  const std::vector<std::unique_ptr<Scene>>& GetScenes() const { return m_scenes; }
+  Scene* FindSceneByBuildIndex(int buildIndex) const;
+  // Moves a root object (with its children) out of its scene so that it survives loads.
+  void DontDestroyOnLoad(GameObject& object);
+  Scene& GetDontDestroyOnLoadScene() { return *m_dontDestroyScene; }
+
+  // Objects
+  GameObject* CreateGameObject(std::string name, Scene* scene = nullptr);
+  // Deferred to the end of the frame; destroying an object destroys its children.
+  void Destroy(Object* object);
+  // At once: for tools and teardown, never from inside a frame callback.
+  void DestroyImmediate(Object* object);
+  const std::vector<std::unique_ptr<GameObject>>& GetGameObjects() const { return m_objects; }
+
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& object : m_objects) {
+      if (object->IsDestroyPending() || (!includeInactive && !object->IsActiveInHierarchy()))
+        continue;
+      object->GetComponents(out);
+    }
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& object : m_objects) {
+      if (object->IsDestroyPending() || (!includeInactive && !object->IsActiveInHierarchy()))
+        continue;
+      if (auto* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  GameObject* Find(std::string_view name) const;
+
+  // Building object trees without waking them (scene loading, instantiation): components
+  // added while construction is open get no Awake/OnEnable until EndConstruction, which
+  // wakes the given roots depth first.
+  void BeginConstruction() { ++m_constructionDepth; }
+  void EndConstruction(const std::vector<GameObject*>& roots);
+  bool IsConstructing() const { return m_constructionDepth > 0; }
+
+  // Clock
+  const TimeState& GetTime() const { return m_time; }
+  TimeState& MutableTime() { return m_time; }
+  RoutineScheduler& Routines() { return m_routines; }
+
+  // Frame phases, in order (engine/app's frame loop calls them).
+  void AdvanceClock(float unscaledDeltaTime);
+  bool BeginFixedStep();  // false when the physics has caught up with the frame
+  void RunFixedUpdate();
+  void EndFixedStep();
+  void RunUpdate();
+  void RunLateUpdate();
+  void RunEndOfFrame();
+  void FlushDestroyed();
+
+  // Raised inside each physics step after FixedUpdate (trigger evaluation hooks here).
+  Event<>& PhysicsStepped() { return m_physicsStepped; }
+  // Raised once per frame after LateUpdate (audio and other per-frame systems hook here).
+  Event<>& LateFrame() { return m_lateFrame; }
+
+  // One instance per world of an engine system (physics, audio, ...), made on first use
+  // with T(World&) and destroyed with the world, after its objects.
+  template <class T>
+  T& GetService() {
+    for (auto& [type, service] : m_services)
+      if (type == std::type_index(typeid(T))) return *static_cast<T*>(service.get());
+    auto created = std::make_shared<T>(*this);
+    m_services.emplace_back(std::type_index(typeid(T)), created);
+    return *created;
+  }
+  template <class T>
+  T* FindService() const {
+    for (auto& [type, service] : m_services)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+    return nullptr;
+  }
+
+  std::size_t BehaviourCount() const { return m_behaviourCount; }
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+
+  void RegisterComponent(GameObject& owner, Component& component);
+  void WakeComponent(Behaviour& behaviour);
+  void EnableBehaviour(Behaviour& behaviour);
+  void DisableBehaviour(Behaviour& behaviour);
+  void RefreshActiveState(GameObject& object, bool parentActive);
+  void ActivateTree(GameObject& object);
+  void DeactivateTree(GameObject& object);
+  void FlushStarts();
+  template <class Call>
+  void ForEachRunningBehaviour(Call call);
+  void MarkDestroyed(GameObject& object);
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void CompactBehaviours();
+  void MoveToScene(GameObject& object, Scene& scene);
+
+  TimeState m_time;
+  RoutineScheduler m_routines;
+  std::vector<std::unique_ptr<Scene>> m_scenes;
+  Scene* m_activeScene = nullptr;
+  Scene* m_dontDestroyScene = nullptr;
+  std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::vector<Behaviour*> m_behaviours;  // callback order; nullptr for removed entries
+  std::size_t m_behaviourCount = 0;
+  bool m_behavioursHaveGaps = false;
+  std::vector<Behaviour*> m_pendingStarts;
+  std::vector<Object*> m_destroyQueue;
+  int m_constructionDepth = 0;
+  Event<> m_physicsStepped;
+  Event<> m_lateFrame;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_services;
+  World* m_previous = nullptr;
+};
+
+}  // namespace engine

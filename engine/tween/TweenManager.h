@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenTypes.h"
+#include "engine/tween/Tweener.h"
+
+namespace engine {
+
+namespace detail {
+class TweenCore;
+}
+
+// Owns every running tween and steps them once per frame (after Update, before LateUpdate).
+// Tweens created during a step, for instance in a callback, first move on the next step;
+// tweens killed during a step are removed after it. Main thread only.
+class TweenManager {
+ public:
+  static TweenManager& Instance();
+
+  TweenManager();
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
+  // Tweens a value from what `getter` reads when the tween starts to `endValue` over
+  // `duration` seconds (eased OutQuad unless told otherwise). T is float, int, Vector2,
+  // Vector3, Vector4 (colours) or Quaternion. Without a setter the handle is inert.
+  template <class T>
+  Tweener<T> To(std::type_identity_t<std::function<T()>> getter,
+                std::type_identity_t<std::function<void(T)>> setter, T endValue, float duration) {
+    static_assert(detail::kTweenable<T>,
+                  "tweens animate float, int, Vector2, Vector3, Vector4 or Quaternion values");
+    if (!ValidAccessors(static_cast<bool>(getter), static_cast<bool>(setter))) return {};
+    auto core = std::make_shared<detail::TweenerCore<T>>(std::move(getter), std::move(setter),
+                                                         endValue, duration);
+    Register(core);
+    return Tweener<T>(core);
+  }
+
+  // An empty sequence; fill it before the next update.
+  Sequence CreateSequence();
+
+  void Update(float deltaTime, float unscaledDeltaTime);
+
+  // Top-level tweens with this id. Each returns how many it acted on.
+  int Kill(const TweenId& id, bool complete = false);
+  int Complete(const TweenId& id);
+  int Pause(const TweenId& id);
+  int Play(const TweenId& id);
+  bool IsTweening(const TweenId& id) const;
+
+  int KillAll(bool complete = false);
+  // Top-level tweens and sequences that have not ended.
+  int ActiveCount() const;
+
+ private:
+  static bool ValidAccessors(bool hasGetter, bool hasSetter);
+  void Register(std::shared_ptr<detail::TweenCore> core);
+  // Live top-level tweens matching `match`, held so callbacks can't free them mid-walk.
+  std::vector<std::shared_ptr<detail::TweenCore>> Collect(
+      const std::function<bool(const detail::TweenCore&)>& match) const;
+  void RemoveEnded();
+
+  std::vector<std::shared_ptr<detail::TweenCore>> m_tweens;
+  std::vector<detail::TweenCore*> m_walk;                     // reused snapshot for Update
+  std::vector<std::shared_ptr<detail::TweenCore>> m_removed;  // reused
+  bool m_updating = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/TaskPool.h"
+#include "engine/core/Time.h"
+#include "tests/support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+struct Host : Behaviour {};
+
+// Routine lambdas are kept in named variables: a coroutine reads its captures through the
+// lambda object, which must outlive it (game code writes routines as member functions).
+
+struct RoutineFixture : ::testing::Test {
+  std::vector<std::string> log;  // outlives the world, whose teardown may still write
+  testing_support::TestWorld t;
+  Host* host = t.Create("host")->AddComponent<Host>();
+};
+
+TEST_F(RoutineFixture, FirstStepRunsAtOnceAndNextFrameResumesAfterUpdate) {
+  auto routine = [&]() -> Routine {
+    log.push_back("first");
+    co_await WaitForNextFrame{};
+    log.push_back("second " + std::to_string(Time::FrameCount()));
+  };
+  host->StartRoutine(routine());
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+  t.Frame();
+  EXPECT_EQ(log.back(), "second 1");
+}
+
+TEST_F(RoutineFixture, WaitsForScaledAndUnscaledSeconds) {
+  double scaledAt = -1, unscaledAt = -1;
+  auto scaled = [&]() -> Routine {
+    co_await WaitForSeconds{0.5};
+    scaledAt = Time::UnscaledElapsed();
+  };
+  auto unscaled = [&]() -> Routine {
+    co_await WaitForSecondsRealtime{0.5};
+    unscaledAt = Time::UnscaledElapsed();
+  };
+  host->StartRoutine(scaled());
+  host->StartRoutine(unscaled());
+  t.Frames(15);
+  Time::SetTimeScale(0.0f);  // scaled time stands still, real time goes on
+  t.Frames(30);
+  EXPECT_LT(scaledAt, 0);
+  EXPECT_NEAR(unscaledAt, 0.5, 1.0 / 60 + 1e-6);
+  Time::SetTimeScale(1.0f);
+  t.Frames(20);
+  EXPECT_NEAR(scaledAt, 0.5 + 0.5, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(RoutineFixture, WaitForFixedUpdateResumesAfterTheNextPhysicsStep) {
+  struct Stepper : Behaviour {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+  };
+  auto* stepper = host->GetGameObject().AddComponent<Stepper>();
+  std::vector<int> seen;
+  auto routine = [&]() -> Routine {
+    for (int i = 0; i < 3; ++i) {
+      co_await WaitForFixedUpdate{};
+      seen.push_back(stepper->steps);
+    }
+  };
+  host->StartRoutine(routine());
+  t.Frames(10);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(RoutineFixture, EndOfFrameConditionAndNestedRoutines) {
+  bool flag = false;
+  auto inner = [&]() -> Routine {
+    log.push_back("inner start");
+    co_await WaitUntil{[&] { return flag; }};
+    log.push_back("inner done");
+  };
+  auto outer = [&]() -> Routine {
+    co_await WaitForEndOfFrame{};
+    log.push_back("end of frame " + std::to_string(Time::FrameCount()));
+    co_await inner();
+    log.push_back("outer done");
+  };
+  host->StartRoutine(outer());
+  t.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"end of frame 1", "inner start"}));
+  t.Frames(3);
+  EXPECT_EQ(log.size(), 2u);
+  flag = true;
+  t.Frame();
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"end of frame 1", "inner start", "inner done", "outer done"}));
+}
+
+TEST_F(RoutineFixture, RoutinesEndWithTheirObjectAndCanBeStopped) {
+  int ticks = 0;
+  auto forever = [&]() -> Routine {
+    for (;;) {
+      ++ticks;
+      co_await WaitForNextFrame{};
+    }
+  };
+  RoutineHandle first = host->StartRoutine(forever());
+  host->StartRoutine(forever());
+  EXPECT_EQ(ticks, 2);
+  host->StopRoutine(first);
+  t.Frame();
+  EXPECT_EQ(ticks, 3);
+
+  host->GetGameObject().SetActive(false);
+  EXPECT_EQ(t.world.Routines().RunningCount(), 0u);
+  host->GetGameObject().SetActive(true);
+  t.Frames(2);
+  EXPECT_EQ(ticks, 3) << "deactivation ends routines for good";
+
+  host->StartRoutine(forever());
+  t.world.Destroy(&host->GetGameObject());
+  t.Frames(2);
+  EXPECT_EQ(ticks, 5) << "runs until the object goes at the end of the frame, then never";
+  EXPECT_EQ(t.world.Routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineFixture, DisablingTheBehaviourKeepsItsRoutinesRunning) {
+  int ticks = 0;
+  auto routine = [&]() -> Routine {
+    for (;;) {
+      co_await WaitForNextFrame{};
+      ++ticks;
+    }
+  };
+  host->StartRoutine(routine());
+  host->SetEnabled(false);
+  t.Frames(3);
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(RoutineFixture, AwaitingATaskResumesOnTheMainThreadWithItsResult) {
+  const auto mainThread = std::this_thread::get_id();
+  int result = 0;
+  std::thread::id resumedOn;
+  auto routine = [&]() -> Routine {
+    result = co_await TaskPool::Shared().Run([] { return 6 * 7; });
+    resumedOn = std::this_thread::get_id();
+  };
+  host->StartRoutine(routine());
+  ASSERT_TRUE(t.loop.RunUntil([&] { return result != 0; }, 600));
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(resumedOn, mainThread);
+}
+
+TEST_F(RoutineFixture, StartingOnAnInactiveObjectIsRefused) {
+  host->GetGameObject().SetActive(false);
+  bool ran = false;
+  auto routine = [&]() -> Routine {
+    ran = true;
+    co_return;
+  };
+  RoutineHandle handle = host->StartRoutine(routine());
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(handle.IsValid());
+}
+
+}  // namespace
+}  // namespace engine
