@@ -144,12 +144,14 @@ TEST_F(RoutineFixture, AwaitingATaskResumesOnTheMainThreadWithItsResult) {
   const auto mainThread = std::this_thread::get_id();
   int result = 0;
   std::thread::id resumedOn;
-  auto routine = [&]() -> Routine {
-    result = co_await TaskPool::Shared().Run([] { return 6 * 7; });
+  auto task = TaskPool::Shared().Run([] { return 6 * 7; });
+  auto routine = [&](Task<int> work) -> Routine {
+    result = co_await work;
     resumedOn = std::this_thread::get_id();
   };
-  host->StartRoutine(routine());
-  ASSERT_TRUE(t.loop.RunUntil([&] { return result != 0; }, 600));
+  host->StartRoutine(routine(task));
+  task.Wait();  // frames take no wall time here; let the worker finish first
+  t.Frame();
   EXPECT_EQ(result, 42);
   EXPECT_EQ(resumedOn, mainThread);
 }
