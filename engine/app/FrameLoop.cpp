@@ -3,6 +3,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void FrameLoop::RunFrame() {
   const TimeState& time = m_world.GetTime();
   TweenManager::Instance().Update(time.deltaTime, time.unscaledDeltaTime);
   m_world.RunLateUpdate();
+  m_world.GetService<RenderSystem>().RenderFrame();  // draws, or culls only when headless
   m_rendering.Raise();
   m_world.RunEndOfFrame();
   m_world.FlushDestroyed();

@@ -228,11 +228,15 @@ struct FieldCodec<AssetRef<T>> {
     if (!typed) return context.Error("asset " + path + " is not a " + T::StaticType().Name());
     out = AssetRef<T>(std::move(typed), std::move(path));
   }
-  static void Write(const AssetRef<T>& value, nlohmann::json& out, WriteContext&) {
-    if (value.Path().empty())
+  static void Write(const AssetRef<T>& value, nlohmann::json& out, WriteContext& context) {
+    std::string text =
+        context.assetPath
+            ? context.assetPath(std::static_pointer_cast<Reflected>(value.Shared()), value.Path())
+            : value.Path();
+    if (text.empty())
       out = nullptr;
     else
-      out = value.Path();
+      out = std::move(text);
   }
 };
 

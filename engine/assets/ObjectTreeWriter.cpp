@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 
+constexpr std::string_view kCopiedAssetPrefix = "#copied-asset:";
+
 void CollectTree(const GameObject& object, std::vector<const GameObject*>& out) {
   out.push_back(&object);
   for (Transform* child : object.GetTransform().GetChildren())
@@ -21,8 +23,9 @@ void CollectTree(const GameObject& object, std::vector<const GameObject*>& out) 
 
 }  // namespace
 
-nlohmann::json ObjectTreeWriter::Write(
-    const GameObject& root, const std::function<std::int64_t(const Object*)>& externalId) {
+nlohmann::json ObjectTreeWriter::Write(const GameObject& root,
+                                       const std::function<std::int64_t(const Object*)>& externalId,
+                                       const AssetWriter& assetWriter) {
   std::vector<const GameObject*> tree;
   CollectTree(root, tree);
 
@@ -40,6 +43,7 @@ nlohmann::json ObjectTreeWriter::Write(
     if (it != ids.end()) return it->second;
     return externalId ? externalId(object) : 0;
   };
+  if (assetWriter) context.assetPath = assetWriter;
 
   nlohmann::json objects = nlohmann::json::array();
   for (const GameObject* object : tree) {
@@ -98,11 +102,23 @@ GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
     external.emplace(id, const_cast<Object*>(object));
     return id;
   };
-  nlohmann::json document = ObjectTreeWriter::Write(original, externalId);
+  // Assets travel by pointer, so assets made in code (without a file) survive the copy.
+  std::vector<std::shared_ptr<Reflected>> assets;
+  auto assetWriter = [&](const std::shared_ptr<Reflected>& asset, const std::string&) {
+    if (!asset) return std::string();
+    assets.push_back(asset);
+    return std::string(kCopiedAssetPrefix) + std::to_string(assets.size() - 1);
+  };
+  nlohmann::json document = ObjectTreeWriter::Write(original, externalId, assetWriter);
 
   Scene* scene = parent ? parent->GetScene() : &world.GetActiveScene();
   ReadContext context("copy of " + original.GetName());
   for (auto& [id, object] : external) context.DefineObject(id, object);
+  context.assetLoader = [&assets](std::string_view path, const TypeInfo*,
+                                  ReadContext&) -> std::shared_ptr<Reflected> {
+    std::size_t index = std::stoul(std::string(path.substr(kCopiedAssetPrefix.size())));
+    return index < assets.size() ? assets[index] : nullptr;
+  };
 
   world.BeginConstruction();
   std::vector<GameObject*> roots = ObjectTreeReader::Read(world, *scene, document, context);

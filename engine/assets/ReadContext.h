@@ -74,8 +74,9 @@ class WriteContext {
  public:
   // The id written for a referenced object; 0 writes a null reference.
   std::function<std::int64_t(const Object*)> objectId;
-  // The path written for a referenced asset; empty writes a null reference.
-  std::function<std::string(const Reflected*)> assetPath;
+  // The text written for a referenced asset, given the asset and its path (copies in
+  // memory use it to keep assets that have no file); unset writes the path.
+  std::function<std::string(const std::shared_ptr<Reflected>&, const std::string& path)> assetPath;
 };
 
 }  // namespace engine

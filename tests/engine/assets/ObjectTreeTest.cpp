@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Asset.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/ObjectTreeReader.h"
 #include "engine/assets/ObjectTreeWriter.h"
@@ -21,6 +22,11 @@ struct Span : engine::Reflected {
   float to = 1;
 };
 
+struct Palette : engine::Asset {
+  KOVRAIL_TYPE(Palette)
+  int colours = 0;
+};
+
 class Part : public engine::Behaviour {
   KOVRAIL_TYPE(Part)
   int count = 3;
@@ -31,6 +37,7 @@ class Part : public engine::Behaviour {
   std::vector<Span> spans;
   engine::Ref<Part> partner;
   engine::Ref<engine::GameObject> target;
+  engine::AssetRef<Palette> palette;
   int awakeCount = 0;
   void Awake() override { ++awakeCount; }
 };
@@ -44,9 +51,15 @@ struct Heavy : Part {
 
 // Registration lives in the global scope, as in a component's source file.
 using treetest::Heavy;
+using treetest::Palette;
 using treetest::Part;
 using treetest::Span;
 KOVRAIL_REGISTER_TYPE(Span, "Test.Span", void)
+KOVRAIL_REGISTER_TYPE(Palette, "Test.Palette", engine::Asset)
+
+void Palette::Reflect(engine::TypeBuilder<Palette>& type) {
+  type.Field("colours", &Palette::colours);
+}
 KOVRAIL_REGISTER_TYPE(Part, "Test.Part", void)
 KOVRAIL_REGISTER_TYPE(Heavy, "Test.Heavy", Part)
 
@@ -61,7 +74,8 @@ void Part::Reflect(engine::TypeBuilder<Part>& type) {
       .Field("offset", &Part::offset)
       .Field("spans", &Part::spans)
       .Field("partner", &Part::partner)
-      .Field("target", &Part::target);
+      .Field("target", &Part::target)
+      .Field("palette", &Part::palette);
 }
 void Heavy::Reflect(engine::TypeBuilder<Heavy>& type) { type.Field("mass", &Heavy::mass); }
 
@@ -145,6 +159,8 @@ TEST(ObjectTree, InstantiateCopiesFieldsAndRemapsInternalReferences) {
   rootPart->count = 11;
   rootPart->partner = childPart;
   rootPart->target = outside;
+  auto palette = std::make_shared<treetest::Palette>();
+  rootPart->palette = engine::AssetRef<treetest::Palette>(palette, "");
   childPart->mass = 3;
 
   GameObject* copy = Instantiate(*root, glm::vec3(100, 0, 0), glm::quat(1, 0, 0, 0));
@@ -157,6 +173,7 @@ TEST(ObjectTree, InstantiateCopiesFieldsAndRemapsInternalReferences) {
   EXPECT_TRUE(copyPart->partner->GetTransform().IsChildOf(copy->GetTransform()));
   EXPECT_DOUBLE_EQ(static_cast<treetest::Heavy*>(copyPart->partner.Get())->mass, 3.0);
   EXPECT_EQ(copyPart->target.Get(), outside) << "external reference is kept";
+  EXPECT_EQ(copyPart->palette.Get(), palette.get()) << "assets without a file survive the copy";
   EXPECT_FLOAT_EQ(copyPart->partner->GetTransform().GetPosition().x, 100.0f);
   EXPECT_FLOAT_EQ(copyPart->partner->GetTransform().GetPosition().z, 5.0f);
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+// Plays an animation state machine on its object: named float, integer, bool and trigger
+// parameters steer transitions between states, advanced every frame in Update by the frame
+// time times `speed`. The controller is authored inline ("Controller") or as an asset
+// ("ControllerAsset", which wins when set). Parameters that the controller does not declare
+// are reported once per name and otherwise ignored, as are calls of the wrong type.
+// Parameters may be set while the animator is disabled; only the states stand still.
+// The state is kept across disabling (a re-enabled animator goes on where it stopped).
+class Animator : public Behaviour {
+  KOVRAIL_TYPE(Animator)
+  Animator() = default;
+
+  // Replaces the controller (copied, so copies of the object keep it) and restarts the
+  // machine with the controller's parameter defaults.
+  void SetController(const AnimatorController& controller);
+  const AnimatorController& GetController() const;
+
+  // Multiplier of the frame time; never negative.
+  float GetSpeed() const { return m_speed; }
+  void SetSpeed(float speed);
+
+  bool HasParameter(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;
+  void SetBool(std::string_view name, bool value);
+  // Also reads whether a trigger is set.
+  bool GetBool(std::string_view name) const;
+  // Stays set until a transition that tests it fires, or until reset.
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+
+  // Empty without states.
+  std::string GetCurrentStateName() const;
+  // Time in the current state over its duration (grows past 1 as a looping state repeats).
+  float GetCurrentStateNormalizedTime() const;
+  bool IsInTransition() const;
+  // The state being blended to; empty when not in transition.
+  std::string GetNextStateName() const;
+  // Jumps to a state at once (no blend); false, reported, for an unknown state.
+  bool Play(std::string_view state, float normalizedTime = 0.0f);
+
+  // Steps the machine by some seconds of animation (Update passes frame time × speed).
+  void Advance(float seconds);
+
+  void Update() override;
+
+ private:
+  struct Parameter {
+    std::string name;
+    AnimatorParameterType type;
+    float floatValue = 0.0f;
+    int intValue = 0;
+    bool boolValue = false;  // bools and triggers
+  };
+
+  // Parameter lookup by name; builds the runtime from the controller on first use.
+  Parameter* Find(std::string_view name, AnimatorParameterType type, bool allowTrigger = false);
+  const Parameter* Find(std::string_view name, AnimatorParameterType type,
+                        bool allowTrigger = false) const;
+  void EnsureBuilt() const;
+  void Rebuild() const;
+  void Report(const std::string& message) const;
+  float StateSpeed(int state) const;
+  float NormalizedTime(int state, float seconds) const;
+  bool ExitTimeReached(const AnimatorTransition& transition, float before, float after) const;
+  bool ConditionsHold(const AnimatorTransition& transition) const;
+  bool TryTransitions(float normalizedBefore, float normalizedAfter, bool fromAnyState);
+  void BeginTransition(const AnimatorTransition& transition, int target);
+
+  AnimatorController m_controller;
+  AssetRef<AnimatorController> m_controllerAsset;
+  float m_speed = 1.0f;
+
+  // Runtime, made from the controller when first needed (fields are read before that).
+  mutable bool m_built = false;
+  mutable std::vector<Parameter> m_parameters;
+  mutable int m_state = -1;
+  mutable float m_stateTime = 0.0f;  // seconds of animation in the current state
+  mutable int m_nextState = -1;
+  mutable float m_nextStateTime = 0.0f;
+  mutable float m_transitionTime = 0.0f;
+  mutable float m_transitionDuration = 0.0f;
+  mutable std::set<std::string, std::less<>> m_reported;
+};
+
+}  // namespace engine

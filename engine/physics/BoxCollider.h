@@ -1,0 +1,22 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A box volume: `size` in the object's local space around the centre, turned with the object.
+class BoxCollider final : public Collider {
+  KOVRAIL_TYPE(BoxCollider)
+
+  const glm::vec3& GetSize() const { return m_size; }
+  void SetSize(const glm::vec3& size) { m_size = size; }
+
+  ColliderShape GetWorldShape() const override;
+
+ private:
+  glm::vec3 m_size{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/ITriggerReceiver.h"
+
+namespace engine {
+
+namespace {
+
+bool KeyLess(std::uint64_t firstA, std::uint64_t secondA, std::uint64_t firstB,
+             std::uint64_t secondB) {
+  return firstA != firstB ? firstA < firstB : secondA < secondB;
+}
+
+// The axis along which the colliders are spread the most sorts best for sweep and prune.
+template <class Entries>
+int WidestAxis(const Entries& entries) {
+  glm::vec3 sum{0.0f};
+  glm::vec3 sumSquares{0.0f};
+  for (const auto& entry : entries) {
+    glm::vec3 middle = (entry.bounds.min + entry.bounds.max) * 0.5f;
+    sum += middle;
+    sumSquares += middle * middle;
+  }
+  float count = static_cast<float>(entries.size());
+  glm::vec3 variance = sumSquares / count - (sum / count) * (sum / count);
+  if (variance.y > variance.x && variance.y >= variance.z) return 1;
+  if (variance.z > variance.x) return 2;
+  return 0;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
+  m_stepSubscription = world.PhysicsStepped().Subscribe([this] { UpdateTriggers(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* collider : m_colliders) collider->m_physics = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Current() { return World::Current().GetService<PhysicsWorld>(); }
+
+// --- registration -----------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& collider) {
+  if (collider.m_physics) return;
+  collider.m_physics = this;
+  collider.m_registryIndex = m_colliders.size();
+  m_colliders.push_back(&collider);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+  if (collider.m_physics != this) return;
+  std::size_t index = collider.m_registryIndex;
+  m_colliders[index] = m_colliders.back();
+  m_colliders[index]->m_registryIndex = index;
+  m_colliders.pop_back();
+  collider.m_physics = nullptr;
+
+  // Its pairs end now, while both sides can still be told who left.
+  const std::uint64_t id = collider.GetInstanceId();
+  std::vector<Contact> ended;
+  auto involved = [id](const Contact& contact) {
+    return contact.first == id || contact.second == id;
+  };
+  for (const Contact& contact : m_contacts)
+    if (involved(contact)) ended.push_back(contact);
+  if (ended.empty()) return;
+  m_contacts.erase(std::remove_if(m_contacts.begin(), m_contacts.end(), involved),
+                   m_contacts.end());
+  for (const Contact& contact : ended) DeliverExit(contact);
+}
+
+// --- queries ----------------------------------------------------------------------------
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask,
+                                QueryTriggers triggers, Collider** buffer, int maxCount) const {
+  if (!buffer || maxCount <= 0) return 0;
+  const ColliderShape probe = ColliderShape::Sphere(center, std::max(radius, 0.0f));
+  const Aabb probeBounds = geometry::Bounds(probe);
+  int count = 0;
+  for (Collider* collider : m_colliders) {
+    if (!layerMask.Contains(collider->GetLayer())) continue;
+    if (collider->IsTrigger() && triggers == QueryTriggers::Ignore) continue;
+    const ColliderShape shape = collider->GetWorldShape();
+    if (!geometry::Bounds(shape).Overlaps(probeBounds)) continue;
+    if (!geometry::Overlaps(shape, probe)) continue;
+    buffer[count++] = collider;
+    if (count == maxCount) break;
+  }
+  return count;
+}
+
+bool PhysicsWorld::CheckSphere(const glm::vec3& center, float radius, LayerMask layerMask,
+                               QueryTriggers triggers) const {
+  Collider* found = nullptr;
+  return OverlapSphere(center, radius, layerMask, triggers, &found, 1) > 0;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                           float maxDistance, LayerMask layerMask, QueryTriggers triggers) const {
+  float length = glm::length(direction);
+  if (!(length > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  const glm::vec3 unit = direction / length;
+  bool found = false;
+  float nearest = maxDistance;
+  for (Collider* collider : m_colliders) {
+    if (!layerMask.Contains(collider->GetLayer())) continue;
+    if (collider->IsTrigger() && triggers == QueryTriggers::Ignore) continue;
+    float distance;
+    glm::vec3 normal;
+    if (!geometry::Raycast(collider->GetWorldShape(), origin, unit, nearest, distance, normal))
+      continue;
+    if (found && distance >= hit.distance) continue;
+    found = true;
+    nearest = distance;
+    hit.collider = collider;
+    hit.distance = distance;
+    hit.normal = normal;
+    hit.point = origin + unit * distance;
+  }
+  return found;
+}
+
+void PhysicsWorld::GatherSolidShapes(const Aabb& bounds, const GameObject& mover,
+                                     std::vector<ColliderShape>& out) const {
+  out.clear();
+  const Transform& moverTransform = mover.GetTransform();
+  for (Collider* collider : m_colliders) {
+    if (collider->IsTrigger()) continue;
+    if (collider->GetTransform().IsChildOf(moverTransform)) continue;
+    ColliderShape shape = collider->GetWorldShape();
+    if (geometry::Bounds(shape).Overlaps(bounds)) out.push_back(shape);
+  }
+}
+
+bool PhysicsWorld::AreInContact(const Collider& a, const Collider& b) const {
+  std::uint64_t idA = a.GetInstanceId();
+  std::uint64_t idB = b.GetInstanceId();
+  return FindContact(Key{std::min(idA, idB), std::max(idA, idB)}) != nullptr;
+}
+
+// --- triggers ---------------------------------------------------------------------------
+
+void PhysicsWorld::UpdateTriggers() {
+  if (m_updating) return;
+  bool anyTrigger = std::any_of(m_colliders.begin(), m_colliders.end(),
+                                [](const Collider* collider) { return collider->IsTrigger(); });
+  if (!anyTrigger && m_contacts.empty()) return;
+  m_updating = true;
+
+  BuildCache();
+  m_found.clear();
+  if (anyTrigger) FindOverlappingPairs();
+  MergeContacts();
+
+  // Handlers may enable, disable or destroy colliders: every delivery re-checks its pair.
+  for (const Contact& exit : m_exits) DeliverExit(exit);
+  for (const Key& enter : m_enters) DeliverEnter(enter);
+  m_exits.clear();
+  m_enters.clear();
+  m_updating = false;
+}
+
+void PhysicsWorld::BuildCache() {
+  m_cache.clear();
+  for (Collider* collider : m_colliders) {
+    ColliderShape shape = collider->GetWorldShape();
+    m_cache.push_back(CacheEntry{collider, collider->GetInstanceId(), &collider->GetGameObject(),
+                                 shape, geometry::Bounds(shape), collider->IsTrigger()});
+  }
+}
+
+void PhysicsWorld::FindOverlappingPairs() {
+  if (m_cache.size() < 2) return;
+  const int axis = WidestAxis(m_cache);
+  m_order.resize(m_cache.size());
+  for (std::uint32_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+  std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    return m_cache[x].bounds.min[axis] < m_cache[y].bounds.min[axis];
+  });
+  for (std::size_t i = 0; i < m_order.size(); ++i) {
+    const CacheEntry& a = m_cache[m_order[i]];
+    for (std::size_t j = i + 1; j < m_order.size(); ++j) {
+      const CacheEntry& b = m_cache[m_order[j]];
+      if (b.bounds.min[axis] > a.bounds.max[axis]) break;
+      if (!a.trigger && !b.trigger) continue;
+      if (a.object == b.object) continue;  // parts of one object never trigger each other
+      if (!a.bounds.Overlaps(b.bounds)) continue;
+      if (!geometry::Overlaps(a.shape, b.shape)) continue;
+      if (a.id < b.id)
+        m_found.push_back(Found{a.id, b.id, a.collider, b.collider});
+      else
+        m_found.push_back(Found{b.id, a.id, b.collider, a.collider});
+    }
+  }
+  std::sort(m_found.begin(), m_found.end(), [](const Found& x, const Found& y) {
+    return KeyLess(x.first, x.second, y.first, y.second);
+  });
+}
+
+void PhysicsWorld::MergeContacts() {
+  // Both lists are sorted by key: one walk finds the pairs that ended, stayed and began.
+  m_nextContacts.clear();
+  m_exits.clear();
+  m_enters.clear();
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < m_contacts.size() || j < m_found.size()) {
+    bool takeOld = j == m_found.size() ||
+                   (i < m_contacts.size() && KeyLess(m_contacts[i].first, m_contacts[i].second,
+                                                     m_found[j].first, m_found[j].second));
+    bool same = !takeOld && i < m_contacts.size() && m_contacts[i].first == m_found[j].first &&
+                m_contacts[i].second == m_found[j].second;
+    if (same) {
+      m_nextContacts.push_back(std::move(m_contacts[i]));
+      ++i;
+      ++j;
+    } else if (takeOld) {
+      m_exits.push_back(std::move(m_contacts[i]));
+      ++i;
+    } else {
+      const Found& found = m_found[j];
+      m_enters.push_back(Key{found.first, found.second});
+      m_nextContacts.push_back(
+          Contact{found.first, found.second, Ref<Collider>(found.a), Ref<Collider>(found.b)});
+      ++j;
+    }
+  }
+  m_contacts.swap(m_nextContacts);
+}
+
+const PhysicsWorld::Contact* PhysicsWorld::FindContact(Key key) const {
+  auto it = std::lower_bound(
+      m_contacts.begin(), m_contacts.end(), key, [](const Contact& contact, const Key& wanted) {
+        return KeyLess(contact.first, contact.second, wanted.first, wanted.second);
+      });
+  if (it == m_contacts.end() || it->first != key.first || it->second != key.second) return nullptr;
+  return &*it;
+}
+
+PhysicsWorld::Contact* PhysicsWorld::FindContact(Key key) {
+  return const_cast<Contact*>(std::as_const(*this).FindContact(key));
+}
+
+void PhysicsWorld::DeliverEnter(Key key) {
+  // The pair is looked up again before each side: a handler of the first side may have
+  // ended it (its exit then goes only to the side that heard the enter).
+  Contact* contact = FindContact(key);
+  if (!contact) return;
+  Ref<Collider> a = contact->a;
+  Ref<Collider> b = contact->b;
+  if (!a || !b) return;
+  contact->toldA = true;
+  Notify(*a, *b, true);
+  contact = FindContact(key);
+  if (!contact || !a || !b) return;
+  contact->toldB = true;
+  Notify(*b, *a, true);
+}
+
+void PhysicsWorld::DeliverExit(const Contact& contact) {
+  Collider* a = contact.a.Get();
+  Collider* b = contact.b.Get();
+  if (!a || !b) return;
+  if (contact.toldA) Notify(*a, *b, false);
+  if (contact.toldB && contact.a && contact.b) Notify(*b, *a, false);
+}
+
+void PhysicsWorld::Notify(Collider& self, Collider& other, bool enter) {
+  // A snapshot of weak handles: a handler may remove components or destroy objects.
+  std::vector<ITriggerReceiver*> found;
+  self.GetGameObject().GetComponents(found);
+  if (found.empty()) return;
+  std::vector<Ref<ITriggerReceiver>> receivers(found.begin(), found.end());
+  Ref<Collider> aliveOther(&other);
+  for (const Ref<ITriggerReceiver>& receiver : receivers) {
+    ITriggerReceiver* target = receiver.Get();
+    if (!target) continue;
+    if (!aliveOther) return;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(target); behaviour && !behaviour->IsEnabled())
+      continue;
+    if (enter)
+      target->OnTriggerEnter(other);
+    else
+      target->OnTriggerExit(other);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshFilter.h"
+
+KOVRAIL_REGISTER_TYPE(engine::MeshRenderer, "Engine.MeshRenderer", engine::Renderer)
+
+namespace engine {
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>&) {}
+
+MeshFilter* MeshRenderer::GetMeshFilter() const { return GetComponent<MeshFilter>(); }
+
+std::optional<RenderBounds> MeshRenderer::GetLocalBounds() const {
+  MeshFilter* filter = GetMeshFilter();
+  if (!filter || !filter->GetMesh() || filter->GetMesh()->GetPositions().empty())
+    return std::nullopt;
+  return filter->GetMesh()->GetBounds();
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "game/core/BaseSystem.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::Systems::BaseSystem, "Kovrail.Systems.BaseSystem", void)
+
+namespace Kovrail::Systems {
+
+void BaseSystem::Reflect(engine::TypeBuilder<BaseSystem>&) {}
+
+void BaseSystem::Init(BaseTrain* train) { m_train = train; }
+
+void BaseSystem::Calculate() {}
+
+}  // namespace Kovrail::Systems

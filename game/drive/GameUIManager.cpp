@@ -1,0 +1,85 @@
+#include "game/drive/GameUIManager.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TextFormat.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/drive/GameManager.h"
+#include "game/frontend/LoadingScreen.h"
+#include "game/rules/EconomyManager.h"
+#include "game/rules/PenaltySystem.h"
+
+using namespace Kovrail;
+
+KOVRAIL_REGISTER_TYPE(GameUIManager, "GameUIManager", void)
+
+void GameUIManager::Reflect(engine::TypeBuilder<GameUIManager>& type) {
+  type.Field("MoneyText", &GameUIManager::MoneyText)
+      .Field("PenaltiesText", &GameUIManager::PenaltiesText)
+      .Field("PassengersText", &GameUIManager::PassengersText)
+      .Field("ExperienceText", &GameUIManager::ExperienceText)
+      .Field("LevelText", &GameUIManager::LevelText)
+      .Field("ExperienceSlider", &GameUIManager::ExperienceSlider)
+      .Field("BlurBackground", &GameUIManager::BlurBackground)
+      .Field("BlurTransitionDuration", &GameUIManager::BlurTransitionDuration)
+      .Field("PositionController", &GameUIManager::PositionController)
+      .Field("EndRouteWindow", &GameUIManager::EndRouteWindow)
+      .Field("FailRouteWindow", &GameUIManager::FailRouteWindow);
+}
+
+void GameUIManager::Start() {
+  if (PositionController) PositionController->SetActive(false);
+  if (BlurBackground) BlurBackground->SetAlpha(0.0f);
+  ChangeBlurState(false);
+}
+
+void GameUIManager::ChangeBlurState(bool isEnabled) {
+  if (!BlurBackground) return;
+  engine::CanvasGroup* blur = BlurBackground.Get();
+  blur->GetGameObject().SetActive(isEnabled);
+  blur->SetInteractable(isEnabled);
+  blur->SetBlocksRaycasts(isEnabled);
+  _blurFade.Kill();
+  // The pause stops scaled time, so the fade runs on unscaled time or it would never move.
+  _blurFade = engine::TweenManager::Instance()
+                  .To<float>([blur] { return blur->GetAlpha(); },
+                             [blur](float alpha) { blur->SetAlpha(alpha); },
+                             isEnabled ? 1.0f : 0.0f, BlurTransitionDuration)
+                  .SetUpdate(true)
+                  .SetLink(blur->AliveToken());
+}
+
+void GameUIManager::ChangeGameState() {
+  if (GameManager::Instance) GameManager::Instance->PauseGame();
+}
+
+void GameUIManager::ReturnToMenu() { LoadingScreen::LoadScene(0); }
+
+void GameUIManager::ReloadScene() {
+  LoadingScreen::LoadScene(GetGameObject().GetWorld().GetActiveScene().GetBuildIndex());
+}
+
+void GameUIManager::ShowFailRoute() {
+  if (FailRouteWindow) FailRouteWindow->SetActive(true);
+}
+
+void GameUIManager::ShowEndRoute(std::int32_t addedMoney, std::int32_t passengersPercent) {
+  if (PenaltiesText)
+    PenaltiesText->SetText(
+        engine::Format("{0}/{1}", PenaltySystem::Count(), PenaltySystem::PenaltiesLimit));
+  if (PassengersText) PassengersText->SetText(engine::Format("{0}%", passengersPercent));
+  const std::int32_t experience = EconomyManager::Experience();
+  const std::int32_t levelExperience = EconomyManager::LevelExperience();
+  if (ExperienceSlider)
+    ExperienceSlider->SetValue(static_cast<float>(experience) /
+                               static_cast<float>(levelExperience));
+  if (ExperienceText)
+    ExperienceText->SetText(engine::Format("{0}/{1}", experience, levelExperience));
+  if (LevelText) LevelText->SetText(std::to_string(EconomyManager::Level()));
+  if (MoneyText) MoneyText->SetText(std::to_string(addedMoney));
+  if (EndRouteWindow) EndRouteWindow->SetActive(true);
+}

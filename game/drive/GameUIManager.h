@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class CanvasGroup;
+class Slider;
+class Text;
+}  // namespace engine
+
+// The drive's result and pause screens: the blur behind the pause, the end window with
+// money, experience, level, penalties and passengers, and the fail window.
+class GameUIManager : public engine::Behaviour {
+  KOVRAIL_TYPE(GameUIManager)
+
+  engine::Ref<engine::Text> MoneyText;
+  engine::Ref<engine::Text> PenaltiesText;
+  engine::Ref<engine::Text> PassengersText;
+  engine::Ref<engine::Text> ExperienceText;
+  engine::Ref<engine::Text> LevelText;
+  engine::Ref<engine::Slider> ExperienceSlider;
+  engine::Ref<engine::CanvasGroup> BlurBackground;
+  float BlurTransitionDuration = 0.2f;  // seconds
+  // The object of the driving display's position indicator, hidden when the UI starts.
+  engine::Ref<engine::GameObject> PositionController;
+  engine::Ref<engine::GameObject> EndRouteWindow;
+  engine::Ref<engine::GameObject> FailRouteWindow;
+
+  void ChangeBlurState(bool isEnabled);
+  void ChangeGameState();
+  void ReturnToMenu();
+  void ReloadScene();
+  void ShowFailRoute();
+  void ShowEndRoute(std::int32_t addedMoney, std::int32_t passengersPercent);
+
+  void Start() override;
+
+ private:
+  engine::Tween _blurFade;
+};

@@ -1,0 +1,37 @@
+#include "game/drive/MapData.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/Log.h"
+#include "game/route/BaseRouteData.h"
+#include "game/route/Route.h"
+
+KOVRAIL_REGISTER_TYPE(MapData, "MapData", engine::Asset)
+KOVRAIL_REGISTER_TYPE(MapData::AITrainChance, "MapData.AITrainChance", void)
+
+void MapData::Reflect(engine::TypeBuilder<MapData>& type) {
+  type.Field("_routeData", &MapData::_routeData)
+      .Field("_trainMapData", &MapData::_trainMapData)
+      .Field("AiTrainsChances", &MapData::AiTrainsChances)
+      .Field("MapTrainsCount", &MapData::MapTrainsCount)
+      .Field("startStationId", &MapData::startStationId)
+      .Field("lastStationId", &MapData::lastStationId);
+}
+
+void MapData::AITrainChance::Reflect(engine::TypeBuilder<AITrainChance>& type) {
+  type.Field("Train", &AITrainChance::Train)
+      .Field("SpawnProbability", &AITrainChance::SpawnProbability);
+}
+
+std::unique_ptr<Kovrail::Route> MapData::GetRoute() const {
+  if (!_routeData) {
+    engine::Log::Error("Can't find route data!");
+    return nullptr;
+  }
+  return std::make_unique<Kovrail::Route>(*_routeData);
+}
+
+const Kovrail::TrainMapData* MapData::GetTrainData(Kovrail::TrainType train) const {
+  for (const auto& data : _trainMapData)
+    if (data.TrainType == train) return &data;
+  return nullptr;
+}

@@ -1,0 +1,11 @@
+#include "game/route/AngleEnd.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::AngleEnd, "Kovrail.AngleEnd", Kovrail::RoutePoint)
+
+namespace Kovrail {
+
+void AngleEnd::Reflect(engine::TypeBuilder<AngleEnd>&) {}
+
+}  // namespace Kovrail

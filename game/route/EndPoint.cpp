@@ -1,0 +1,11 @@
+#include "game/route/EndPoint.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::EndPoint, "Kovrail.EndPoint", Kovrail::RoutePoint)
+
+namespace Kovrail {
+
+void EndPoint::Reflect(engine::TypeBuilder<EndPoint>&) {}
+
+}  // namespace Kovrail

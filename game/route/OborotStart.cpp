@@ -1,0 +1,11 @@
+#include "game/route/OborotStart.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::OborotStart, "Kovrail.OborotStart", Kovrail::RoutePoint)
+
+namespace Kovrail {
+
+void OborotStart::Reflect(engine::TypeBuilder<OborotStart>&) {}
+
+}  // namespace Kovrail

@@ -1,0 +1,279 @@
+#include "game/route/Route.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/TaskPool.h"
+#include "engine/core/TextFormat.h"
+#include "game/route/BaseRouteData.h"
+#include "game/route/SpawnPoint.h"
+
+namespace Kovrail {
+
+namespace {
+
+// Beyond this a new train keeps away from every other train, metres.
+constexpr float kSpawnClearance = 400.0f;
+
+// A vector no longer than this normalises to the zero vector, metres.
+constexpr float kMinLength = 0.00001f;
+// Safely above kMinLength squared: longer vectors skip the exact test below.
+constexpr float kSurelyLongSquared = 1e-9f;
+
+inline glm::vec3 Normalized(const glm::vec3& vector) {
+  const float length = glm::length(vector);
+  return length > kMinLength ? vector / length : glm::vec3(0.0f);
+}
+
+// dot(direction, Normalized(offset)) up to a positive factor, which is all a side test needs:
+// the square root and divisions are left out unless the offset is short enough to normalise
+// to zero. (Bogies ask this several times per wagon per frame.)
+inline float SideOf(const glm::vec3& direction, const glm::vec3& offset) {
+  if (glm::dot(offset, offset) > kSurelyLongSquared) return glm::dot(direction, offset);
+  return glm::dot(direction, Normalized(offset));
+}
+
+// The walks below are free functions over the point list so that worker tasks can run them
+// on the shared list without the Route. `report` is false off the main thread: workers log
+// nothing.
+
+RoutePoint* FindById(const RoutePointList& points, std::uint16_t id, bool searchFromStart,
+                     bool forward, bool report) {
+  if (id == RoutePoint::None) return nullptr;
+  const std::size_t count = points.size();
+  // Ids equal indices: without a search from the start, the first index tried is the id.
+  if (!searchFromStart && id < count && points[id]->Id == id) return points[id].get();
+  if (forward) {
+    for (std::size_t i = searchFromStart ? 0 : id; i < count; ++i)
+      if (points[i]->Id == id) return points[i].get();
+  } else if (count > 0) {
+    std::size_t i = searchFromStart ? count - 1 : std::min<std::size_t>(id, count - 1);
+    for (;; --i) {
+      if (points[i]->Id == id) return points[i].get();
+      if (i == 0) break;
+    }
+  }
+  if (report) engine::Log::Info("Can't find point with id " + std::to_string(id) + "!");
+  return nullptr;
+}
+
+// The neighbour ahead of `current` along `direction` (`ahead`), or the one behind. A link
+// whose point is missing from the list ends the line like a link of 65535.
+RoutePoint* Neighbour(const RoutePointList& points, const RoutePoint& current,
+                      const glm::vec3& direction, bool ahead, bool report) {
+  const std::uint16_t tested = ahead ? current.NextPoint : current.PrevPoint;
+  const std::uint16_t other = ahead ? current.PrevPoint : current.NextPoint;
+  if (tested == RoutePoint::None) return nullptr;
+  RoutePoint* candidate = FindById(points, tested, false, false, report);
+  if (!candidate) return nullptr;
+  const float side = SideOf(direction, candidate->GetPosition() - current.GetPosition());
+  if (ahead ? side > 0.0f : side < 0.0f) return candidate;
+  return FindById(points, other, false, false, report);
+}
+
+glm::vec3 WalkDistance(const RoutePointList& points, const RoutePoint& fromPoint,
+                       const glm::vec3& direction, float distance, bool forward,
+                       std::int32_t maxIterations, bool report) {
+  const RoutePoint* current = &fromPoint;
+  glm::vec3 currentPosition = fromPoint.GetPosition();
+  float travelled = 0.0f;
+  for (std::int32_t i = 0; i < maxIterations; ++i) {
+    const RoutePoint* next = Neighbour(points, *current, direction, forward, report);
+    if (!next) {
+      if (report)
+        engine::Log::Warning(
+            engine::Format("Can't find {0} point in point {1}\ntotalDistance = {2}, distance = {3}",
+                           forward ? "next" : "previous", current->Id, travelled, distance));
+      break;
+    }
+    const glm::vec3 nextPosition = next->GetPosition();
+    const float segment = glm::distance(currentPosition, nextPosition);
+    const float before = travelled;
+    travelled += segment;
+    if (distance < travelled) {
+      const float t = segment > 0.0f ? std::clamp((distance - before) / segment, 0.0f, 1.0f) : 0.0f;
+      return currentPosition + (nextPosition - currentPosition) * t;
+    }
+    current = next;
+    currentPosition = nextPosition;
+  }
+  return currentPosition;
+}
+
+bool WalkOccupied(const RoutePointList& points, std::uint8_t trainId, const RoutePoint& start,
+                  const glm::vec3& direction, float distance, bool forward,
+                  std::int32_t maxIterations) {
+  if (maxIterations <= 0) return false;
+  const glm::vec3 origin = start.GetPosition();
+  const float limit = distance * distance;
+  const RoutePoint* current = &start;
+  for (std::int32_t i = 0; i < maxIterations; ++i) {
+    const RoutePoint* next = Neighbour(points, *current, direction, forward, false);
+    if (!next) return false;
+    const glm::vec3 offset = next->GetPosition() - origin;
+    if (glm::dot(offset, offset) > limit) return false;
+    const std::uint8_t holder = next->GetOccipiedId();
+    if (holder != 0 && holder != trainId) return true;
+    current = next;
+  }
+  return false;
+}
+
+}  // namespace
+
+Route::Route() : _routePoints(std::make_shared<const RoutePointList>()) {}
+
+Route::Route(const BaseRouteData& routeData)
+    : _initialized(true),
+      _routePoints(std::make_shared<const RoutePointList>(routeData.GetPoints())) {}
+
+Route::Route(RoutePointList points)
+    : _initialized(true), _routePoints(std::make_shared<const RoutePointList>(std::move(points))) {}
+
+RoutePoint* Route::GetPointById(std::uint16_t id, bool searchFromStart, bool forward) const {
+  return FindById(*_routePoints, id, searchFromStart, forward, true);
+}
+
+RoutePoint* Route::GetNextPoint(const RoutePoint& currentPoint, const glm::vec3& direction) const {
+  return Neighbour(*_routePoints, currentPoint, direction, true, true);
+}
+
+RoutePoint* Route::GetPreviousPoint(const RoutePoint& currentPoint,
+                                    const glm::vec3& direction) const {
+  return Neighbour(*_routePoints, currentPoint, direction, false, true);
+}
+
+glm::vec3 Route::GetPositionAtDistance(const RoutePoint& fromPoint, const glm::vec3& direction,
+                                       float distance, bool forward,
+                                       std::int32_t maxIterations) const {
+  return WalkDistance(*_routePoints, fromPoint, direction, distance, forward, maxIterations, true);
+}
+
+engine::Task<glm::vec3> Route::GetPositionAtDistanceAsync(const RoutePoint& fromPoint,
+                                                          const glm::vec3& direction,
+                                                          float distance, bool forward,
+                                                          std::int32_t maxIterations) const {
+  return engine::TaskPool::Shared().Run(
+      [points = _routePoints, from = &fromPoint, direction, distance, forward, maxIterations] {
+        return WalkDistance(*points, *from, direction, distance, forward, maxIterations, false);
+      });
+}
+
+glm::vec3 Route::GetProjectedPosition(std::uint8_t trainId, const glm::vec3& desiredPosition,
+                                      const glm::vec3& direction, RoutePoint*& currentPoint) {
+  assert(currentPoint && "a bogie always heads for a point");
+  const glm::vec3 target = currentPoint->GetPosition();
+  RoutePoint* behind = GetPreviousPoint(*currentPoint, direction);
+  if (!behind) return target;
+
+  // Onto the straight line through the target along the last segment, not clamped to it. The
+  // projection does not depend on the length of the segment vector, so it is not normalised;
+  // only a segment too short to normalise leaves the bogie at the target.
+  const glm::vec3 along = target - behind->GetPosition();
+  const float lengthSquared = glm::dot(along, along);
+  glm::vec3 projected = target;
+  if (lengthSquared > kSurelyLongSquared || Normalized(along) != glm::vec3(0.0f))
+    projected = target + along * (glm::dot(desiredPosition - target, along) / lengthSquared);
+
+  if (SideOf(direction, target - projected) < 0.0f) {
+    // Past the target: head for the next point (one per call; no re-projection).
+    RoutePoint* ahead = GetNextPoint(*currentPoint, direction);
+    if (!ahead) return target;
+    currentPoint = ahead;
+    if (behind->GetOccipiedId() == trainId) behind->SetOccipiedId(0);
+    ahead->SetOccipiedId(trainId);
+  }
+  return projected;
+}
+
+glm::vec3 Route::GetDirectionVector(const glm::vec3& position, const RoutePoint& currentPoint,
+                                    const glm::vec3& forwardDirection) const {
+  const RoutePoint* ahead = GetNextPoint(currentPoint, forwardDirection);
+  if (!ahead) return {0.0f, 0.0f, 1.0f};
+  return Normalized(ahead->GetPosition() - position);
+}
+
+RoutePoint* Route::GetRandomPoint() const {
+  std::vector<glm::vec3> centers;
+  if (TrainCentersProvider) TrainCentersProvider(centers);
+  std::vector<RoutePoint*> candidates;
+  for (const auto& point : *_routePoints) {
+    if (point->GetOccipiedId() != 0) continue;
+    const glm::vec3 position = point->GetPosition();
+    const bool clear = std::all_of(centers.begin(), centers.end(), [&](const glm::vec3& center) {
+      return glm::distance(position, center) > kSpawnClearance;
+    });
+    if (clear) candidates.push_back(point.get());
+  }
+  if (candidates.empty()) return nullptr;
+  return candidates[static_cast<std::size_t>(
+      engine::Random::Range(0, static_cast<int>(candidates.size())))];
+}
+
+std::uint16_t Route::GetSpawnPoint(std::uint16_t stationId) const {
+  if (!_initialized) engine::Log::Error("WTF? Route isn't initialised!");
+  std::uint16_t last = 0;
+  for (const auto& point : *_routePoints) {
+    const auto* spawn = dynamic_cast<const SpawnPoint*>(point.get());
+    if (!spawn) continue;
+    last = spawn->Id;
+    if (spawn->StationId == stationId) return spawn->Id;
+  }
+  engine::Log::Warning(
+      engine::Format("Spawn point for station {0} not found! Returning default...", stationId));
+  return last;
+}
+
+engine::Task<bool> Route::AnyPointOccupiedInDistance(std::uint8_t trainId,
+                                                     const RoutePoint& currentPoint,
+                                                     const glm::vec3& direction, float distance,
+                                                     bool forward,
+                                                     std::int32_t maxIterations) const {
+  return engine::TaskPool::Shared().Run([points = _routePoints, trainId, start = &currentPoint,
+                                         direction, distance, forward, maxIterations] {
+    return WalkOccupied(*points, trainId, *start, direction, distance, forward, maxIterations);
+  });
+}
+
+RoutePoint* Route::FindKindAlong(const std::type_info& kind, std::uint16_t pointId,
+                                 const glm::vec3& direction, bool forward,
+                                 std::uint16_t maxIterations) const {
+  RoutePoint* point = FindById(*_routePoints, pointId, false, forward, true);
+  // The start point and up to maxIterations beyond it. Counted wider than 16 bits: 65535
+  // still covers any line (ids stop at 65534) but the walk also ends on a ring, or where a
+  // fixed direction makes it turn back and forth on a tight curve, instead of wrapping the
+  // count around forever.
+  for (std::uint32_t examined = 0; point && examined <= maxIterations; ++examined) {
+    if (typeid(*point) == kind) return point;
+    point = Neighbour(*_routePoints, *point, direction, forward, true);
+  }
+  return nullptr;
+}
+
+RoutePoint* Route::FindKindOutward(const std::type_info& kind, const RoutePoint& fromPoint,
+                                   std::uint16_t maxIterations) const {
+  // fromPoint is one of this route's own points, which the route hands out as mutable.
+  auto* backward = const_cast<RoutePoint*>(&fromPoint);
+  RoutePoint* forward = backward;
+  for (std::uint32_t passes = 0;; ++passes) {
+    RoutePoint* back = FindById(*_routePoints, backward->PrevPoint, false, false, true);
+    RoutePoint* ahead = FindById(*_routePoints, forward->NextPoint, false, false, true);
+    if (back) backward = back;
+    if (ahead) forward = ahead;
+    if (!back && !ahead) return nullptr;
+    if (passes >= maxIterations) return nullptr;
+    if (typeid(*backward) == kind) return backward;
+    if (typeid(*forward) == kind) return forward;
+  }
+}
+
+void Route::Move(const glm::vec3& offset) {
+  for (const auto& point : *_routePoints) point->SetPosition(point->GetPosition() - offset);
+}
+
+}  // namespace Kovrail

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/route/RoutePoint.h"
+
+namespace Kovrail {
+
+// Exit from a station's platform zone.
+class StationEnd : public RoutePoint {
+  KOVRAIL_TYPE(StationEnd)
+
+  // The station's Id.
+  std::uint16_t StationId = 0;
+};
+
+}  // namespace Kovrail

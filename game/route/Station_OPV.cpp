@@ -1,0 +1,11 @@
+#include "game/route/Station_OPV.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::Station_OPV, "Kovrail.Station_OPV", Kovrail::RoutePoint)
+
+namespace Kovrail {
+
+void Station_OPV::Reflect(engine::TypeBuilder<Station_OPV>&) {}
+
+}  // namespace Kovrail

@@ -1,0 +1,261 @@
+#include "game/train/Wagon.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/math/MathUtils.h"
+#include "game/core/ICustomizationItem.h"
+#include "game/core/ITrainDoors.h"
+#include "game/core/ITrainLighting.h"
+#include "game/drive/GameManager.h"
+#include "game/drive/MapData.h"
+#include "game/route/Route.h"
+#include "game/route/StationEnd.h"
+#include "game/train/BaseTrain.h"
+#include "game/train/TrainBogey.h"
+#include "game/train/TransformRefField.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::Wagon, "Kovrail.Wagon", void)
+
+namespace Kovrail {
+
+namespace {
+
+DoorSide Mirrored(DoorSide side) {
+  return side == DoorSide::Left ? DoorSide::Right : DoorSide::Left;
+}
+
+const std::vector<engine::Transform*> kNoEntrances;
+
+}  // namespace
+
+void Wagon::Reflect(engine::TypeBuilder<Wagon>& type) {
+  type.Field("BogeyDistance", &Wagon::BogeyDistance);
+  TransformRefField::Add(type, "JitterTransform", &Wagon::JitterTransform);
+  type.Field("SpeedModifier", &Wagon::SpeedModifier)
+      .Field("JitterUpCurve", &Wagon::JitterUpCurve)
+      .Field("JitterUpLength", &Wagon::JitterUpLength)
+      .Field("JitterUpMaxValue", &Wagon::JitterUpMaxValue)
+      .Field("JitterMaxAngle", &Wagon::JitterMaxAngle)
+      .Field("DoorsSide", &Wagon::DoorsSide)
+      .Field("RouteSign", &Wagon::RouteSign)
+      .Field("m_isReversed", &Wagon::m_isReversed);
+}
+
+Wagon::Wagon() = default;
+Wagon::~Wagon() = default;
+
+BaseTrain* Wagon::Train() const { return m_Train.Get(); }
+
+ITrainDoors* Wagon::Doors() const { return _trainDoors.Get(); }
+
+DoorState Wagon::DoorsState() const {
+  ITrainDoors* doors = _trainDoors.Get();
+  return doors ? doors->CurrentState() : DoorState::Closed;
+}
+
+glm::vec3 Wagon::Direction() const {
+  const glm::vec3 forward = m_CachedTransform->Forward();
+  return m_isReversed ? -forward : forward;
+}
+
+void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
+  m_Train = train;
+  m_CachedTransform = &GetTransform();
+  firstPoint = spawnPoint;
+  secondPoint = spawnPoint;
+  m_route = GameManager::Instance ? GameManager::Instance->route.get() : nullptr;
+  if (!m_route)
+    engine::Log::Error("Wagon '" + GetGameObject().GetName() + "' has no route to run on");
+
+  _trainDoors = GetGameObject().GetComponentInChildren<ITrainDoors>(true);
+  if (ITrainDoors* doors = _trainDoors.Get())
+    doors->SetCurrentSide(m_isReversed ? Mirrored(DoorsSide) : DoorsSide);
+
+  RandomRotation = engine::Random::Range(-100.0f, 100.0f) / 100.0f;
+  SetupPlaces();
+  trainDirection = Direction();
+  if (engine::Transform* jitter = JitterTransform.Get())
+    _JitterOriginalPosition = jitter->GetLocalPosition();
+
+  RoutePointsActions.clear();
+  RoutePointsActions.emplace_back(typeid(StationEnd),
+                                  [this](RoutePoint&) { DroppedPassengers = false; });
+
+  if (auto* lighting = GetGameObject().GetComponentInChildren<ITrainLighting>(true))
+    lighting->AddObjectToLighting(GetGameObject());
+
+  _trainBogies.clear();
+  for (TrainBogey* bogey : GetGameObject().GetComponentsInChildren<TrainBogey>(true))
+    _trainBogies.emplace_back(bogey);
+
+  const glm::vec3 direction = Direction();
+  TrainForce = glm::vec3(0.0f);
+  ProjectBogies(train ? train->Id() : 0, direction);
+  TurnBogies(direction, true);
+}
+
+void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
+  if (!m_route || !firstPoint || !secondPoint) return;
+  const float t = engine::Time::DeltaTime();
+  const auto time = static_cast<float>(engine::Time::Elapsed());
+  BaseTrain* train = m_Train.Get();
+  const float trainSpeedForJitter = train ? train->Speed : trainSpeed;
+
+  if (RoutePoint* leading = LeadingPoint()) ProcessRoutePoint(*leading);
+
+  const glm::vec3 direction = Direction();
+  TrainForce = t * (trainSpeed / 3.6f) * direction;
+  ProjectBogies(train ? train->Id() : 0, direction);
+
+  RotateVector = m_FirstBogey - m_SecondBogey;
+  RotationCenter = (m_FirstBogey + m_SecondBogey) * 0.5f;
+
+  // The speed's km/h number used as metres per second: a bound on the catch-up, not the
+  // motion itself, which comes from the bogies.
+  const glm::vec3 position = engine::MathUtils::MoveTowards(m_CachedTransform->GetPosition(),
+                                                            RotationCenter, t * trainSpeed);
+  // Bogies that coincide (both held at the end of the line) give no axis to turn to.
+  glm::quat rotation = m_CachedTransform->GetRotation();
+  if (glm::dot(RotateVector, RotateVector) > 1e-10f) {
+    const glm::quat target = engine::MathUtils::LookRotation(RotateVector, glm::vec3(0, 1, 0));
+    rotation = engine::MathUtils::RotateTowards(rotation, target, t * trainSpeed);
+  }
+  m_CachedTransform->SetPositionAndRotation(position, rotation);
+
+  if (engine::Transform* jitter = JitterTransform.Get()) {
+    const float speedFactor = SpeedModifier.Evaluate(trainSpeedForJitter / 90.0f);
+    const float bounce = JitterUpCurve.Evaluate(RandomRotation * 20.0f + time / JitterUpLength) *
+                         speedFactor * (JitterUpMaxValue + RandomRotation * 0.01f);
+    jitter->SetLocalPosition(_JitterOriginalPosition + bounce * jitter->Up());
+    const float roll = std::sin(3.0f * time + RandomRotation) *
+                       (JitterMaxAngle + RandomRotation * 0.1f) * speedFactor;
+    jitter->SetLocalRotation(engine::MathUtils::AngleAxis(roll, glm::vec3(0, 0, 1)));
+  }
+
+  TurnBogies(direction, false);
+}
+
+void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction) {
+  if (!m_route || !firstPoint || !secondPoint) return;
+  const glm::vec3 position = m_CachedTransform->GetPosition();
+  const glm::vec3 offset = m_CachedTransform->Forward() * BogeyDistance;
+  m_FirstBogey =
+      m_route->GetProjectedPosition(trainId, position + offset + TrainForce, direction, firstPoint);
+  m_SecondBogey = m_route->GetProjectedPosition(trainId, position - offset + TrainForce, direction,
+                                                secondPoint);
+}
+
+void Wagon::TurnBogies(const glm::vec3& direction, bool start) {
+  if (!m_route || _trainBogies.size() < 2) return;
+  TrainBogey* first = _trainBogies[0].Get();
+  TrainBogey* second = _trainBogies[1].Get();
+  if (!first || !second) return;
+  const glm::vec3 firstDirection =
+      m_route->GetDirectionVector(m_FirstBogey, *firstPoint, direction);
+  const glm::vec3 secondDirection =
+      m_route->GetDirectionVector(m_SecondBogey, *secondPoint, direction);
+  if (start) {
+    first->SetStartDirection(firstDirection);
+    second->SetStartDirection(secondDirection);
+  } else {
+    first->SetDirection(firstDirection);
+    second->SetDirection(secondDirection);
+  }
+}
+
+void Wagon::ProcessRoutePoint(RoutePoint& point) {
+  if (UsedPointId == point.Id) return;
+  const glm::vec3 toPoint = LeadingBogey() - point.GetPosition();
+  if (glm::dot(toPoint, toPoint) > 1.0f) return;
+  const std::type_index kind(typeid(point));
+  for (auto& [actionKind, action] : RoutePointsActions)
+    if (actionKind == kind) action(point);
+  UsedPointId = point.Id;
+}
+
+void Wagon::ReverseWagon() { m_isReversed = !m_isReversed; }
+
+void Wagon::SpawnCustomization(Customization::ICustomizationItem& info) {
+  SpawnCustomizationItem(info, false);
+}
+
+void Wagon::SpawnCustomizationItem(Customization::ICustomizationItem& info, bool isHead) {
+  engine::Transform* body = JitterTransform.Get();
+  engine::GameObject& parent = body ? body->GetGameObject() : GetGameObject();
+  engine::GameObject* item = info.SpawnItem(parent, isHead);
+  if (!item) return;
+  if (auto* lighting = GetGameObject().GetComponentInChildren<ITrainLighting>(true))
+    lighting->AddObjectToLighting(*item);
+}
+
+void Wagon::SetTrainData() {
+  engine::Renderer* sign = RouteSign.Get();
+  BaseTrain* train = m_Train.Get();
+  if (!sign || !train || !sign->GetSharedMaterial()) return;
+  MapData* map = GameManager::Instance ? GameManager::Instance->mapData.Get() : nullptr;
+  const TrainMapData* data = map ? map->GetTrainData(train->TrainType) : nullptr;
+  if (!data || !data->InteriorSchemeTexture) return;
+  // The sign's own copy: every wagon of every train shares the authored material.
+  std::shared_ptr<engine::Material> material = sign->GetMaterial();
+  material->SetMainTexture(data->InteriorSchemeTexture.Shared());
+  // The scheme picture holds both halves; a wagon turned about shows the other one.
+  if (m_isReversed) material->SetMainTextureOffset(engine::Vector2(0.0f, 0.5f));
+}
+
+void Wagon::TriggerDoors(DoorState doorState, DoorSide side) {
+  ITrainDoors* doors = _trainDoors.Get();
+  if (!doors) return;
+  CanPlacePassengers = !GetEntrances().empty();
+  if (m_isReversed) side = Mirrored(side);
+  DoorsSide = side;
+  doors->SetCurrentSide(side);
+  doors->ChangeState(doorState);
+}
+
+const std::vector<engine::Transform*>& Wagon::GetEntrances() {
+  ITrainDoors* doors = _trainDoors.Get();
+  BaseTrain* train = m_Train.Get();
+  if (!doors || !train) return kNoEntrances;
+  return doors->GetEntrances(m_isReversed ? Mirrored(train->DoorsSide) : train->DoorsSide);
+}
+
+bool Wagon::OnPlatform() {
+  CanPlacePassengers = !GetEntrances().empty();
+  return CanPlacePassengers;
+}
+
+// Hook for the passengers: the wagon's authored places go into the two free lists here
+// once they exist. Without places both lists are empty and nobody fits.
+void Wagon::SetupPlaces() {
+  FreeSittingPlacesIndexes.clear();
+  FreePlacesIndexes.clear();
+  FreePlaces = 0;
+  TakenPlaces = 0;
+}
+
+bool Wagon::PlacePassenger(Passenger&) {
+  // Hook for the passengers: taking a place (seats first) lands with the places. Until
+  // then the wagon has no place to offer.
+  return false;
+}
+
+int Wagon::DropPassengers([[maybe_unused]] int passengersCount) {
+  if (!CanPlacePassengers || DroppedPassengers) return 0;
+  // Hook for the passengers: walk the occupied places in index order and DropPassenger each
+  // until `passengersCount` have left. A wagon without places has nobody to let out.
+  const int dropped = 0;
+  DroppedPassengers = true;
+  return dropped;
+}
+
+// Hook for the passengers: returning the place's passenger to the pool lands with them.
+void Wagon::DropPassenger(std::uint8_t) {}
+
+}  // namespace Kovrail

@@ -1,0 +1,15 @@
+#include "game/world/ComplexScene.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::World::SceneStreaming::ComplexScene,
+                      "Kovrail.World.SceneStreaming.ComplexScene", engine::Asset)
+
+namespace Kovrail::World::SceneStreaming {
+
+void ComplexScene::Reflect(engine::TypeBuilder<ComplexScene>& type) {
+  type.Field("Tiles", &ComplexScene::Tiles);
+  type.Field("TileSize", &ComplexScene::TileSize);
+}
+
+}  // namespace Kovrail::World::SceneStreaming

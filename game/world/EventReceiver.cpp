@@ -1,0 +1,11 @@
+#include "game/world/EventReceiver.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::EventReceiver, "Kovrail.EventReceiver", void)
+
+namespace Kovrail {
+
+void EventReceiver::Reflect(engine::TypeBuilder<EventReceiver>&) {}
+
+}  // namespace Kovrail

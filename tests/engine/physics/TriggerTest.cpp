@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
+#include "engine/physics/ITriggerReceiver.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+namespace engine {
+namespace {
+
+using physics_test::PhysicsScene;
+using ::testing::ElementsAre;
+using Journal = std::vector<std::string>;
+
+// Writes "<own object> enter|exit <other object>" for every notification it hears.
+class TriggerRecorder : public Behaviour, public ITriggerReceiver {
+ public:
+  explicit TriggerRecorder(Journal* journal) : m_journal(journal) {}
+  void OnTriggerEnter(Collider& other) override {
+    Note("enter", other);
+    if (onEnter) onEnter(other);
+  }
+  void OnTriggerExit(Collider& other) override {
+    Note("exit", other);
+    if (onExit) onExit(other);
+  }
+  std::function<void(Collider&)> onEnter;
+  std::function<void(Collider&)> onExit;
+
+ private:
+  void Note(const char* what, Collider& other) {
+    m_journal->push_back(GetGameObject().GetName() + " " + what + " " +
+                         other.GetGameObject().GetName());
+  }
+  Journal* m_journal;
+};
+
+// A trigger zone at the origin and a ball that starts outside it; both record.
+struct Zone : PhysicsScene {
+  explicit Zone(Journal& journal) {
+    zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->SetTrigger(true);
+    zoneRecorder = zone->GetGameObject().AddComponent<TriggerRecorder>(&journal);
+    ball = Sphere("Ball", {5, 0, 0}, 0.5f);
+    ballRecorder = ball->GetGameObject().AddComponent<TriggerRecorder>(&journal);
+  }
+  void MoveBall(float x) { ball->GetTransform().SetPosition({x, 0, 0}); }
+  BoxCollider* zone;
+  SphereCollider* ball;
+  TriggerRecorder* zoneRecorder;
+  TriggerRecorder* ballRecorder;
+};
+
+TEST(Triggers, EnterAndExitReachBothObjectsOncePerOverlap) {
+  Journal journal;
+  Zone t(journal);
+  t.Frames(3);
+  EXPECT_TRUE(journal.empty());
+
+  t.MoveBall(1.4f);  // the ball's surface reaches into the box (edge at 1)
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone enter Ball", "Ball enter Zone"));
+  journal.clear();
+  t.MoveBall(0.0f);
+  t.Frames(5);
+  EXPECT_TRUE(journal.empty()) << "staying inside raises nothing";
+  EXPECT_TRUE(t.world.GetService<PhysicsWorld>().AreInContact(*t.zone, *t.ball));
+
+  t.MoveBall(1.6f);
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone exit Ball", "Ball exit Zone"));
+  EXPECT_EQ(t.world.GetService<PhysicsWorld>().TriggerContactCount(), 0u);
+}
+
+TEST(Triggers, OnlyPairsWithATriggerAndDifferentObjectsCount) {
+  Journal journal;
+  PhysicsScene t;
+  SphereCollider* a = t.Sphere("A", {0, 0, 0}, 1);
+  a->GetGameObject().AddComponent<TriggerRecorder>(&journal);
+  t.Sphere("B", {0.5f, 0, 0}, 1)->GetGameObject().AddComponent<TriggerRecorder>(&journal);
+  // A trigger on the same object as A's solid ball.
+  auto* ownTrigger = a->GetGameObject().AddComponent<SphereCollider>();
+  ownTrigger->SetTrigger(true);
+  ownTrigger->SetCenter({0.2f, 0, 0});
+  t.Frames(2);
+  // B's collider is older than A's trigger, so B hears first.
+  EXPECT_THAT(journal, ElementsAre("B enter A", "A enter B")) << "solid A and B never trigger";
+
+  journal.clear();
+  ownTrigger->SetTrigger(false);  // no trigger left in the pair
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("B exit A", "A exit B"));
+}
+
+TEST(Triggers, DisablingOrDeactivatingACollidingObjectExitsAtOnce) {
+  Journal journal;
+  Zone t(journal);
+  t.MoveBall(0);
+  t.Frame();
+  journal.clear();
+
+  t.ball->SetEnabled(false);
+  EXPECT_THAT(journal, ElementsAre("Zone exit Ball", "Ball exit Zone")) << "before the next step";
+  journal.clear();
+  t.Frames(2);
+  EXPECT_TRUE(journal.empty());
+  t.ball->SetEnabled(true);
+  EXPECT_TRUE(journal.empty()) << "enters wait for the next step";
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone enter Ball", "Ball enter Zone"));
+
+  journal.clear();
+  t.zone->GetGameObject().SetActive(false);
+  EXPECT_THAT(journal, ElementsAre("Zone exit Ball", "Ball exit Zone"))
+      << "the deactivated object's receivers still hear the exit, to clean up";
+}
+
+TEST(Triggers, DestroyedColliderExitsBeforeItIsGone) {
+  Journal journal;
+  Zone t(journal);
+  t.MoveBall(0);
+  t.Frame();
+  journal.clear();
+
+  t.world.Destroy(&t.ball->GetGameObject());
+  EXPECT_TRUE(journal.empty()) << "destruction waits for the end of the frame";
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone exit Ball", "Ball exit Zone"));
+  journal.clear();
+  t.Frames(3);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(t.world.GetService<PhysicsWorld>().TriggerContactCount(), 0u);
+}
+
+TEST(Triggers, HandlersMayDestroyOrDisableCollidersMidDelivery) {
+  Journal journal;
+  Zone t(journal);
+  SphereCollider* second = t.Sphere("Second", {6, 0, 0}, 0.5f);
+
+  // The zone destroys every ball that enters it, and stops hearing once the second came in.
+  t.zoneRecorder->onEnter = [&](Collider& other) {
+    t.world.Destroy(&other.GetGameObject());
+    if (&other == second) t.zone->SetEnabled(false);
+  };
+  t.MoveBall(0);
+  second->GetTransform().SetPosition({0.3f, 0, 0});
+  t.Frame();
+  // Pairs go by instance id: Zone-Ball first. The zone's own collider ends inside the second
+  // pair's delivery, so Second never hears an enter and gets no exit either.
+  EXPECT_THAT(journal, ElementsAre("Zone enter Ball", "Ball enter Zone", "Zone enter Second",
+                                   "Zone exit Ball", "Ball exit Zone", "Zone exit Second"));
+  journal.clear();
+  t.Frames(2);
+  EXPECT_TRUE(journal.empty()) << "the destroyed balls left without further notifications";
+}
+
+TEST(Triggers, DisabledReceiversHearNothing) {
+  Journal journal;
+  Zone t(journal);
+  t.ballRecorder->SetEnabled(false);
+  t.MoveBall(0);
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone enter Ball"));
+}
+
+TEST(Triggers, NoStepsNoNotifications) {
+  Journal journal;
+  Zone t(journal);
+  t.world.MutableTime().timeScale = 0.0f;
+  t.MoveBall(0);
+  t.Frames(5);
+  EXPECT_TRUE(journal.empty());
+  t.world.MutableTime().timeScale = 1.0f;
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone enter Ball", "Ball enter Zone"));
+}
+
+}  // namespace
+}  // namespace engine
