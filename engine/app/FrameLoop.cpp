@@ -3,6 +3,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
 
@@ -15,6 +16,7 @@ void FrameLoop::RunFrame() {
   const float frameSeconds = m_clock->NextFrameDelta();
   m_world.AdvanceClock(frameSeconds);
   FrameRate::Shared().AddFrame(frameSeconds);
+  InputSystem::Of(m_world).BeginFrame();  // what was fed during the last frame shows now
   while (m_world.BeginFixedStep()) {
     m_world.RunFixedUpdate();
     m_world.EndFixedStep();

@@ -19,6 +19,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeInfo.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/FloatCurve.h"
 
@@ -186,6 +187,12 @@ struct FieldCodec<Ref<T>> {
     std::string place = context.Pointer();
     context.RequestObject(in["ref"].get<std::int64_t>(), [target, &context, place](Object* object) {
       T* typed = dynamic_cast<T*>(object);
+      // An object's id also names its components: {"ref": objectId} for a Ref<Transform>.
+      if constexpr (std::is_base_of_v<Component, T>) {
+        if (!typed)
+          if (auto* gameObject = dynamic_cast<GameObject*>(object))
+            typed = gameObject->GetComponent<T>();
+      }
       if (object && !typed) {
         context.Error("reference at " + place + " points to an object of another type");
         return;

@@ -11,9 +11,9 @@ class RectTransform;
 
 // A value between a minimum and a maximum, shown by a fill and a handle and set by
 // pressing or dragging along the slider. The value is clamped to the range (and rounded to
-// a whole number when asked); OnValueChanged is raised only when it changes. The pointer
-// maps onto the handle's parent rectangle (else the fill's parent, else the slider's own);
-// pressing on the handle keeps the grab offset so the handle does not jump.
+// a whole number when asked, halves away from zero); OnValueChanged is raised only when it
+// changes. The pointer maps onto the handle's parent rectangle (else the fill's parent, else
+// the slider's own); pressing on the handle keeps the grab offset so the handle does not jump.
 class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
   KOVRAIL_TYPE(Slider)
   enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };

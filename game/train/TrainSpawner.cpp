@@ -60,7 +60,8 @@ BaseTrain* TrainSpawner::CreateTrain(RoutePoint* point) const {
   if (!point || !route) return nullptr;
   SpawnPoint* nearest = route->GetPoint<SpawnPoint>(*point, 65535);
   if (!nearest) return nullptr;
-  return CreateAtPoint(nearest, nearest->Direction);
+  // The train stands at the given point, facing the way of the nearest spawn point.
+  return CreateAtPoint(point, nearest->Direction);
 }
 
 BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirection) const {

@@ -38,7 +38,8 @@ const char* kLayout = R"({"objects": [
     {"id": 42, "type": "Engine.CanvasGroup", "fields": {"alpha": 0.5, "blocksRaycasts": false}}]},
   {"id": 50, "name": "Label", "parent": 40, "components": [
     {"id": 51, "type": "Engine.RectTransform"},
-    {"id": 52, "type": "Engine.Text", "fields": {"text": "<b>Hi</b>", "fontSize": 20, "alignment": 4}}]}
+    {"id": 52, "type": "Engine.Text",
+     "fields": {"text": "<b>Hi</b>", "fontSize": 20, "alignment": 4}}]}
 ]})";
 
 TEST_F(UiTest, AuthoredLayoutsLoadAndCopyWithTheirReferences) {

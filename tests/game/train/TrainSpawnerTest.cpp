@@ -109,16 +109,18 @@ TEST_F(TrainSpawnerTest, TrainsGetConsecutiveIds) {
   EXPECT_EQ(spawner->CreateAtPoint(&spawn, true)->Id(), 2);
 }
 
-TEST_F(TrainSpawnerTest, AnyRoutePointSpawnsAtTheNearestSpawnPoint) {
+TEST_F(TrainSpawnerTest, AnyRoutePointSpawnsThereFacingTheWayOfTheNearestSpawnPoint) {
   Line line;
   line.Straight(60, kAlongZ);
   line.Make<SpawnPoint>(20).Direction = true;
-  line.Make<SpawnPoint>(45).Direction = true;
+  line.Make<SpawnPoint>(45).Direction = false;
   Kovrail::Route& route = UseRoute(line);
   auto spawner = MakeSpawner({}, 2, 8.0f);
+  // Point 40 (z = 200 m) is nearest to the spawn point at 45, which faces against the ids.
   BaseTrain* train = spawner->CreateTrain(route.GetPointById(40, false, false));
   ASSERT_NE(train, nullptr);
-  EXPECT_NEAR(PositionOf(*train->Wagons[1]).z, 225.0f - 4.0f, 1e-4f);
+  EXPECT_NEAR(PositionOf(*train->Wagons[1]).z, 200.0f + 4.0f, 1e-4f);
+  EXPECT_NEAR(train->Wagons[1]->GetTransform().Forward().z, -1.0f, 1e-5f);
 }
 
 TEST_F(TrainSpawnerTest, RouteWithoutSpawnPointsSpawnsNothing) {
