@@ -192,8 +192,9 @@ TEST_F(AssetDatabaseTest, PathsOutsideTheContentFolderAreRefused) {
   // A valid asset right outside the root: reaching it would be the fault.
   std::ofstream(content.Outside() / "secret.json") << R"({"type": "AssetTest.MapData"})";
   std::filesystem::create_symlink(content.Outside() / "secret.json", content.Root() / "link.json");
+  const std::string absolute = (content.Outside() / "secret.json").string();
   const char* paths[] = {"../secret.json",  "maps/../../secret.json",
-                         "..\\secret.json", (content.Outside() / "secret.json").c_str(),
+                         "..\\secret.json", absolute.c_str(),
                          "C:/secret.json",  "~/secret.json",
                          "link.json",       ""};
   for (const char* path : paths) {
