@@ -193,10 +193,9 @@ TEST_F(AssetDatabaseTest, PathsOutsideTheContentFolderAreRefused) {
   std::ofstream(content.Outside() / "secret.json") << R"({"type": "AssetTest.MapData"})";
   std::filesystem::create_symlink(content.Outside() / "secret.json", content.Root() / "link.json");
   const std::string absolute = (content.Outside() / "secret.json").string();
-  const char* paths[] = {"../secret.json",  "maps/../../secret.json",
-                         "..\\secret.json", absolute.c_str(),
-                         "C:/secret.json",  "~/secret.json",
-                         "link.json",       ""};
+  const char* paths[] = {
+      "../secret.json", "maps/../../secret.json", "..\\secret.json", absolute.c_str(),
+      "C:/secret.json", "~/secret.json",          "link.json",       ""};
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     LogCapture capture;
