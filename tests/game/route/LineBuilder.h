@@ -33,6 +33,13 @@ class LineBuilder {
     return *this;
   }
 
+  // `count` plain points from `origin`, each `step` from the one before.
+  LineBuilder& Straight(int count, const glm::vec3& step,
+                        const glm::vec3& origin = glm::vec3(0.0f)) {
+    for (int i = 0; i < count; ++i) Add(origin + step * static_cast<float>(i));
+    return *this;
+  }
+
   // Replaces point `index` by a point of kind T at the same place with the same links.
   template <class T>
   T& Make(std::size_t index) {

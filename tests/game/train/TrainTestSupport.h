@@ -26,6 +26,7 @@
 #include "game/train/IHeadLight.h"
 #include "game/train/IPointReceiver.h"
 #include "game/train/TrainSpawner.h"
+#include "tests/game/route/LineBuilder.h"
 #include "tests/support/TestWorld.h"
 
 // Small trains on small routes, built from prefab files held in memory, and the stand-ins
@@ -127,43 +128,7 @@ class CountingPoint : public Kovrail::RoutePoint {
 };
 
 // Points linked in a row (ids equal indices), the first and last ending the line.
-class Line {
- public:
-  template <class T = Kovrail::RoutePoint>
-  T& Add(const glm::vec3& position) {
-    auto point = std::make_unique<T>();
-    T& added = *point;
-    const auto id = static_cast<std::uint16_t>(m_points.size());
-    point->Id = id;
-    point->PrevPoint = id == 0 ? Kovrail::RoutePoint::None : static_cast<std::uint16_t>(id - 1);
-    point->NextPoint = Kovrail::RoutePoint::None;
-    if (id > 0) m_points.back()->NextPoint = id;
-    point->SetPosition(position);
-    m_points.push_back(std::move(point));
-    return added;
-  }
-  // `count` points from `origin`, `step` apart.
-  Line& Straight(int count, const glm::vec3& step, const glm::vec3& origin = glm::vec3(0.0f)) {
-    for (int i = 0; i < count; ++i) Add(origin + step * static_cast<float>(i));
-    return *this;
-  }
-  // Replaces point `index` with one of kind T at the same place, with the same links.
-  template <class T>
-  T& Make(std::size_t index) {
-    auto point = std::make_unique<T>();
-    T& made = *point;
-    point->Id = m_points[index]->Id;
-    point->NextPoint = m_points[index]->NextPoint;
-    point->PrevPoint = m_points[index]->PrevPoint;
-    point->SetPosition(m_points[index]->GetPosition());
-    m_points[index] = std::move(point);
-    return made;
-  }
-  Kovrail::RoutePointList Build() { return std::move(m_points); }
-
- private:
-  Kovrail::RoutePointList m_points;
-};
+using Line = route_tests::LineBuilder;
 
 // What the wagon and train prefabs of a test carry.
 struct TrainParts {
