@@ -1,0 +1,111 @@
+#include "engine/audio/OpenAlAudioDevice.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "engine/audio/AudioClip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<engine::AudioClip> Sine(float hertz, int frequency, float seconds) {
+  std::vector<float> samples(static_cast<std::size_t>(frequency * seconds));
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * hertz * static_cast<float>(i) /
+                                 static_cast<float>(frequency));
+  return engine::AudioClip::FromFloats("sine", 1, frequency, samples);
+}
+
+struct Recording {
+  std::vector<float> mono;
+  int rate = 0;
+};
+
+Recording ReadWave(const fs::path& file) {
+  SF_INFO info{};
+  SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+  Recording recording;
+  if (!sound) return recording;
+  std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
+  sf_readf_float(sound, frames.data(), info.frames);
+  sf_close(sound);
+  recording.rate = info.samplerate;
+  for (sf_count_t i = 0; i < info.frames; ++i) recording.mono.push_back(frames[i * info.channels]);
+  return recording;
+}
+
+// Upward zero crossings per second over [from, to) seconds after the first audible sample.
+double MeasuredPitch(const Recording& recording, double from, double to) {
+  std::size_t start = 0;
+  while (start < recording.mono.size() && std::abs(recording.mono[start]) < 0.01f) ++start;
+  const auto first = start + static_cast<std::size_t>(from * recording.rate);
+  const auto last =
+      std::min(recording.mono.size(), start + static_cast<std::size_t>(to * recording.rate));
+  int crossings = 0;
+  for (std::size_t i = first + 1; i < last; ++i)
+    if (recording.mono[i - 1] < 0.0f && recording.mono[i] >= 0.0f) ++crossings;
+  return last > first ? crossings * recording.rate / static_cast<double>(last - first) : 0.0;
+}
+
+// OpenAL Soft's wave-file output stands in for a sound card: what the device mixes ends up
+// in the file, in real time, so a pitch change made while playing must show in the recording.
+TEST(OpenAlAudioDevice, PlaysIntoTheMixAndEndsClips) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("kovrail-openal-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path output = folder / "mix.wav";
+  const fs::path config = folder / "alsoft.conf";
+  std::ofstream(config) << "[general]\ndrivers = wave\n[wave]\nfile = " << output.string() << "\n";
+  ::setenv("ALSOFT_CONF", config.c_str(), 1);
+  ::setenv("ALSOFT_DRIVERS", "wave", 1);
+
+  {
+    std::string error;
+    auto device = engine::OpenAlAudioDevice::Open(&error);
+    ASSERT_NE(device, nullptr) << error;
+    const engine::VoiceHandle voice = device->CreateVoice();
+    ASSERT_NE(voice, 0u);
+    device->SetClip(voice, Sine(440.0f, 44100, 1.0f));
+    engine::VoiceSettings settings;
+    settings.loop = true;
+    device->Configure(voice, settings);
+    device->Play(voice);
+    EXPECT_EQ(device->GetState(voice), engine::VoiceState::Playing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    settings.pitch = 2.0f;
+    device->Configure(voice, settings);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    device->Stop(voice);
+    EXPECT_EQ(device->GetState(voice), engine::VoiceState::Stopped);
+
+    // A clip that ends by itself leaves its voice stopped at the start, as the null device does.
+    device->SetClip(voice, Sine(440.0f, 22050, 0.05f));
+    device->Configure(voice, {});
+    device->Play(voice);
+    for (int i = 0; i < 100 && device->GetState(voice) == engine::VoiceState::Playing; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(device->GetState(voice), engine::VoiceState::Stopped);
+    EXPECT_DOUBLE_EQ(device->GetPosition(voice), 0.0);
+    device->DestroyVoice(voice);
+  }
+
+  const Recording recording = ReadWave(output);
+  ASSERT_GT(recording.rate, 0) << "no recording at " << output;
+  const double before = MeasuredPitch(recording, 0.1, 0.5);
+  const double after = MeasuredPitch(recording, 0.9, 1.2);
+  EXPECT_NEAR(before, 440.0, 25.0);
+  EXPECT_NEAR(after, 880.0, 50.0);
+  fs::remove_all(folder);
+}
+
+}  // namespace
