@@ -1,0 +1,26 @@
+#include "game/world/PlayerCabButton.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/drive/GameManager.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::PlayerCabButton, "Kovrail.PlayerCabButton", void)
+
+namespace Kovrail {
+
+void PlayerCabButton::Reflect(engine::TypeBuilder<PlayerCabButton>& type) {
+  type.Field("PressButton", &PlayerCabButton::PressButton);
+}
+
+void PlayerCabButton::Start() {
+  if (engine::Button* button = PressButton.Get())
+    _click = button->OnClick().Subscribe([this] { HandlePress(); });
+}
+
+void PlayerCabButton::HandlePress() {
+  if (GameManager::Instance) GameManager::Instance->DestroyPlayer();
+  GetGameObject().GetWorld().Destroy(&GetGameObject());
+}
+
+}  // namespace Kovrail
