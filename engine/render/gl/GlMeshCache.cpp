@@ -1,0 +1,156 @@
+#include "engine/render/gl/GlMeshCache.h"
+
+#include <glm/geometric.hpp>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+namespace {
+
+struct Vertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+};
+
+// Meshes authored without normals still shade: area-weighted normals from the triangles.
+std::vector<glm::vec3> SmoothNormals(const Mesh& mesh) {
+  std::vector<glm::vec3> normals(mesh.GetPositions().size(), glm::vec3(0.0f));
+  const auto& p = mesh.GetPositions();
+  for (std::size_t s = 0; s < mesh.GetSubMeshCount(); ++s) {
+    const auto& indices = mesh.GetIndices(s);
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+      glm::vec3 n = glm::cross(p[b] - p[a], p[c] - p[a]);
+      normals[a] += n;
+      normals[b] += n;
+      normals[c] += n;
+    }
+  }
+  for (auto& n : normals) {
+    float length = glm::length(n);
+    n = length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
+  }
+  return normals;
+}
+
+}  // namespace
+
+GlMeshCache::~GlMeshCache() {
+  for (auto& [key, entry] : m_entries) Release(entry.gpu);
+}
+
+GlMeshCache::Signature GlMeshCache::SignatureOf(const Mesh& mesh) {
+  Signature signature;
+  auto add = [&](const void* data, std::size_t size) {
+    signature.data.push_back(data);
+    signature.sizes.push_back(size);
+  };
+  add(mesh.GetPositions().data(), mesh.GetPositions().size());
+  add(mesh.GetNormals().data(), mesh.GetNormals().size());
+  add(mesh.GetUvs().data(), mesh.GetUvs().size());
+  for (std::size_t s = 0; s < mesh.GetSubMeshCount(); ++s)
+    add(mesh.GetIndices(s).data(), mesh.GetIndices(s).size());
+  return signature;
+}
+
+bool GlMeshCache::Matches(const Mesh& mesh, const Signature& signature) {
+  std::size_t lists = 3 + mesh.GetSubMeshCount();
+  if (signature.data.size() != lists) return false;
+  auto same = [&](std::size_t i, const void* data, std::size_t size) {
+    return signature.data[i] == data && signature.sizes[i] == size;
+  };
+  if (!same(0, mesh.GetPositions().data(), mesh.GetPositions().size()) ||
+      !same(1, mesh.GetNormals().data(), mesh.GetNormals().size()) ||
+      !same(2, mesh.GetUvs().data(), mesh.GetUvs().size()))
+    return false;
+  for (std::size_t s = 0; s < mesh.GetSubMeshCount(); ++s)
+    if (!same(3 + s, mesh.GetIndices(s).data(), mesh.GetIndices(s).size())) return false;
+  return true;
+}
+
+const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+  if (!mesh) return nullptr;
+  auto it = m_entries.find(mesh.get());
+  if (it != m_entries.end()) {
+    Entry& entry = it->second;
+    if (entry.owner.lock() == mesh && Matches(*mesh, entry.signature))
+      return entry.valid ? &entry.gpu : nullptr;
+    Release(entry.gpu);
+    m_entries.erase(it);
+  }
+  Entry entry;
+  entry.owner = mesh;
+  entry.signature = SignatureOf(*mesh);
+  entry.valid = Upload(*mesh, entry.gpu);
+  auto [inserted, ok] = m_entries.emplace(mesh.get(), std::move(entry));
+  return inserted->second.valid ? &inserted->second.gpu : nullptr;
+}
+
+bool GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
+  if (mesh.GetPositions().empty() || mesh.GetTriangleCount() == 0 || !mesh.Validate()) return false;
+  const auto& positions = mesh.GetPositions();
+  std::vector<glm::vec3> computedNormals;
+  const std::vector<glm::vec3>* normals = &mesh.GetNormals();
+  if (normals->size() != positions.size()) {
+    computedNormals = SmoothNormals(mesh);
+    normals = &computedNormals;
+  }
+  const auto& uvs = mesh.GetUvs();
+  std::vector<Vertex> vertices(positions.size());
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    vertices[i] = {positions[i], (*normals)[i], i < uvs.size() ? uvs[i] : glm::vec2(0.0f)};
+
+  std::vector<std::uint32_t> indices;
+  for (std::size_t s = 0; s < mesh.GetSubMeshCount(); ++s) {
+    const auto& list = mesh.GetIndices(s);
+    gpu.subMeshes.push_back({indices.size(), list.size() - list.size() % 3});
+    indices.insert(indices.end(), list.begin(), list.begin() + gpu.subMeshes.back().indexCount);
+  }
+
+  glGenVertexArrays(1, &gpu.vertexArray);
+  glBindVertexArray(gpu.vertexArray);
+  glGenBuffers(1, &gpu.vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &gpu.indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlMeshCache::Release(GpuMesh& gpu) {
+  if (gpu.vertexArray) glDeleteVertexArrays(1, &gpu.vertexArray);
+  if (gpu.vertexBuffer) glDeleteBuffers(1, &gpu.vertexBuffer);
+  if (gpu.indexBuffer) glDeleteBuffers(1, &gpu.indexBuffer);
+  gpu = {};
+}
+
+void GlMeshCache::Collect() {
+  for (auto it = m_entries.begin(); it != m_entries.end();) {
+    if (it->second.owner.expired()) {
+      Release(it->second.gpu);
+      it = m_entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

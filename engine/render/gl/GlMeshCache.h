@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Mesh;
+
+// GPU copies of meshes: one vertex array per mesh with all sub-meshes in one index buffer.
+// A mesh whose vertex or index lists were replaced since the upload is uploaded again.
+// Needs a current GL context for its whole life.
+class GlMeshCache {
+ public:
+  struct SubMesh {
+    std::size_t firstIndex = 0;
+    std::size_t indexCount = 0;
+  };
+  struct GpuMesh {
+    unsigned vertexArray = 0;
+    unsigned vertexBuffer = 0;
+    unsigned indexBuffer = 0;
+    std::vector<SubMesh> subMeshes;
+  };
+
+  GlMeshCache() = default;
+  ~GlMeshCache();
+  GlMeshCache(const GlMeshCache&) = delete;
+  GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+  // Null for a mesh without triangles or with indices outside its vertices.
+  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
+  // Frees the copies of meshes that no longer exist.
+  void Collect();
+
+ private:
+  // What the upload was made from; a list replaced in the Mesh changes its data pointer.
+  struct Signature {
+    std::vector<const void*> data;
+    std::vector<std::size_t> sizes;
+  };
+  struct Entry {
+    std::weak_ptr<Mesh> owner;
+    Signature signature;
+    GpuMesh gpu;
+    bool valid = false;
+  };
+  static Signature SignatureOf(const Mesh& mesh);
+  static bool Matches(const Mesh& mesh, const Signature& signature);
+  static bool Upload(const Mesh& mesh, GpuMesh& gpu);
+  static void Release(GpuMesh& gpu);
+
+  std::unordered_map<const Mesh*, Entry> m_entries;
+};
+
+}  // namespace engine

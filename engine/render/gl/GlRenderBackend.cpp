@@ -1,0 +1,187 @@
+#include "engine/render/gl/GlRenderBackend.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderTarget.h"
+#include "engine/render/gl/GlSceneRenderer.h"
+#include "engine/render/gl/GlTextureCache.h"
+#include "engine/render/gl/GlUiRenderer.h"
+
+namespace engine {
+
+namespace {
+// Frames between sweeps for the GPU copies of textures, meshes and targets that are gone.
+constexpr std::uint64_t kCollectEvery = 120;
+}  // namespace
+
+struct GlRenderBackend::TextureTarget {
+  GlRenderTarget target;
+  std::uint64_t lastDrawn = 0;
+};
+
+GlRenderBackend::GlRenderBackend(World& world)
+    : m_world(world),
+      m_textures(std::make_unique<GlTextureCache>()),
+      m_frameTarget(std::make_unique<GlRenderTarget>()) {
+  m_scene = std::make_unique<GlSceneRenderer>(
+      *m_textures, [this](const RenderTexture& texture) { return DrawnTexture(texture); });
+  m_ui = std::make_unique<GlUiRenderer>(*m_textures);
+  // A core context draws nothing without a bound vertex array, even for a plain clear blit.
+  glGenVertexArrays(1, &m_emptyVertexArray);
+}
+
+GlRenderBackend::~GlRenderBackend() {
+  m_textureTargets.clear();
+  m_frameTarget.reset();
+  m_ui.reset();
+  m_scene.reset();
+  m_textures.reset();
+  glDeleteVertexArrays(1, &m_emptyVertexArray);
+}
+
+void GlRenderBackend::SetPresentSize(int width, int height) {
+  m_presentWidth = std::max(width, 0);
+  m_presentHeight = std::max(height, 0);
+}
+
+GlRenderTarget& GlRenderBackend::TargetFor(const RenderTexture& texture) {
+  auto& slot = m_textureTargets[&texture];
+  if (!slot) slot = std::make_unique<TextureTarget>();
+  slot->target.Ensure(texture.GetWidth(), texture.GetHeight(), texture.GetAntiAliasing());
+  slot->lastDrawn = m_framesDrawn;
+  return slot->target;
+}
+
+unsigned GlRenderBackend::DrawnTexture(const RenderTexture& texture) const {
+  auto it = m_textureTargets.find(&texture);
+  return it == m_textureTargets.end() ? 0 : it->second->target.ColorTexture();
+}
+
+void GlRenderBackend::Render(RenderFrame& frame) {
+  ++m_framesDrawn;
+  glBindVertexArray(m_emptyVertexArray);
+  int width = Screen::GetWidth(), height = Screen::GetHeight();
+  m_frameTarget->Ensure(width, height, QualitySettings::GetAntiAliasing());
+  GlSceneRenderer::FrameObjects objects = GlSceneRenderer::Prepare(frame);
+
+  bool frameCleared = false;
+  for (Camera* camera : frame.cameras) {
+    const RenderTexture* texture = camera->GetTargetTexture();
+    if (texture) {
+      GlRenderTarget& target = TargetFor(*texture);
+      target.BindForDrawing();
+      m_scene->DrawCamera(*camera, frame, objects, target.Width(), target.Height(), texture);
+      target.Resolve();
+      continue;
+    }
+    m_frameTarget->BindForDrawing();
+    if (!frameCleared) {  // what no camera covers shows black, not the last frame
+      glDisable(GL_SCISSOR_TEST);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      frameCleared = true;
+    }
+    m_scene->DrawCamera(*camera, frame, objects, m_frameTarget->Width(), m_frameTarget->Height(),
+                        nullptr);
+  }
+  m_frameTarget->BindForDrawing();
+  if (!frameCleared) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  m_ui->Draw(m_world, m_frameTarget->Width(), m_frameTarget->Height());
+  m_frameTarget->Resolve();
+  m_hasFrame = true;
+  Present();
+  if (m_framesDrawn % kCollectEvery == 0) CollectUnused();
+}
+
+void GlRenderBackend::Present() const {
+  if (m_presentWidth <= 0 || m_presentHeight <= 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameTarget->ResolvedFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  bool sameSize =
+      m_presentWidth == m_frameTarget->Width() && m_presentHeight == m_frameTarget->Height();
+  glBlitFramebuffer(0, 0, m_frameTarget->Width(), m_frameTarget->Height(), 0, 0, m_presentWidth,
+                    m_presentHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderBackend::CollectUnused() {
+  m_textures->Collect();
+  m_scene->Collect();
+  // A texture no camera drew into for a while is likely freed; its address may come back.
+  for (auto it = m_textureTargets.begin(); it != m_textureTargets.end();) {
+    if (m_framesDrawn - it->second->lastDrawn > kCollectEvery)
+      it = m_textureTargets.erase(it);
+    else
+      ++it;
+  }
+}
+
+namespace {
+
+std::vector<std::uint8_t> ReadFramebuffer(unsigned framebuffer, int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return pixels;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GlRenderBackend::ReadFramePixels(int* width, int* height) const {
+  if (width) *width = m_hasFrame ? m_frameTarget->Width() : 0;
+  if (height) *height = m_hasFrame ? m_frameTarget->Height() : 0;
+  if (!m_hasFrame) return {};
+  return ReadFramebuffer(m_frameTarget->ResolvedFramebuffer(), m_frameTarget->Width(),
+                         m_frameTarget->Height());
+}
+
+std::vector<std::uint8_t> GlRenderBackend::ReadRenderTexturePixels(
+    const RenderTexture& texture) const {
+  auto it = m_textureTargets.find(&texture);
+  if (it == m_textureTargets.end()) return {};
+  const GlRenderTarget& target = it->second->target;
+  return ReadFramebuffer(target.ResolvedFramebuffer(), target.Width(), target.Height());
+}
+
+bool GlRenderBackend::SaveScreenshot(const std::filesystem::path& file) const {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels = ReadFramePixels(&width, &height);
+  if (pixels.empty()) {
+    Log::Error(Format("Screenshot {0}: nothing drawn yet", file.string()));
+    return false;
+  }
+  // PNG rows run from the top; the frame's from the bottom. The window shows it opaque.
+  std::size_t stride = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> flipped(pixels.size());
+  for (int row = 0; row < height; ++row)
+    std::memcpy(&flipped[row * stride], &pixels[(height - 1 - row) * stride], stride);
+  for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  std::error_code ignored;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+  if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(),
+                      static_cast<int>(stride))) {
+    Log::Error(Format("Screenshot {0}: the file cannot be written", file.string()));
+    return false;
+  }
+  return true;
+}
+
+void GlRenderBackend::Finish() const { glFinish(); }
+
+}  // namespace engine

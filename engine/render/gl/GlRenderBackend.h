@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class GlRenderTarget;
+class GlSceneRenderer;
+class GlTextureCache;
+class GlUiRenderer;
+class RenderTexture;
+class World;
+
+// The desktop backend: draws a world's cameras (render-texture cameras first), its canvases
+// and the development overlay with OpenGL 3.3 core, into a frame target of the screen's size
+// (multisampled as the quality settings say), then copies the frame to the window. Made and
+// used with the window's GL context current; destroy it before the context.
+class GlRenderBackend : public RenderBackend {
+ public:
+  explicit GlRenderBackend(World& world);
+  ~GlRenderBackend() override;
+
+  std::string_view Name() const override { return "opengl"; }
+  void Render(RenderFrame& frame) override;
+
+  // Where the frame goes after drawing: the default framebuffer of this size (the window's
+  // drawable). 0 keeps it off-screen (tests, benchmarks).
+  void SetPresentSize(int width, int height);
+
+  // The last frame's pixels, RGBA, bottom row first; empty before the first frame.
+  std::vector<std::uint8_t> ReadFramePixels(int* width = nullptr, int* height = nullptr) const;
+  // What a camera last drew into the texture (same layout); empty when none did.
+  std::vector<std::uint8_t> ReadRenderTexturePixels(const RenderTexture& texture) const;
+  // Writes the last frame to a PNG file; false (with the reason logged) when that fails.
+  bool SaveScreenshot(const std::filesystem::path& file) const;
+  // Waits for the GPU to finish the frame (benchmarks measure the whole cost).
+  void Finish() const;
+
+ private:
+  struct TextureTarget;
+  GlRenderTarget& TargetFor(const RenderTexture& texture);
+  unsigned DrawnTexture(const RenderTexture& texture) const;
+  void CollectUnused();
+  void Present() const;
+
+  World& m_world;
+  std::unique_ptr<GlTextureCache> m_textures;
+  std::unique_ptr<GlSceneRenderer> m_scene;
+  std::unique_ptr<GlUiRenderer> m_ui;
+  std::unique_ptr<GlRenderTarget> m_frameTarget;
+  std::unordered_map<const RenderTexture*, std::unique_ptr<TextureTarget>> m_textureTargets;
+  unsigned m_emptyVertexArray = 0;
+  int m_presentWidth = 0;
+  int m_presentHeight = 0;
+  std::uint64_t m_framesDrawn = 0;
+  bool m_hasFrame = false;
+};
+
+}  // namespace engine

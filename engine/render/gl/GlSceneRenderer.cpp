@@ -1,0 +1,364 @@
+#include "engine/render/gl/GlSceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraFog.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/gl/GlShaderSources.h"
+#include "engine/render/gl/GlTextureCache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxLights = gl_shaders::kMaxLightsPerDraw;
+// Queues above this blend over what is drawn and sort back to front.
+constexpr int kTransparentQueueStart = 2500;
+
+glm::mat4 LocalMatrix(const Transform& t) {
+  return glm::scale(
+      glm::translate(glm::mat4(1.0f), t.GetLocalPosition()) * glm::mat4_cast(t.GetLocalRotation()),
+      t.GetLocalScale());
+}
+
+glm::mat4 WorldMatrix(const Transform& transform) {
+  glm::mat4 matrix = LocalMatrix(transform);
+  for (const Transform* parent = transform.GetParent(); parent; parent = parent->GetParent())
+    matrix = LocalMatrix(*parent) * matrix;
+  return matrix;
+}
+
+bool Contains(std::string_view haystack, std::string_view needle) {
+  auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                        [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+  return it != haystack.end();
+}
+
+// What the material's shader name asks of the surface program.
+struct ShaderFeatures {
+  bool lit = true;
+  bool mirror = false;        // shows its picture only while "_RenderingEnabled" is on
+  bool consoleLight = false;  // glows with "_PultLight"
+};
+
+ShaderFeatures FeaturesOf(std::string_view shader) {
+  ShaderFeatures features;
+  features.mirror = Contains(shader, "mirror");
+  features.lit = !features.mirror && !Contains(shader, "unlit");
+  features.consoleLight = Contains(shader, "pult") || Contains(shader, "console");
+  return features;
+}
+
+// The tables a slot's shader reads from, strongest first: the slot's override, the
+// renderer's override, the material, the global values.
+class ValueLayers {
+ public:
+  ValueLayers(const Renderer& renderer, std::size_t slot, const Material& material) {
+    if (renderer.HasPropertyBlock(slot)) {
+      renderer.GetPropertyBlock(m_slotBlock, slot);
+      m_layers[m_count++] = &m_slotBlock;
+    }
+    if (renderer.HasPropertyBlock()) {
+      renderer.GetPropertyBlock(m_rendererBlock);
+      m_layers[m_count++] = &m_rendererBlock;
+    }
+    m_layers[m_count++] = &material;
+    m_layers[m_count++] = &Shader::Globals();
+  }
+
+  float Float(std::string_view name, float fallback) const {
+    for (std::size_t i = 0; i < m_count; ++i)
+      if (const float* value = m_layers[i]->FindFloat(name)) return *value;
+    return fallback;
+  }
+  Vector4 Vector(std::string_view name, const Vector4& fallback) const {
+    for (std::size_t i = 0; i < m_count; ++i)
+      if (const Vector4* value = m_layers[i]->FindVector(name)) return *value;
+    return fallback;
+  }
+  // The first slot that holds a picture.
+  const MaterialTexture* TextureWithPicture(std::string_view name) const {
+    for (std::size_t i = 0; i < m_count; ++i)
+      if (const MaterialTexture* slot = m_layers[i]->FindTexture(name); slot && slot->texture)
+        return slot;
+    return nullptr;
+  }
+  // The first slot at all: an override may move the picture without replacing it.
+  const MaterialTexture* TexturePlacement(std::string_view name) const {
+    for (std::size_t i = 0; i < m_count; ++i)
+      if (const MaterialTexture* slot = m_layers[i]->FindTexture(name)) return slot;
+    return nullptr;
+  }
+
+ private:
+  MaterialPropertyBlock m_slotBlock;
+  MaterialPropertyBlock m_rendererBlock;
+  std::array<const MaterialPropertyTable*, 4> m_layers{};
+  std::size_t m_count = 0;
+};
+
+FogSettings FogFor(const Camera& camera) {
+  if (auto* own = camera.GetComponent<CameraFog>(); own && own->IsEnabled()) return own->GetFog();
+  return camera.GetGameObject().GetWorld().GetService<RenderSettings>().GetFog();
+}
+
+}  // namespace
+
+GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures)
+    : m_textures(textures),
+      m_renderTextures(std::move(renderTextures)),
+      m_program("lit", gl_shaders::kLitVertex, gl_shaders::kLitFragment) {
+  const GlShaderProgram& p = m_program;
+  m_u = {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
+         p.Uniform("uMainTexST"),     p.Uniform("_MainTex"),        p.Uniform("uFlipV"),
+         p.Uniform("_Color"),         p.Uniform("_Power"),          p.Uniform("uEmission"),
+         p.Uniform("uLit"),           p.Uniform("uMirror"),         p.Uniform("_RenderingEnabled"),
+         p.Uniform("uAmbient"),       p.Uniform("uCameraPosition"), p.Uniform("uLightCount"),
+         p.Uniform("uLightPosition"), p.Uniform("uLightColor"),     p.Uniform("uLightDirection"),
+         p.Uniform("uFogColor"),      p.Uniform("uFogParams")};
+}
+
+GlSceneRenderer::FrameObjects GlSceneRenderer::Prepare(const RenderFrame& frame) {
+  FrameObjects objects;
+  objects.bounds.resize(frame.renderers.size());
+  objects.models.resize(frame.renderers.size(), glm::mat4(1.0f));
+  for (std::size_t i = 0; i < frame.renderers.size(); ++i) {
+    const Renderer& renderer = *frame.renderers[i];
+    if (!RenderBackend::IsDrawable(renderer)) continue;
+    objects.bounds[i] = renderer.GetBounds();
+    if (objects.bounds[i]) objects.models[i] = WorldMatrix(renderer.GetTransform());
+  }
+  return objects;
+}
+
+void GlSceneRenderer::PrepareLights(const RenderFrame& frame) {
+  m_lights.clear();
+  for (const Light* light : frame.lights) {
+    if (!light->IsActiveAndEnabled() || light->GetIntensity() <= 0.0f) continue;
+    const Transform& transform = light->GetTransform();
+    float cosHalf = std::cos(glm::radians(light->GetSpotAngle() * 0.5f));
+    Color color = light->GetColor() * light->GetIntensity();
+    m_lights.push_back({glm::vec4(transform.GetPosition(), light->GetRange()),
+                        glm::vec4(glm::vec3(color), static_cast<float>(light->GetType())),
+                        glm::vec4(transform.Forward(), cosHalf), light->GetIntensity()});
+  }
+}
+
+void GlSceneRenderer::PickLights(const RenderBounds& bounds, std::vector<int>& out) const {
+  out.clear();
+  std::array<std::pair<float, int>, kMaxLights> best{};
+  int count = 0;
+  for (std::size_t i = 0; i < m_lights.size(); ++i) {
+    const LightData& light = m_lights[i];
+    float score;
+    if (static_cast<LightType>(std::lround(light.color.w)) == LightType::Directional) {
+      score = light.intensity * 1e6f;  // reaches everything: always among the strongest
+    } else {
+      float range = light.position.w;
+      if (range <= 0.0f) continue;
+      glm::vec3 centre(light.position);
+      glm::vec3 closest = glm::clamp(centre, bounds.GetMin(), bounds.GetMax());
+      float distance = glm::length(closest - centre);
+      if (distance >= range) continue;
+      score = light.intensity * (1.0f - distance / range);
+    }
+    if (count < kMaxLights) {
+      best[count++] = {score, static_cast<int>(i)};
+    } else {
+      auto weakest = std::min_element(best.begin(), best.end());
+      if (score > weakest->first) *weakest = {score, static_cast<int>(i)};
+    }
+  }
+  for (int k = 0; k < count; ++k) out.push_back(best[k].second);
+  std::sort(out.begin(), out.end());
+}
+
+void GlSceneRenderer::UploadLights(const std::vector<int>& picked) {
+  if (m_lightsUploaded && picked == m_uploadedLights) return;
+  std::array<glm::vec4, kMaxLights> position{}, color{}, direction{};
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    const LightData& light = m_lights[static_cast<std::size_t>(picked[k])];
+    position[k] = light.position;
+    color[k] = light.color;
+    direction[k] = light.direction;
+  }
+  glUniform1i(m_u.lightCount, static_cast<GLint>(picked.size()));
+  glUniform4fv(m_u.lightPosition, kMaxLights, glm::value_ptr(position[0]));
+  glUniform4fv(m_u.lightColor, kMaxLights, glm::value_ptr(color[0]));
+  glUniform4fv(m_u.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
+  m_uploadedLights = picked;
+  m_lightsUploaded = true;
+}
+
+void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
+                                 const FrameObjects& objects, int targetWidth, int targetHeight,
+                                 const RenderTexture* ownTarget) {
+  ViewportRect pixels = camera.GetPixelRect();
+  int x = static_cast<int>(std::lround(pixels.x)), y = static_cast<int>(std::lround(pixels.y));
+  int width = std::min(static_cast<int>(std::lround(pixels.width)), targetWidth - x);
+  int height = std::min(static_cast<int>(std::lround(pixels.height)), targetHeight - y);
+  if (width <= 0 || height <= 0) return;  // an empty rectangle shows nothing
+  glViewport(x, y, width, height);
+  glScissor(x, y, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  switch (camera.GetClearFlags()) {
+    case CameraClearFlags::Skybox:  // no sky is drawn: the background colour stands for it
+    case CameraClearFlags::SolidColor: {
+      const Color& background = camera.GetBackgroundColor();
+      glClearColor(background.x, background.y, background.z, background.w);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+
+  glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
+  Frustum frustum = camera.GetFrustum();
+  std::vector<DrawItem> items;
+  for (std::size_t i = 0; i < frame.renderers.size(); ++i) {
+    const Renderer& renderer = *frame.renderers[i];
+    if (!objects.bounds[i] ||
+        !RenderBackend::IsInView(camera, frustum, renderer, *objects.bounds[i]))
+      continue;
+    frame.visible[i] = 1;
+    auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
+    const MeshFilter* filter = meshRenderer ? meshRenderer->GetMeshFilter() : nullptr;
+    const GlMeshCache::GpuMesh* gpu = filter ? m_meshes.Get(filter->GetMesh()) : nullptr;
+    if (!gpu) continue;
+    float distance = glm::length(objects.bounds[i]->center - cameraPosition);
+    for (std::size_t slot = 0; slot < gpu->subMeshes.size(); ++slot) {
+      const Material* material = renderer.GetMaterialInSlot(slot);
+      if (!material || gpu->subMeshes[slot].indexCount == 0) continue;
+      items.push_back({i, slot, &gpu->subMeshes[slot], gpu->vertexArray, material,
+                       material->GetRenderQueue(), distance});
+    }
+  }
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.queue > kTransparentQueueStart) return a.distance > b.distance;
+    if (a.material != b.material) return a.material < b.material;
+    return a.distance < b.distance;
+  });
+
+  if (m_program.IsValid() && !items.empty()) {
+    m_program.Use();
+    glm::mat4 viewProjection = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
+    glUniformMatrix4fv(m_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(m_u.cameraPosition, 1, glm::value_ptr(cameraPosition));
+    const RenderSettings& settings = camera.GetGameObject().GetWorld().GetService<RenderSettings>();
+    glm::vec3 ambient(settings.GetAmbientLight());
+    glUniform3fv(m_u.ambient, 1, glm::value_ptr(ambient));
+    FogSettings fog = FogFor(camera);
+    glUniform4fv(m_u.fogColor, 1, glm::value_ptr(fog.color));
+    glUniform4f(m_u.fogParams, static_cast<float>(fog.mode), fog.density, fog.startDistance,
+                fog.endDistance);
+    glUniform1i(m_u.mainTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    PrepareLights(frame);
+    m_lightsUploaded = false;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    bool blending = false;
+    glDisable(GL_BLEND);
+    for (const DrawItem& item : items) {
+      bool transparent = item.queue > kTransparentQueueStart;
+      if (transparent != blending) {
+        blending = transparent;
+        if (blending) {
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+          glDisable(GL_BLEND);
+        }
+        glDepthMask(blending ? GL_FALSE : GL_TRUE);
+      }
+      DrawItemNow(item, frame, objects, ownTarget);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlSceneRenderer::DrawItemNow(const DrawItem& item, const RenderFrame& frame,
+                                  const FrameObjects& objects, const RenderTexture* ownTarget) {
+  const Renderer& renderer = *frame.renderers[item.renderer];
+  const glm::mat4& model = objects.models[item.renderer];
+  ValueLayers values(renderer, item.slot, *item.material);
+  ShaderFeatures features = FeaturesOf(item.material->GetShader());
+
+  glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+  glUniformMatrix4fv(m_u.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(m_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  // A mirrored transform turns the triangles' winding around.
+  glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+
+  const MaterialTexture* picture = values.TextureWithPicture(Material::kMainTexture);
+  const MaterialTexture* placement = values.TexturePlacement(Material::kMainTexture);
+  unsigned texture = m_textures.White();
+  bool flipV = true;
+  if (picture) {
+    if (const auto* target = dynamic_cast<const RenderTexture*>(picture->texture.Get())) {
+      flipV = false;  // drawn by a camera: bottom row first
+      unsigned drawn = target == ownTarget ? 0 : m_renderTextures(*target);
+      texture = drawn ? drawn : m_textures.White();
+    } else {
+      texture = m_textures.Get(picture->texture.Shared());
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glm::vec2 scale = placement ? placement->scale : glm::vec2(1.0f);
+  glm::vec2 offset = placement ? placement->offset : glm::vec2(0.0f);
+  glUniform4f(m_u.mainTexST, scale.x, scale.y, offset.x, offset.y);
+  glUniform1i(m_u.flipV, flipV ? 1 : 0);
+
+  Vector4 color = values.Vector(Material::kMainColor, Vector4(1.0f));
+  glUniform4fv(m_u.color, 1, glm::value_ptr(color));
+  // Materials that never mention a zone brightness are fully lit.
+  glUniform1f(m_u.power, values.Float("_Power", 1.0f));
+  float emission = values.Float("_LightFactor", 0.0f);
+  if (features.consoleLight) emission += values.Float("_PultLight", 0.0f);
+  glUniform1f(m_u.emission, emission);
+  glUniform1i(m_u.lit, features.lit ? 1 : 0);
+  glUniform1i(m_u.mirror, features.mirror ? 1 : 0);
+  glUniform1f(m_u.renderingEnabled, values.Float("_RenderingEnabled", 1.0f));
+
+  m_picked.clear();
+  if (features.lit) PickLights(*objects.bounds[item.renderer], m_picked);
+  UploadLights(m_picked);
+
+  glBindVertexArray(item.vertexArray);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.subMesh->indexCount), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(item.subMesh->firstIndex * sizeof(std::uint32_t)));
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlShaderProgram.h"
+
+namespace engine {
+
+class GlTextureCache;
+class Material;
+class RenderTexture;
+
+// Draws the mesh renderers a camera sees with the lit surface program: forward lighting
+// with the strongest lights that reach each renderer, fog by distance from the camera,
+// opaque queues front to back and transparent ones back to front after them.
+class GlSceneRenderer {
+ public:
+  // Per frame: what each renderer of the frame is, where, and how big (once per frame, not
+  // per camera).
+  struct FrameObjects {
+    std::vector<std::optional<RenderBounds>> bounds;
+    std::vector<glm::mat4> models;
+  };
+  // Finds the GL texture a render texture's camera draws into (0 when none yet).
+  using RenderTextureLookup = std::function<unsigned(const RenderTexture&)>;
+
+  GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures);
+  GlSceneRenderer(const GlSceneRenderer&) = delete;
+  GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+  static FrameObjects Prepare(const RenderFrame& frame);
+  // Draws into the bound framebuffer of the given size; marks the renderers the camera sees
+  // in frame.visible. `ownTarget` is the texture being drawn into (never sampled meanwhile).
+  void DrawCamera(const Camera& camera, RenderFrame& frame, const FrameObjects& objects,
+                  int targetWidth, int targetHeight, const RenderTexture* ownTarget);
+  void Collect() { m_meshes.Collect(); }
+
+ private:
+  struct LightData {
+    glm::vec4 position;   // xyz, w range
+    glm::vec4 color;      // rgb × intensity, w type
+    glm::vec4 direction;  // xyz, w cos(half angle)
+    float intensity;
+  };
+  struct DrawItem {
+    std::size_t renderer;
+    std::size_t slot;
+    const GlMeshCache::SubMesh* subMesh;
+    unsigned vertexArray;
+    const Material* material;
+    int queue;
+    float distance;
+  };
+
+  void PrepareLights(const RenderFrame& frame);
+  // The strongest lights reaching a box, at most kMaxLightsPerDraw, as indices into m_lights.
+  void PickLights(const RenderBounds& bounds, std::vector<int>& out) const;
+  void UploadLights(const std::vector<int>& picked);
+  void DrawItemNow(const DrawItem& item, const RenderFrame& frame, const FrameObjects& objects,
+                   const RenderTexture* ownTarget);
+
+  GlTextureCache& m_textures;
+  RenderTextureLookup m_renderTextures;
+  GlMeshCache m_meshes;
+  GlShaderProgram m_program;
+  std::vector<LightData> m_lights;
+  std::vector<int> m_uploadedLights;
+  std::vector<int> m_picked;
+  bool m_lightsUploaded = false;
+  struct Uniforms {
+    int model, normalMatrix, viewProjection, mainTexST, mainTex, flipV, color, power, emission, lit,
+        mirror, renderingEnabled, ambient, cameraPosition, lightCount, lightPosition, lightColor,
+        lightDirection, fogColor, fogParams;
+  } m_u{};
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#pragma once
+
+// GLSL sources of the desktop backend (OpenGL 3.3 core).
+namespace engine::gl_shaders {
+
+// Lights one surface takes at most; the renderer picks the strongest that reach it.
+inline constexpr int kMaxLightsPerDraw = 8;
+
+// The world's surfaces. Every material shader maps onto this program with switches:
+// lit or not, whether the console light "_PultLight" glows it, and the mirror mode that
+// shows "_MainTex" only while "_RenderingEnabled" is on.
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uMainTexST;  // xy tiling, zw offset
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+#define MAX_LIGHTS 8
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform bool uFlipV;          // pictures are stored top row first, render targets bottom first
+uniform vec4 _Color;
+uniform float _Power;         // brightness of the surface's lighting zone
+uniform float uEmission;      // light the surface gives off itself, times its colour
+uniform bool uLit;
+uniform bool uMirror;
+uniform float _RenderingEnabled;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform int uLightCount;
+uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz position, w range (metres)
+uniform vec4 uLightColor[MAX_LIGHTS];      // rgb colour times intensity, w type
+uniform vec4 uLightDirection[MAX_LIGHTS];  // xyz direction the light shines, w cos(half angle)
+uniform vec4 uFogColor;
+uniform vec4 uFogParams;  // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
+out vec4 fragColor;
+
+float Attenuation(int i, vec3 toLight, float distance) {
+  float range = uLightPosition[i].w;
+  if (range <= 0.0 || distance >= range) return 0.0;
+  float ratio = distance / range;
+  float falloff = clamp(1.0 - ratio * ratio, 0.0, 1.0);
+  return falloff * falloff;
+}
+
+vec3 Lighting(vec3 normal) {
+  vec3 total = uAmbient;
+  for (int i = 0; i < uLightCount; ++i) {
+    int type = int(uLightColor[i].w + 0.5);
+    vec3 toLight;
+    float attenuation = 1.0;
+    if (type == 1) {  // directional
+      toLight = -uLightDirection[i].xyz;
+    } else {
+      vec3 offset = uLightPosition[i].xyz - vWorldPosition;
+      float distance = length(offset);
+      toLight = distance > 1e-5 ? offset / distance : normal;
+      attenuation = Attenuation(i, toLight, distance);
+      if (type == 0) {  // spot: soft edge over the outer tenth of the cone
+        float cosAngle = dot(-toLight, uLightDirection[i].xyz);
+        float outer = uLightDirection[i].w;
+        attenuation *= smoothstep(outer, mix(outer, 1.0, 0.1), cosAngle);
+      }
+    }
+    total += uLightColor[i].rgb * attenuation * max(dot(normal, toLight), 0.0);
+  }
+  return total;
+}
+
+float FogVisibility() {
+  int mode = int(uFogParams.x + 0.5);
+  if (mode == 0) return 1.0;
+  float distance = length(vWorldPosition - uCameraPosition);
+  if (mode == 1) {
+    float span = max(uFogParams.w - uFogParams.z, 1e-4);
+    return clamp((uFogParams.w - distance) / span, 0.0, 1.0);
+  }
+  float d = uFogParams.y * distance;
+  return clamp(mode == 2 ? exp(-d) : exp(-d * d), 0.0, 1.0);
+}
+
+void main() {
+  vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
+  vec4 base = texture(_MainTex, uv) * _Color;
+  if (uMirror && _RenderingEnabled < 0.5) base = vec4(_Color.rgb * 0.1, _Color.a);
+  vec3 color;
+  if (uLit) {
+    vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    color = base.rgb * Lighting(normal) * _Power;
+  } else {
+    color = base.rgb * _Power;
+  }
+  color += base.rgb * uEmission;
+  color = mix(uFogColor.rgb, color, FogVisibility());
+  fragColor = vec4(color, base.a);
+}
+)";
+
+// Screen-space interface and overlay quads: pixel positions, a texture (or the white one)
+// times a vertex colour. Alpha-only textures (glyph atlases) are swizzled to white + alpha.
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+}  // namespace engine::gl_shaders

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/math/MathTypes.h"
+#include "engine/render/gl/GlFontAtlas.h"
+#include "engine/render/gl/GlShaderProgram.h"
+#include "engine/ui/UiTypes.h"
+
+namespace engine {
+
+class DebugOverlay;
+class Font;
+class GlTextureCache;
+class Image;
+class Text;
+class World;
+
+// Draws a world's root canvases (images with their fill, text with rich-text styles, each
+// faded by its canvas groups) and then the development overlay, over the frame in screen
+// pixels. Quads are batched until the texture changes. Needs a current GL context.
+class GlUiRenderer {
+ public:
+  static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  explicit GlUiRenderer(GlTextureCache& textures);
+  ~GlUiRenderer();
+  GlUiRenderer(const GlUiRenderer&) = delete;
+  GlUiRenderer& operator=(const GlUiRenderer&) = delete;
+
+  // Draws into the bound framebuffer, whose size is the screen's.
+  void Draw(World& world, int width, int height);
+  // The font of texts that name none; null when it cannot be read.
+  const std::shared_ptr<Font>& DefaultFont();
+
+ private:
+  struct Vertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    Color color;
+  };
+  struct TextBlock {
+    std::string_view text;
+    Rect rect;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    float pixelsPerUnit = 1.0f;
+    Color tint{1.0f};  // renderer colour and group alpha on top of the runs' colours
+  };
+
+  void DrawImage(const Image& image);
+  void DrawText(const Text& text);
+  void DrawOverlay(const DebugOverlay& overlay);
+  void DrawPlainText(std::string_view text, glm::vec2 topLeft, const Color& color, int size);
+  const GlFontAtlas* Atlas(const std::shared_ptr<Font>& font, int pixelSize);
+
+  void SetTexture(unsigned texture);
+  // A triangle with positions in pixels and texture coordinates.
+  void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  void AddQuad(const Rect& rect, glm::vec2 uvMin, glm::vec2 uvMax, const Color& color);
+  void Flush();
+
+  GlTextureCache& m_textures;
+  GlShaderProgram m_program;
+  int m_screenSizeUniform = -1;
+  unsigned m_vertexArray = 0;
+  unsigned m_vertexBuffer = 0;
+  std::vector<Vertex> m_vertices;
+  unsigned m_texture = 0;
+
+  std::shared_ptr<Font> m_defaultFont;
+  bool m_defaultFontTried = false;
+  struct AtlasEntry {
+    std::weak_ptr<Font> font;
+    std::unique_ptr<GlFontAtlas> atlas;
+  };
+  std::map<std::pair<const Font*, int>, AtlasEntry> m_atlases;
+};
+
+}  // namespace engine

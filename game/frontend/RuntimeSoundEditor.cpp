@@ -1,0 +1,7 @@
+#include "game/frontend/RuntimeSoundEditor.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(RuntimeSoundEditor, "RuntimeSoundEditor", void)
+
+void RuntimeSoundEditor::Reflect(engine::TypeBuilder<RuntimeSoundEditor>&) {}
