@@ -107,6 +107,10 @@ TaskPool& TaskPool::Shared() {
 }
 
 void TaskPool::Enqueue(std::unique_ptr<detail::TaskJob> job) {
+  if (IsInline()) {
+    job->Run();
+    return;
+  }
   {
     std::lock_guard lock(m_mutex);
     if (!m_stopping) m_queue.push_back(std::move(job));

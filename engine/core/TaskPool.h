@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -80,6 +81,13 @@ class TaskPool {
 
   std::size_t WorkerCount() const { return m_workers.size(); }
 
+  // Inline mode runs each piece of work at once on the thread that queues it; results still
+  // reach Then callbacks only through RunMainThreadCallbacks. Headless runs use it so that the
+  // same inputs give the same drive whatever the threads' timing; the desktop game leaves it
+  // off, so that the frame never does the work itself.
+  void SetInline(bool runInline) { m_inline.store(runInline, std::memory_order_relaxed); }
+  bool IsInline() const { return m_inline.load(std::memory_order_relaxed); }
+
   // Queues `work` (a callable taking no arguments) for a worker. Work queued on a pool that is
   // shutting down is cancelled at once.
   template <class F>
@@ -111,6 +119,7 @@ class TaskPool {
   std::condition_variable m_workAvailable;
   std::deque<std::unique_ptr<detail::TaskJob>> m_queue;
   bool m_stopping = false;
+  std::atomic<bool> m_inline{false};
   std::vector<std::thread> m_workers;
 };
 

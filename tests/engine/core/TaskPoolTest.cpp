@@ -75,6 +75,26 @@ TEST_F(TaskPool, ResultsArriveFromWorkers) {
   EXPECT_EQ(Task<int>::FromResult(7).Get(), 7);
 }
 
+TEST_F(TaskPool, InlineWorkRunsOnTheCallerAndItsCallbacksStillWaitForThePump) {
+  Pool pool(1);
+  pool.SetInline(true);
+  std::thread::id ranOn;
+  Task<int> task = pool.Run([&] {
+    ranOn = std::this_thread::get_id();
+    return 5;
+  });
+  EXPECT_TRUE(task.IsDone());
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  int seen = 0;
+  task.Then([&](const int& value) { seen = value; });
+  EXPECT_EQ(seen, 0);
+  Pool::RunMainThreadCallbacks();
+  EXPECT_EQ(seen, 5);
+
+  pool.SetInline(false);
+  EXPECT_NE(pool.Run([] { return std::this_thread::get_id(); }).Get(), std::this_thread::get_id());
+}
+
 TEST_F(TaskPool, MoveOnlyWorkResultsAndCallbacksAreAccepted) {
   Pool pool(1);
   auto task =
