@@ -23,6 +23,9 @@ class ITrainDoors {
   // The openings of `side` whose probe touches a platform; the result is remembered and
   // stays valid until the next call.
   virtual const std::vector<engine::Transform*>& GetEntrances(DoorSide side) = 0;
+  // Whether the last GetEntrances found every opening of the current side at a platform;
+  // false before the first call, and for doors that do not track their openings.
+  virtual bool IsAllEntrancesAvailable() const { return false; }
   // Raised on every write of the current state, also when it does not change.
   virtual engine::Event<DoorState>& CurrentDoorsStateChanged() = 0;
 };

@@ -4,12 +4,14 @@
 #include "engine/core/Log.h"
 #include "game/route/BaseRouteData.h"
 #include "game/route/Route.h"
+#include "game/rules/AnnouncerData.h"
 
 KOVRAIL_REGISTER_TYPE(MapData, "MapData", engine::Asset)
 KOVRAIL_REGISTER_TYPE(MapData::AITrainChance, "MapData.AITrainChance", void)
 
 void MapData::Reflect(engine::TypeBuilder<MapData>& type) {
   type.Field("_routeData", &MapData::_routeData)
+      .Field("announcerData", &MapData::announcerData)
       .Field("_trainMapData", &MapData::_trainMapData)
       .Field("AiTrainsChances", &MapData::AiTrainsChances)
       .Field("MapTrainsCount", &MapData::MapTrainsCount)

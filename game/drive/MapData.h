@@ -11,12 +11,13 @@
 #include "game/train/TrainMapData.h"
 
 namespace Kovrail {
+class AnnouncerData;
 class BaseRouteData;
 class Route;
 }  // namespace Kovrail
 
-// The authored data of one line: its route, the trains' per-line looks, which computer
-// trains may appear and how many, and the two terminal stations.
+// The authored data of one line: its route, its station announcements, the trains' per-line
+// looks, which computer trains may appear and how many, and the two terminal stations.
 class MapData : public engine::Asset {
   KOVRAIL_TYPE(MapData)
 
@@ -28,6 +29,8 @@ class MapData : public engine::Asset {
   };
 
   engine::AssetRef<Kovrail::BaseRouteData> _routeData;
+  // The station announcements of the line; none leaves every cab silent.
+  engine::AssetRef<Kovrail::AnnouncerData> announcerData;
   std::vector<Kovrail::TrainMapData> _trainMapData;
   std::vector<AITrainChance> AiTrainsChances;
   std::int32_t MapTrainsCount = 0;

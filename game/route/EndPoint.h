@@ -7,6 +7,9 @@ namespace Kovrail {
 // The end of the drive.
 class EndPoint : public RoutePoint {
   KOVRAIL_TYPE(EndPoint)
+
+  // The player's train finishes the drive here; other trains pass.
+  void Action(BaseTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -16,6 +16,10 @@ class SpawnPoint : public RoutePoint {
   std::uint8_t TonnelObjectId = 0;
   // Which way a train placed here faces.
   bool Direction = false;
+
+  // Shows this spawn point's tunnel scenery among the pieces still shown; the train is
+  // not used and may be null.
+  void Action(BaseTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -12,6 +12,10 @@ class StationEnd : public RoutePoint {
 
   // The station's Id.
   std::uint16_t StationId = 0;
+
+  // Clears the train's station number; the player's train also puts the station it
+  // arrived at back to sleep. Defined with the stations.
+  void Action(BaseTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -14,6 +14,10 @@ class StationStart : public RoutePoint {
   std::uint16_t StationId = 0;
   // The platform line number.
   std::uint8_t StationLine = 0;
+
+  // Sets the train's station number; the player's train also wakes the station. Defined
+  // with the stations, which know trains (the track model does not).
+  void Action(BaseTrain* train) override;
 };
 
 }  // namespace Kovrail

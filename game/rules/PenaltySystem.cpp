@@ -17,7 +17,8 @@ const std::map<PenaltyType, std::int32_t> PenaltySystem::PenaltiesCost = {
 
 engine::Event<std::int32_t> PenaltySystem::OnPenaltyAdded;
 engine::Event<> PenaltySystem::OnPenaltiesLimitReached;
-std::vector<PenaltyType> PenaltySystem::Penalties;
+std::vector<PenaltyType> PenaltySystem::s_penalties;
+const std::vector<PenaltyType>& PenaltySystem::Penalties = PenaltySystem::s_penalties;
 
 void PenaltySystem::AddPenalty(PenaltyType penalty) {
   // A penalty without a cost would make the end-of-drive sum meaningless; refuse it here
@@ -26,7 +27,7 @@ void PenaltySystem::AddPenalty(PenaltyType penalty) {
     engine::Log::Error(fmt::format("Penalty {} has no cost and is not added", ToString(penalty)));
     return;
   }
-  Penalties.push_back(penalty);
+  s_penalties.push_back(penalty);
   engine::Log::Info("Penalty Added! " + ToString(penalty));
   OnPenaltyAdded.Raise(Count());
   if (Count() >= PenaltiesLimit) OnPenaltiesLimitReached.Raise();
@@ -53,7 +54,7 @@ std::int32_t PenaltySystem::GetFullPenaltyCost() {
 }
 
 void PenaltySystem::Reset() {
-  Penalties.clear();
+  s_penalties.clear();
   OnPenaltyAdded.Clear();
   OnPenaltiesLimitReached.Clear();
 }

@@ -21,6 +21,9 @@ class PenaltySystem {
   // added.
   static const std::map<PenaltyType, std::int32_t> PenaltiesCost;
 
+  // Penalties of the current drive, oldest first; grown only through AddPenalty.
+  static const std::vector<PenaltyType>& Penalties;
+
   // Raised after each addition with the new number of penalties.
   static engine::Event<std::int32_t> OnPenaltyAdded;
   // Raised after every addition that brings the number to the limit or beyond.
@@ -37,7 +40,7 @@ class PenaltySystem {
   static void Reset();
 
  private:
-  static std::vector<PenaltyType> Penalties;
+  static std::vector<PenaltyType> s_penalties;
 };
 
 }  // namespace Kovrail

@@ -10,6 +10,8 @@
 #include "game/core/ITrainDoors.h"
 #include "game/core/ITrainHorn.h"
 #include "game/drive/GameManager.h"
+#include "game/route/RoutePoint.h"
+#include "game/systems/SoundSystem.h"
 #include "game/train/HeadWagon.h"
 #include "game/train/Wagon.h"
 #include "game/world/Station.h"
@@ -80,6 +82,12 @@ void BaseTrain::Initialize(const std::vector<Wagon*>& trainWagons, Kovrail::Trai
   ReverserPosition = Kovrail::ReverserPosition::Forward;
   FindActiveHead();
 
+  // The bogies mark the points they advance onto; a train still standing where it was
+  // spawned must already be seen by the others.
+  for (Wagon* wagon : Wagons)
+    for (RoutePoint* point : {wagon->firstPoint, wagon->secondPoint})
+      if (point) point->SetOccipiedId(_trainId);
+
   _doorsStates.assign(Wagons.size(), false);
   _doorSubscriptions.clear();
   for (std::size_t index = 0; index < Wagons.size(); ++index) {
@@ -111,16 +119,12 @@ void BaseTrain::FindActiveHead() {
 }
 
 SoundSystem* BaseTrain::GetActiveSoundSystem() const {
-  // Hook for the train sound: the SoundSystem component of the active head wagon's own
-  // object belongs here (ActiveHeadWagon->GetComponent<SoundSystem>()) once it exists.
-  return nullptr;
+  HeadWagon* head = ActiveHeadWagon.Get();
+  return head ? head->GetGameObject().GetComponent<SoundSystem>() : nullptr;
 }
 
 void BaseTrain::RefreshActiveSoundSystem() {
-  // Hook for the train sound: ActiveSoundSystem = GetActiveSoundSystem(), once the type is
-  // complete here. Until then the train has no sound system, and the horn is found through
-  // its interface below.
-  ActiveSoundSystem = engine::Ref<SoundSystem>();
+  ActiveSoundSystem = GetActiveSoundSystem();
   HeadWagon* head = ActiveHeadWagon.Get();
   ActiveHorn = head ? head->GetGameObject().GetComponent<ITrainHorn>() : nullptr;
 }

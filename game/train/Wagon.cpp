@@ -1,6 +1,7 @@
 #include "game/train/Wagon.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -13,6 +14,7 @@
 #include "game/core/ICustomizationItem.h"
 #include "game/core/ITrainDoors.h"
 #include "game/core/ITrainLighting.h"
+#include "game/core/PoolObject.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
 #include "game/route/Route.h"
@@ -20,6 +22,7 @@
 #include "game/train/BaseTrain.h"
 #include "game/train/TrainBogey.h"
 #include "game/train/TransformRefField.h"
+#include "game/world/Passenger.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Wagon, "Kovrail.Wagon", void)
 
@@ -45,6 +48,7 @@ void Wagon::Reflect(engine::TypeBuilder<Wagon>& type) {
       .Field("JitterMaxAngle", &Wagon::JitterMaxAngle)
       .Field("DoorsSide", &Wagon::DoorsSide)
       .Field("RouteSign", &Wagon::RouteSign)
+      .Field("PassengerPlaces", &Wagon::PassengerPlaces)
       .Field("m_isReversed", &Wagon::m_isReversed);
 }
 
@@ -231,31 +235,76 @@ bool Wagon::OnPlatform() {
   return CanPlacePassengers;
 }
 
-// Hook for the passengers: the wagon's authored places go into the two free lists here
-// once they exist. Without places both lists are empty and nobody fits.
 void Wagon::SetupPlaces() {
   FreeSittingPlacesIndexes.clear();
   FreePlacesIndexes.clear();
-  FreePlaces = 0;
+  // The free lists hold byte indexes: places past the 256th cannot be offered.
+  if (PassengerPlaces.size() > 256) {
+    engine::Log::Warning("Wagon '" + GetGameObject().GetName() + "' has " +
+                         std::to_string(PassengerPlaces.size()) +
+                         " passenger places; only the first 256 are used");
+    PassengerPlaces.resize(256);
+  }
+  for (std::size_t i = 0; i < PassengerPlaces.size(); ++i) {
+    PassengerPlaces[i].IsOccupied = false;
+    PassengerPlaces[i].Transform.Reset();
+    auto& list = PassengerPlaces[i].IsSitting ? FreeSittingPlacesIndexes : FreePlacesIndexes;
+    list.push_back(static_cast<std::uint8_t>(i));
+  }
+  FreePlaces = static_cast<std::uint16_t>(PassengerPlaces.size());
   TakenPlaces = 0;
 }
 
-bool Wagon::PlacePassenger(Passenger&) {
-  // Hook for the passengers: taking a place (seats first) lands with the places. Until
-  // then the wagon has no place to offer.
-  return false;
+bool Wagon::PlacePassenger(Passenger& passenger) {
+  if (FreePlaces == 0) return false;
+  std::vector<std::uint8_t>& list =
+      FreeSittingPlacesIndexes.empty() ? FreePlacesIndexes : FreeSittingPlacesIndexes;
+  if (list.empty()) return false;
+  const auto pick =
+      static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())));
+  const std::uint8_t index = list[pick];
+  PassengerPlace& place = PassengerPlaces[index];
+
+  engine::Transform& body = JitterTransform ? *JitterTransform : GetTransform();
+  engine::Transform& figure = passenger.GetTransform();
+  place.IsOccupied = true;
+  figure.SetParent(&body, false);
+  place.Transform = &figure;
+  figure.SetLocalPosition(place.Position);
+  figure.SetLocalRotation(engine::MathUtils::AngleAxis(place.YRotation, glm::vec3(0, 1, 0)));
+  if (place.IsSitting) passenger.Sit();
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(pick));
+
+  --FreePlaces;
+  ++TakenPlaces;
+  if (BaseTrain* train = m_Train.Get()) ++train->TotalPassengers;
+  return true;
 }
 
-int Wagon::DropPassengers([[maybe_unused]] int passengersCount) {
+int Wagon::DropPassengers(int passengersCount) {
   if (!CanPlacePassengers || DroppedPassengers) return 0;
-  // Hook for the passengers: walk the occupied places in index order and DropPassenger each
-  // until `passengersCount` have left. A wagon without places has nobody to let out.
-  const int dropped = 0;
+  int dropped = 0;
+  for (std::size_t i = 0; i < PassengerPlaces.size() && dropped < passengersCount; ++i) {
+    if (!PassengerPlaces[i].IsOccupied) continue;
+    DropPassenger(static_cast<std::uint8_t>(i));
+    ++dropped;
+  }
   DroppedPassengers = true;
   return dropped;
 }
 
-// Hook for the passengers: returning the place's passenger to the pool lands with them.
-void Wagon::DropPassenger(std::uint8_t) {}
+void Wagon::DropPassenger(std::uint8_t index) {
+  if (index >= PassengerPlaces.size()) return;
+  PassengerPlace& place = PassengerPlaces[index];
+  if (!place.IsOccupied) return;
+  if (engine::Transform* figure = place.Transform.Get()) {
+    if (auto* member = figure->GetGameObject().GetComponent<PoolObject>()) member->ReturnObject();
+  }
+  place.Transform.Reset();
+  place.IsOccupied = false;
+  (place.IsSitting ? FreeSittingPlacesIndexes : FreePlacesIndexes).push_back(index);
+  --TakenPlaces;
+  ++FreePlaces;
+}
 
 }  // namespace Kovrail

@@ -15,6 +15,7 @@
 #include "engine/math/FloatCurve.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameTypes.h"
+#include "game/world/PassengerPlace.h"
 
 namespace Kovrail {
 
@@ -61,7 +62,8 @@ class Wagon : public engine::Behaviour {
   // Wagon-level reactions by the exact kind of the route point.
   std::vector<std::pair<std::type_index, RoutePointAction>> RoutePointsActions;
 
-  // Passenger state; the places themselves are filled in by the passengers.
+  // Passenger places, authored on the body; at most 256 (indexed by a byte).
+  std::vector<PassengerPlace> PassengerPlaces;
   std::vector<std::uint8_t> FreeSittingPlacesIndexes;
   std::vector<std::uint8_t> FreePlacesIndexes;
   std::uint16_t FreePlaces = 0;
@@ -90,8 +92,8 @@ class Wagon : public engine::Behaviour {
   // Puts the line scheme of the train's type on RouteSign.
   void SetTrainData();
 
-  // Passenger places. The places, their passengers and the pool belong to the passengers;
-  // until a wagon carries places these work on an empty set of places.
+  // Passenger places. Seats are taken before standing places; a passenger let out goes
+  // back to its pool.
   void SetupPlaces();
   bool PlacePassenger(Passenger& passenger);
   int DropPassengers(int passengersCount);

@@ -184,7 +184,7 @@ TEST_F(SceneManagerTest, AsyncLoadProgressesOverFramesAndThenBuilds) {
   EXPECT_FALSE(operation->Failed());
   EXPECT_GE(t.world.GetTime().frameCount - start, 2u);  // ready in one frame, built in a later one
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_LT(progress.front(), 0.9f);
+  EXPECT_LE(progress.front(), 0.9f);  // the file may be read before the first look; never built
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
   EXPECT_TRUE(Exists("Line A"));
   EXPECT_FALSE(Exists("Menu A"));

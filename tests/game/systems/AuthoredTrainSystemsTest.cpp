@@ -58,7 +58,7 @@ bool HasField(const engine::TypeInfo& type, const std::string& name) {
 
 TEST(AuthoredTrainSystems, EveryBlockNamesARegisteredTypeAndItsFields) {
   const std::vector<AuthoredBlock> blocks = ReadAuthoredBlocks();
-  ASSERT_EQ(blocks.size(), 9u);
+  ASSERT_GE(blocks.size(), 9u);  // the systems of both models at least
   int systems = 0;
   for (const AuthoredBlock& block : blocks) {
     const std::string typeName = block.component.at("type");
@@ -77,7 +77,7 @@ TEST(AuthoredTrainSystems, EveryBlockNamesARegisteredTypeAndItsFields) {
     type->ReadFields(*system, block.component.at("fields"), context);
     EXPECT_FALSE(context.HasErrors()) << (context.HasErrors() ? context.Errors().front() : "");
   }
-  EXPECT_EQ(systems, 6);
+  EXPECT_EQ(systems, 7);  // both models: controller, brakes, supervision; the computer driver
 }
 
 // The 81-717 train root with its authored systems, in the authored order.

@@ -1,0 +1,208 @@
+#include "game/ai/AIPlayer.h"
+
+#include <exception>
+
+#include <glm/geometric.hpp>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Task.h"
+#include "engine/core/World.h"
+#include "game/ai/AITrainController.h"
+#include "game/ai/TrackAheadWatch.h"
+#include "game/ai/TrafficQueries.h"
+#include "game/drive/GameManager.h"
+#include "game/route/Route.h"
+#include "game/route/StationStart.h"
+#include "game/route/Station_OPV.h"
+#include "game/train/BaseTrain.h"
+#include "game/train/HeadWagon.h"
+#include "game/world/Station.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::AIPlayer, "Kovrail.AIPlayer", void)
+
+namespace Kovrail {
+
+namespace {
+
+// Below this speed a train at a platform counts as standing, km/h.
+constexpr float kStandingSpeed = 0.1f;
+// Walks to the next stop mark are unbounded (65535 reaches the end of any line).
+constexpr std::uint16_t kWholeLine = 65535;
+
+// The answer of a finished walk; none when the walk was dropped (the pool shutting down).
+template <class T>
+std::optional<T> ResultOf(const engine::Task<T>& task) {
+  try {
+    return task.Get();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void AIPlayer::Reflect(engine::TypeBuilder<AIPlayer>&) {}
+
+void AIPlayer::Start() {
+  parentWagon = GetComponent<HeadWagon>();
+  HeadWagon* head = parentWagon.Get();
+  if (!head) {
+    engine::Log::Error("Can't find head wagon for AI player '" + GetGameObject().GetName() +
+                       "', disabling...");
+    SetEnabled(false);
+    return;
+  }
+  _cabineSubscription =
+      head->CabineStateChanged.Subscribe([this](bool newState) { OnCabineStateChanged(newState); });
+  OnCabineStateChanged(head->IsEnabled());
+  LookUpParts();
+}
+
+void AIPlayer::OnCabineStateChanged(bool newState) {
+  SetEnabled(newState);
+  if (HeadWagon* head = parentWagon.Get()) head->ChangeHeadLightsState(newState);
+}
+
+void AIPlayer::Update() {
+  BaseTrain* train = OwnTrain();
+  if (!train || isPlacingPassengers) return;
+  FaceStationPlatform(*train);
+  // The speed first: the platform check asks every wagon's doors.
+  if (train->Speed < kStandingSpeed && train->ExactOnStation()) StartRoutine(WaitForPassengers());
+}
+
+void AIPlayer::OnPassedPoint(RoutePoint& point) {
+  LookUpParts();
+  HeadWagon* head = parentWagon.Get();
+  Route* route = AI::TrackAheadWatch::DriveRoute();
+  if (!head || !route) return;
+  const glm::vec3 direction = AI::TrackAheadWatch::TravelDirection(*head);
+
+  if (dynamic_cast<StationStart*>(&point)) {
+    const Station_OPV* stop = route->GetPoint<Station_OPV>(point.Id, direction, true, kWholeLine);
+    if (!stop) return;
+    lastTarget = stop->GetPosition();
+    if (!onOccupiedZone) {
+      if (AI::AITrainController* controller = _controller.Get())
+        controller->SetTargetPoint(lastTarget);
+    }
+  }
+  if (onOccupiedZone) return;
+
+  const BaseTrain* train = OwnTrain();
+  if (!train) return;
+  const engine::Task<bool> ask = route->AnyPointOccupiedInDistance(
+      train->Id(), point, direction, OccupiedLookAhead, true, OccupiedMaxIterations);
+  Queries().Track(ask);
+  ask.Then([self = engine::Ref<AIPlayer>(this), pointId = point.Id](const bool& occupied) {
+    AIPlayer* player = self.Get();
+    if (!occupied || !player || player->onOccupiedZone) return;
+    Route* current = AI::TrackAheadWatch::DriveRoute();
+    if (RoutePoint* seenFrom = current ? current->GetPointById(pointId, false, false) : nullptr)
+      player->StartRoutine(player->WaitForFreeRoute(seenFrom));
+  });
+}
+
+engine::Routine AIPlayer::WaitForPassengers() {
+  isPlacingPassengers = true;
+  if (BaseTrain* train = OwnTrain()) train->ChangeDoorsState();  // open
+  co_await engine::WaitForSeconds{DoorsOpenSeconds};
+  if (BaseTrain* train = OwnTrain()) train->ChangeDoorsState();  // close
+  co_await engine::WaitForSeconds{DoorsClosedSeconds};
+  if (onOccupiedZone) {
+    // Held since before the stop: pulling out now would run into the train ahead. The stop
+    // is done, so once the track clears the train runs free.
+    lastTarget.reset();
+  } else if (AI::AITrainController* controller = _controller.Get()) {
+    controller->ClearTargetPoint();
+  }
+  co_await engine::WaitForSeconds{PullOutSeconds};
+  isPlacingPassengers = false;
+}
+
+engine::Routine AIPlayer::WaitForFreeRoute(RoutePoint* point) {
+  // Two answers arriving together would otherwise take the hold itself as the stop to
+  // restore.
+  if (onOccupiedZone || !point) co_return;
+  LookUpParts();
+  HeadWagon* head = parentWagon.Get();
+  Route* route = AI::TrackAheadWatch::DriveRoute();
+  if (!head || !route) co_return;
+
+  onOccupiedZone = true;
+  AI::AITrainController* controller = _controller.Get();
+  lastTarget = controller ? controller->TargetPoint() : std::nullopt;
+  // The point stays a point of the drive's route; it is looked up again by id after every
+  // wait in case the route went away meanwhile.
+  const std::uint16_t pointId = point->Id;
+
+  const engine::Task<glm::vec3> holdAt =
+      route->GetPositionAtDistanceAsync(*point, AI::TrackAheadWatch::TravelDirection(*head),
+                                        HoldDistance, true, OccupiedMaxIterations);
+  Queries().Track(holdAt);
+  // Named, not a temporary: g++ 12 destroys a temporary awaitable's lambda twice.
+  const engine::WaitUntil holdAnswered{[holdAt] { return holdAt.IsDone(); }};
+  co_await holdAnswered;
+  if (const std::optional<glm::vec3> hold = ResultOf(holdAt)) {
+    if ((controller = _controller.Get())) controller->SetTargetPoint(*hold);
+  }
+
+  for (;;) {
+    route = AI::TrackAheadWatch::DriveRoute();
+    head = parentWagon.Get();
+    const BaseTrain* train = OwnTrain();
+    point = route ? route->GetPointById(pointId, false, false) : nullptr;
+    if (!point || !head || !train) break;  // nothing left to wait on
+    const engine::Task<bool> ask = route->AnyPointOccupiedInDistance(
+        train->Id(), *point, AI::TrackAheadWatch::TravelDirection(*head), OccupiedLookAhead, true,
+        OccupiedMaxIterations);
+    Queries().Track(ask);
+    const engine::WaitUntil answered{[ask] { return ask.IsDone(); }};
+    co_await answered;
+    if (!ResultOf(ask).value_or(false)) break;
+    co_await engine::WaitForNextFrame{};
+  }
+
+  onOccupiedZone = false;
+  if ((controller = _controller.Get())) controller->SetTargetPoint(TargetToRestore());
+}
+
+void AIPlayer::FaceStationPlatform(BaseTrain& train) {
+  // The platform check looks at the doors on the train's door side, which only opening the
+  // doors sets: without this a train would never see a platform on its other side.
+  if (train.StationId() == _facedStationId) return;
+  _facedStationId = train.StationId();
+  const Station* station =
+      GameManager::Instance ? GameManager::Instance->GetStation(_facedStationId) : nullptr;
+  if (station) train.DoorsSide = station->DoorsSide;
+}
+
+void AIPlayer::LookUpParts() {
+  if (!parentWagon) parentWagon = GetComponent<HeadWagon>();
+  if (_controller) return;
+  if (BaseTrain* train = OwnTrain())
+    _controller = train->GetGameObject().GetComponentInChildren<AI::AITrainController>(true);
+}
+
+AI::TrafficQueries& AIPlayer::Queries() const {
+  return GetGameObject().GetWorld().GetService<AI::TrafficQueries>();
+}
+
+BaseTrain* AIPlayer::OwnTrain() const {
+  HeadWagon* head = parentWagon.Get();
+  return head ? head->Train() : nullptr;
+}
+
+std::optional<glm::vec3> AIPlayer::TargetToRestore() const {
+  HeadWagon* head = parentWagon.Get();
+  if (!lastTarget || !head) return lastTarget;
+  // A stop mark already passed (the hold lay beyond it) would leave the train creeping
+  // toward a point behind it until the next station: run free instead.
+  const glm::vec3 toTarget = *lastTarget - head->GetTransform().GetPosition();
+  if (glm::dot(toTarget, AI::TrackAheadWatch::TravelDirection(*head)) < 0.0f) return std::nullopt;
+  return lastTarget;
+}
+
+}  // namespace Kovrail

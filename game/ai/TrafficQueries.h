@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Task.h"
+
+namespace engine {
+class World;
+}
+
+namespace Kovrail::AI {
+
+// The route walks that the computer drivers of one world have asked the task pool for and
+// that have not finished yet. Game code never waits on them; a run that steps its world
+// faster than real time (tests, headless drives) calls WaitForAnswers after each frame, so
+// every answer is ready by the next frame, as it is at a real frame rate, where a walk of 50
+// points takes far less than a frame. Main thread only.
+class TrafficQueries {
+ public:
+  explicit TrafficQueries(engine::World&) {}
+
+  // The service of the current world.
+  static TrafficQueries& Current();
+
+  template <class T>
+  void Track(const engine::Task<T>& task) {
+    if (!task.IsValid()) return;
+    // Without anyone waiting, finished walks are dropped from time to time.
+    if (m_pending.size() >= kPruneAt) PruneFinished();
+    m_pending.push_back([task](bool wait) {
+      if (wait) task.Wait();
+      return task.IsDone();
+    });
+  }
+  // Blocks until every walk asked for so far has finished.
+  void WaitForAnswers();
+  // Walks asked for and not yet known to have finished.
+  std::size_t Pending();
+
+ private:
+  static constexpr std::size_t kPruneAt = 256;
+  void PruneFinished();
+
+  // Each entry reports whether its walk has finished, after waiting for it when asked to.
+  std::vector<std::function<bool(bool wait)>> m_pending;
+};
+
+}  // namespace Kovrail::AI

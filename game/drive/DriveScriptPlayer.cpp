@@ -1,0 +1,120 @@
+#include "game/drive/DriveScriptPlayer.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/drive/Autopilot.h"
+#include "game/drive/GameManager.h"
+#include "game/train/HeadWagon.h"
+#include "game/train/PlayerTrain.h"
+#include "game/world/TrainCameraManager.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::DriveScriptPlayer, "Kovrail.DriveScriptPlayer", void)
+
+namespace Kovrail {
+
+using WaitKind = DriveScript::WaitKind;
+using ActionKind = DriveScript::ActionKind;
+
+void DriveScriptPlayer::Reflect(engine::TypeBuilder<DriveScriptPlayer>&) {}
+
+void DriveScriptPlayer::Update() {
+  if (!Train) return;
+  // Several steps may follow one another in a frame; the bound keeps a long list of
+  // instant steps from ever looping without end.
+  for (std::size_t guard = 0; guard <= Script.Steps.size() && !Finished(); ++guard) {
+    const DriveScript::Step& step = Script.Steps[m_next];
+    if (m_stepStarted < 0.0) m_stepStarted = engine::Time::Elapsed();
+    if (!WaitOver(step)) return;
+    Act(step);
+    ++m_next;
+    m_stepStarted = -1.0;
+  }
+}
+
+bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
+  const PlayerTrain& train = *Train;
+  switch (step.wait) {
+    case WaitKind::None:
+      return true;
+    case WaitKind::Seconds:
+      return engine::Time::Elapsed() - m_stepStarted >= static_cast<double>(step.value) - 1e-6;
+    case WaitKind::SpeedAbove:
+      return train.Speed > step.value;
+    case WaitKind::SpeedBelow:
+      return train.Speed < step.value;
+    case WaitKind::Station:
+      return train.StationId() == step.station;
+    case WaitKind::LeftStation:
+      return train.StationId() == 0;
+    case WaitKind::Doors:
+      if (step.doors == DoorState::Open) return train.DoorsState == DoorState::Open;
+      // Closed means every wagon's doors have finished closing, not merely "not all open".
+      return std::all_of(train.Wagons.begin(), train.Wagons.end(), [](const Wagon* wagon) {
+        return wagon->DoorsState() == DoorState::Closed;
+      });
+  }
+  return true;
+}
+
+void DriveScriptPlayer::Act(const DriveScript::Step& step) {
+  PlayerTrain& train = *Train;
+  HeadWagon* head = train.ActiveHeadWagon.Get();
+  GameManager* manager = GameManager::Instance;
+  switch (step.action) {
+    case ActionKind::None:
+      break;
+    case ActionKind::Controller:
+      if (auto* controller = train.TrainController.Get()) {
+        // As the driving controls do: positions outside the controller's range are clamped.
+        controller->SetPosition(std::clamp(step.controller, -controller->MaxBackwardPosition(),
+                                           controller->MaxForwardPosition()));
+      }
+      break;
+    case ActionKind::Doors:
+      train.ChangeDoorsState();
+      break;
+    case ActionKind::Announcer:
+      train.PlayAnnouncer();
+      break;
+    case ActionKind::Horn:
+      train.SetHorn(step.flag);
+      break;
+    case ActionKind::CabLight:
+      train.EnableCabineLight();
+      break;
+    case ActionKind::HeadLight:
+      train.EnableHeadLight();
+      break;
+    case ActionKind::PultLight:
+      train.EnablePultLight();
+      break;
+    case ActionKind::Camera:
+      if (auto* cameras = head ? head->GetGameObject().GetComponent<TrainCameraManager>() : nullptr)
+        cameras->ChangeCamera();
+      break;
+    case ActionKind::ExitCab:
+      // The exit button only works where the train allows leaving the cab.
+      if (manager && train.CanExit())
+        manager->SpawnPlayer();
+      else
+        engine::Log::Warning(
+            fmt::format("script step {}: the driver cannot leave the cab here", m_next + 1));
+      break;
+    case ActionKind::EnterCab:
+      if (manager) manager->DestroyPlayer();
+      break;
+    case ActionKind::Autopilot: {
+      auto* autopilot = train.GetGameObject().GetComponent<Autopilot>();
+      if (!autopilot && step.flag) autopilot = train.GetGameObject().AddComponent<Autopilot>();
+      if (autopilot) autopilot->SetEnabled(step.flag);
+      break;
+    }
+  }
+}
+
+}  // namespace Kovrail

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "game/drive/DriveScript.h"
+
+namespace Kovrail {
+
+class PlayerTrain;
+
+// Plays a DriveScript on the player's train, one step after another: each frame it checks
+// the current step's wait and, once it holds, does the step's action and moves on (a step
+// whose wait holds at once acts in the same frame as the step before). Seconds are the
+// drive's scaled time, counted from the moment the step became current.
+class DriveScriptPlayer : public engine::Behaviour {
+  KOVRAIL_TYPE(DriveScriptPlayer)
+
+  DriveScript Script;
+  engine::Ref<PlayerTrain> Train;
+
+  // Steps done so far; equal to the number of steps once the script has ended.
+  std::size_t StepsDone() const { return m_next; }
+  bool Finished() const { return m_next >= Script.Steps.size(); }
+
+  void Update() override;
+
+ private:
+  bool WaitOver(const DriveScript::Step& step) const;
+  void Act(const DriveScript::Step& step);
+
+  std::size_t m_next = 0;
+  double m_stepStarted = -1.0;
+};
+
+}  // namespace Kovrail

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/GameTypes.h"
+
+namespace Kovrail {
+
+// A drive without a window: the engine's fixed clock, null renderer and null audio step
+// one line scene from its start until the drive is finished (the end window is shown),
+// has failed (the fail window is shown) or the simulated time runs out, then a JSON
+// report is written. The player's train is driven by the autopilot and/or a script.
+// Preferences go to a temporary store unless a data folder is named, so a headless run
+// never touches a player's save.
+class HeadlessDrive {
+ public:
+  struct Options {
+    std::string line = "1";  // build index in the scene list, or scene name / path
+    TrainType train = TrainType::Type_81_71;
+    std::optional<std::uint16_t> startStation;  // default: the line's first terminal
+    std::uint32_t seed = 1;
+    double maxTime = 3600.0;               // simulated seconds
+    std::optional<std::int32_t> aiTrains;  // overrides the line's computer train count
+    float fps = 60.0f;
+    bool autopilot = false;
+    std::string scriptPath;
+    std::string reportPath;  // "-" for stdout
+    std::string tracePath;
+    int traceEvery = 0;  // frames between trace rows; 0: every physics step
+    std::string dataDir;
+    std::string contentDir;  // default: the content folder found next to the program
+    bool quiet = false;
+  };
+
+  struct Result {
+    bool ran = false;  // false: bad content, script or output file (see error)
+    bool finished = false;
+    bool failed = false;
+    double simTime = 0.0;
+    double wallTime = 0.0;
+    std::uint64_t frames = 0;
+    std::string report;                         // the JSON text
+    std::vector<std::uint16_t> servedStations;  // by the autopilot
+    std::string error;
+  };
+
+  // Reads the command line after the program name; false with the reason for a bad one.
+  // `help` is set for --help.
+  static bool ParseArguments(const std::vector<std::string>& arguments, bool& headless,
+                             Options& options, bool& help, std::string& error);
+  static std::string Usage();
+
+  static Result Run(const Options& options);
+};
+
+}  // namespace Kovrail

@@ -1,0 +1,123 @@
+#include "game/rules/Announcer.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/drive/GameManager.h"
+#include "game/drive/MapData.h"
+#include "game/rules/AnnouncerData.h"
+#include "game/rules/PenaltySystem.h"
+#include "game/train/AITrain.h"
+#include "game/train/BaseTrain.h"
+#include "game/train/HeadWagon.h"
+#include "game/world/Platform.h"
+#include "game/world/Station.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::Announcer, "Kovrail.Announcer", void)
+
+namespace Kovrail {
+
+namespace {
+
+const MapData* CurrentMap() {
+  return GameManager::Instance ? GameManager::Instance->mapData.Get() : nullptr;
+}
+
+}  // namespace
+
+void Announcer::Reflect(engine::TypeBuilder<Announcer>& type) {
+  type.Field("AnnouncerSource", &Announcer::AnnouncerSource);
+}
+
+void Announcer::Init(BaseTrain* train) {
+  Train = train;
+  AI = train && train->GetTypeInfo() == &AITrain::StaticType();
+  Wagon = GetGameObject().GetComponent<HeadWagon>();
+}
+
+bool Announcer::IsTerminal(std::uint16_t stationId) const {
+  const MapData* map = CurrentMap();
+  return map && (stationId == map->lastStationId || stationId == map->startStationId);
+}
+
+void Announcer::Update() {
+  HeadWagon* wagon = Wagon.Get();
+  BaseTrain* train = Train.Get();
+  if (!wagon || !train || !wagon->IsEnabled()) return;
+
+  const std::uint16_t stationId = train->StationId();
+  if (stationId != LastStationId) {
+    CheckDeparture(stationId);
+    ArrivalPlayed = false;
+    DepartmentPlayed = false;
+    DoorsOpened = false;
+    _ArrivalPenaltyAdded = false;
+    LastStationId = stationId;
+  }
+  if (train->DoorsState != DoorState::Open) return;
+  CheckArrival(*train);
+  DoorsOpened = true;
+}
+
+void Announcer::CheckDeparture(std::uint16_t newStationId) {
+  // Only a train that has just left a station where it opened its doors owes a departure
+  // announcement.
+  if (AI || DepartmentPlayed || LastStationId == 0 || newStationId != 0 || !DoorsOpened) return;
+  if (IsTerminal(LastStationId)) return;
+  PenaltySystem::AddPenalty(PenaltyType::UNUSED_ANNOUNCER_ON_DEPART);
+}
+
+void Announcer::CheckArrival(BaseTrain& train) {
+  // Made on the first frame with the doors open at this station only: doors opened while
+  // still rolling use that frame up without a penalty.
+  if (AI || ArrivalPlayed || DoorsOpened || _ArrivalPenaltyAdded || !train.AnyOnStation()) return;
+  if (!train.IsStopped() || IsTerminal(LastStationId) || train.StationId() == 0) return;
+  PenaltySystem::AddPenalty(PenaltyType::UNUSED_ANNOUNCER_ON_ARRIVE);
+  _ArrivalPenaltyAdded = true;
+}
+
+void Announcer::PlayAnnouncer() {
+  engine::AudioSource* source = AnnouncerSource.Get();
+  BaseTrain* train = Train.Get();
+  if (!source) {
+    engine::Log::Warning("Announcer '" + GetGameObject().GetName() + "' has no loudspeaker");
+    return;
+  }
+  if (!train || LastStationId == 0 || source->IsPlaying()) return;
+  Station* station =
+      GameManager::Instance ? GameManager::Instance->GetStation(train->StationId()) : nullptr;
+  StartRoutine(Play(station));
+}
+
+engine::Routine Announcer::Play(Station* station) {
+  engine::AudioSource* source = AnnouncerSource.Get();
+  if (!station || !source || source->IsPlaying()) co_return;
+  const Platform* platform = station->GetActivePlatform();
+  if (!platform) co_return;  // the station has not received the player's train
+  const MapData* map = CurrentMap();
+  const AnnouncerData* data = map ? map->announcerData.Get() : nullptr;
+  const AnnouncerSequence* sequence =
+      data ? data->GetSequence(station->Id, platform->Line) : nullptr;
+  if (!sequence) co_return;
+
+  // An announcement counts as used from the moment it starts, however short it is.
+  ItemList items;
+  if (DoorsOpened) {
+    DepartmentPlayed = true;
+    items = sequence->DepartmentSequenceList;
+  } else {
+    if (ArrivalPlayed) co_return;
+    ArrivalPlayed = true;
+    items = sequence->ArrivalSequenceList;
+  }
+  co_await PlaySequence(std::move(items));
+}
+
+engine::Routine Announcer::PlaySequence(ItemList items) {
+  // The items are held by this routine, so a map reloaded meanwhile cannot pull them away.
+  for (const std::shared_ptr<BaseAnnouncerItem>& item : items)
+    if (item) co_await item->Play(AnnouncerSource.Get());
+}
+
+}  // namespace Kovrail

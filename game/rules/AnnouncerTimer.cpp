@@ -1,0 +1,17 @@
+#include "game/rules/AnnouncerTimer.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::AnnouncerTimer, "Kovrail.AnnouncerTimer", Kovrail::BaseAnnouncerItem)
+
+namespace Kovrail {
+
+void AnnouncerTimer::Reflect(engine::TypeBuilder<AnnouncerTimer>& type) {
+  type.Field("Delay", &AnnouncerTimer::Delay);
+}
+
+engine::Routine AnnouncerTimer::Play(engine::AudioSource*) {
+  co_await engine::WaitForSeconds{Delay};
+}
+
+}  // namespace Kovrail

@@ -1,0 +1,65 @@
+#include "game/systems/LastStation.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/drive/GameManager.h"
+#include "game/drive/MapData.h"
+#include "game/drive/TrainSettings.h"
+#include "game/train/HeadWagon.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::Systems_717::LastStation, "Kovrail.Systems_717.LastStation", void)
+
+namespace Kovrail::Systems_717 {
+
+namespace {
+
+constexpr const char* kLightFactor = "_LightFactor";
+
+}  // namespace
+
+void LastStation::Reflect(engine::TypeBuilder<LastStation>& type) {
+  type.Field("DestinationObject", &LastStation::DestinationObject);
+}
+
+void LastStation::Awake() {
+  if (engine::Renderer* renderer = DestinationObject.Get()) m_material = renderer->GetMaterial();
+}
+
+void LastStation::Start() {
+  HeadWagon* head = FindHead();
+  if (!head) {
+    engine::Log::Error("Can't find head wagon in parent!");
+    SetEnabled(false);
+    return;
+  }
+  m_cabSubscription = head->CabineStateChanged.Subscribe([this](bool lit) { SetLight(lit); });
+}
+
+HeadWagon* LastStation::FindHead() {
+  // The spawner may hand the sign its destination before the first frame.
+  if (!m_head) m_head = GetGameObject().GetComponentInParent<HeadWagon>(true);
+  return m_head.Get();
+}
+
+void LastStation::SetLight(bool isEnabled) {
+  if (m_material) m_material->SetFloat(kLightFactor, isEnabled ? 1.0f : 0.0f);
+}
+
+void LastStation::SetDestination(std::uint16_t index) {
+  const GameManager* manager = GameManager::Instance;
+  const MapData* map = manager ? manager->mapData.Get() : nullptr;
+  const TrainMapData* data = map ? map->GetTrainData(TrainSettings::Train) : nullptr;
+  if (!data) {
+    engine::Log::Error(engine::Format("Cant find train data for {0}!", TrainSettings::Train));
+    return;
+  }
+  if (m_material) m_material->SetMainTexture(data->GetLastStationTexture(index));
+  const HeadWagon* head = FindHead();
+  SetLight(head && head->IsEnabled());
+}
+
+}  // namespace Kovrail::Systems_717

@@ -1,0 +1,11 @@
+#include "game/world/GPUAnimator.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::GPUAnimation::GPUAnimator, "Kovrail.GPUAnimation.GPUAnimator", void)
+
+namespace Kovrail::GPUAnimation {
+
+void GPUAnimator::Reflect(engine::TypeBuilder<GPUAnimator>&) {}
+
+}  // namespace Kovrail::GPUAnimation

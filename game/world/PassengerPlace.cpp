@@ -1,0 +1,16 @@
+#include "game/world/PassengerPlace.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::PassengerPlace, "Kovrail.PassengerPlace", void)
+
+namespace Kovrail {
+
+void PassengerPlace::Reflect(engine::TypeBuilder<PassengerPlace>& type) {
+  type.Field("IsOccupied", &PassengerPlace::IsOccupied)
+      .Field("IsSitting", &PassengerPlace::IsSitting)
+      .Field("Position", &PassengerPlace::Position)
+      .Field("YRotation", &PassengerPlace::YRotation);
+}
+
+}  // namespace Kovrail

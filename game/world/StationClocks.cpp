@@ -1,0 +1,67 @@
+#include "game/world/StationClocks.h"
+
+#include <ctime>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/TextFormat.h"
+#include "engine/core/Time.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::StationClocks, "Kovrail.StationClocks", void)
+
+namespace Kovrail {
+
+namespace {
+
+// Interval shown when a clock that already ran is switched on again: the previous train
+// left a little over four minutes ago.
+constexpr std::chrono::seconds kWokenInterval{252};
+constexpr std::int32_t kBlankAfter = 600;
+
+}  // namespace
+
+std::function<StationClocks::TimePoint()> StationClocks::Now = &StationClocks::DefaultNow;
+
+StationClocks::TimePoint StationClocks::DefaultNow() {
+  static const TimePoint wallAtStart = std::chrono::system_clock::now();
+  const auto played = std::chrono::duration<double>(engine::Time::UnscaledElapsed());
+  return wallAtStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(played);
+}
+
+void StationClocks::Reflect(engine::TypeBuilder<StationClocks>& type) {
+  type.Field("m_TimeClocks", &StationClocks::m_TimeClocks)
+      .Field("m_IntervalClocks", &StationClocks::m_IntervalClocks)
+      .Field("stationIntervalTime", &StationClocks::stationIntervalTime);
+}
+
+void StationClocks::Start() { StartIntervalTime = Now(); }
+
+void StationClocks::OnEnable() {
+  GraphicsWorking = true;
+  StartIntervalTime = Now() - kWokenInterval;
+}
+
+void StationClocks::OnDisable() { GraphicsWorking = false; }
+
+void StationClocks::FixedUpdate() {
+  const TimePoint now = Now();
+  if (stationIntervalTime <= kBlankAfter) {
+    const double elapsed = std::chrono::duration<double>(now - StartIntervalTime).count();
+    stationIntervalTime = engine::RoundHalfToEvenToInt(elapsed);
+  }
+  if (!GraphicsWorking) return;
+  if (engine::Text* interval = m_IntervalClocks.Get()) {
+    interval->SetText(
+        stationIntervalTime >= kBlankAfter
+            ? "    "
+            : engine::Format("{0}.{1:00}", stationIntervalTime / 60, stationIntervalTime % 60));
+  }
+  if (engine::Text* timeOfDay = m_TimeClocks.Get()) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    timeOfDay->SetText(
+        engine::Format("{0:00}.{1:00} {2:00}", local.tm_hour, local.tm_min, local.tm_sec));
+  }
+}
+
+}  // namespace Kovrail

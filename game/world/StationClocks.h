@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+
+namespace Kovrail {
+
+// A platform clock: the time of day and the interval since the previous train. The interval
+// shows "minutes.seconds" and blanks out after ten minutes. Switched with its station.
+class StationClocks : public engine::Behaviour {
+  KOVRAIL_TYPE(StationClocks)
+  using TimePoint = std::chrono::system_clock::time_point;
+
+  engine::Ref<engine::Text> m_TimeClocks;      // optional
+  engine::Ref<engine::Text> m_IntervalClocks;  // optional
+  std::int32_t stationIntervalTime = 600;      // seconds shown
+  TimePoint StartIntervalTime{};
+  bool GraphicsWorking = true;
+
+  void ResetClocks() { stationIntervalTime = 0; }
+
+  // The clocks' present: the wall clock when play began plus the unscaled play time, so a
+  // headless run counts intervals by its own fixed clock. Replaceable (tests).
+  static std::function<TimePoint()> Now;
+  static TimePoint DefaultNow();
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+};
+
+}  // namespace Kovrail

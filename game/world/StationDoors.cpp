@@ -1,0 +1,83 @@
+#include "game/world/StationDoors.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/tween/TweenManager.h"
+#include "game/train/PlayerTrain.h"
+#include "game/train/TransformRefField.h"
+#include "game/world/Platform.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::StationDoors, "Kovrail.StationDoors", void)
+
+namespace Kovrail {
+
+namespace {
+
+engine::Tween MoveLeaf(const engine::Ref<engine::Transform>& leaf, const glm::vec3& to,
+                       float seconds) {
+  return engine::TweenManager::Instance().To<glm::vec3>(
+      [leaf] { return leaf ? leaf->GetPosition() : glm::vec3(0.0f); },
+      [leaf](glm::vec3 position) {
+        if (leaf) leaf->SetPosition(position);
+      },
+      to, seconds);
+}
+
+}  // namespace
+
+void StationDoors::Reflect(engine::TypeBuilder<StationDoors>& type) {
+  TransformRefField::Add(type, "_leftDoor", &StationDoors::_leftDoor);
+  TransformRefField::Add(type, "_rightDoor", &StationDoors::_rightDoor);
+  type.Field("_openDistance", &StationDoors::_openDistance)
+      .Field("_waitTime", &StationDoors::_waitTime)
+      .Field("_openTime", &StationDoors::_openTime)
+      .Field("_doorsSource", &StationDoors::_doorsSource);
+}
+
+void StationDoors::Awake() {
+  _stationPlatform = GetComponent<Platform>();
+  // Woken only by the platform's visit.
+  SetEnabled(false);
+}
+
+void StationDoors::OnEnable() {
+  Platform* platform = _stationPlatform.Get();
+  PlayerTrain* train = platform ? platform->ArrivedTrain() : nullptr;
+  if (!train) return;
+  if (_leftDoor) _leftDoorOriginalPosition = _leftDoor->GetPosition();
+  if (_rightDoor) _rightDoorOriginalPosition = _rightDoor->GetPosition();
+  _trainDoorsSubscription = train->DoorsStateChanged.Subscribe(
+      [this](DoorState newState) { OnTrainDoorsStateChanged(newState); });
+}
+
+void StationDoors::OnDisable() { _trainDoorsSubscription.Remove(); }
+
+void StationDoors::OnDestroy() { _sequence.Kill(); }
+
+void StationDoors::OnTrainDoorsStateChanged(DoorState newState) {
+  // A new command takes the leaves from where they stand.
+  if (_sequence.IsActive()) _sequence.Kill();
+
+  auto& tweens = engine::TweenManager::Instance();
+  const bool opening = newState == DoorState::Open;
+  glm::vec3 leftTarget = _leftDoorOriginalPosition;
+  glm::vec3 rightTarget = _rightDoorOriginalPosition;
+  if (opening) {
+    if (_leftDoor) leftTarget -= _leftDoor->Right() * _openDistance;
+    if (_rightDoor) rightTarget += _rightDoor->Right() * _openDistance;
+  }
+
+  _sequence = tweens.CreateSequence();
+  _sequence.AppendInterval(engine::Random::Range(_waitTime.x, _waitTime.y));
+  _sequence.AppendCallback([this, opening] {
+    if (!opening) _isOpened = false;
+    if (engine::AudioSource* source = _doorsSource.Get()) source->Play();
+  });
+  _sequence.Append(MoveLeaf(_leftDoor, leftTarget, _openTime));
+  _sequence.Join(MoveLeaf(_rightDoor, rightTarget, _openTime));
+  if (opening) _sequence.OnComplete([this] { _isOpened = true; });
+  _sequence.SetLink(AliveToken());
+}
+
+}  // namespace Kovrail

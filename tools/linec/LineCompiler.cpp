@@ -1,0 +1,798 @@
+#include "tools/linec/LineCompiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/TypeRegistry.h"
+#include "game/core/GameTypes.h"
+#include "game/route/ALSPoint.h"
+#include "game/route/AngleEnd.h"
+#include "game/route/AngleStart.h"
+#include "game/route/EndPoint.h"
+#include "game/route/JsonRoute.h"
+#include "game/route/OborotEnd.h"
+#include "game/route/OborotStart.h"
+#include "game/route/SpawnPoint.h"
+#include "game/route/StationEnd.h"
+#include "game/route/StationStart.h"
+#include "game/route/Station_OPV.h"
+#include "game/route/SwitchPoint.h"
+#include "game/route/SwitchStart.h"
+#include "tools/linec/LineGeometry.h"
+#include "tools/linec/MeshBuilder.h"
+
+namespace linec {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Kovrail::RoutePoint;
+
+// Heights above the rail top, metres.
+constexpr double kPlatformHeight = 1.1;
+constexpr double kPlatformEdge = 1.5;  // from the track centre
+constexpr double kTunnelHalfWidth = 2.3;
+constexpr double kTunnelHeight = 4.6;
+constexpr double kHallHeight = 7.0;
+constexpr double kHallMargin = 4.0;  // hall floor beyond the platform's outer edge
+// Marks that fall on the same spot are moved apart along the travel by this much, so every
+// mark keeps a point of its own in order of description.
+constexpr double kMarkGap = 0.25;
+
+// Door centres of a car from its centre along its length, and their opening width.
+constexpr double kCarDoors[] = {-7.2, -2.4, 2.4, 7.2};
+constexpr double kDoorOpening = 1.8;
+
+const char* const kMaterialsDir = "meshes/lines/Materials/";
+std::string MaterialPath(const char* name) { return std::string(kMaterialsDir) + name + ".json"; }
+
+// ---------------------------------------------------------------------------------------------
+// Route
+
+enum class Kind {
+  StationStart,
+  StationEnd,
+  StationOPV,
+  SpawnPoint,
+  EndPoint,
+  ALSPoint,
+  SwitchStart,
+  AngleStart,
+  AngleEnd,
+  OborotStart,
+  OborotEnd
+};
+
+struct Mark {
+  double along = 0.0;
+  Kind kind = Kind::StationStart;
+  int stationId = 0;
+  int stationLine = 0;
+  int code = 0;
+  int scenery = 0;
+};
+
+// One stretch of the chain: a track or a loop, walked in the travel direction.
+struct Stretch {
+  double length = 0.0;
+  std::function<TrackPose(double)> pose;
+  std::vector<Mark> marks;
+  bool curved = false;  // sample the geometry densely
+  std::function<bool(double)> curvedAt;
+  bool keepStart = true, keepEnd = true;  // loops share their end points with the tracks
+  int track = 0;                          // 1, 2, or 0 for a loop
+};
+
+std::unique_ptr<RoutePoint> MakePoint(const Mark* mark) {
+  if (!mark) return std::make_unique<RoutePoint>();
+  switch (mark->kind) {
+    case Kind::StationStart: {
+      auto p = std::make_unique<Kovrail::StationStart>();
+      p->StationId = static_cast<std::uint16_t>(mark->stationId);
+      p->StationLine = static_cast<std::uint8_t>(mark->stationLine);
+      return p;
+    }
+    case Kind::StationEnd: {
+      auto p = std::make_unique<Kovrail::StationEnd>();
+      p->StationId = static_cast<std::uint16_t>(mark->stationId);
+      return p;
+    }
+    case Kind::StationOPV:
+      return std::make_unique<Kovrail::Station_OPV>();
+    case Kind::SpawnPoint: {
+      auto p = std::make_unique<Kovrail::SpawnPoint>();
+      p->StationId = static_cast<std::uint16_t>(mark->stationId);
+      p->TonnelObjectId = static_cast<std::uint8_t>(mark->scenery);
+      p->Direction = true;  // the chain runs in the travel direction: the train faces away
+                            // from its PrevPoint neighbour
+      return p;
+    }
+    case Kind::EndPoint:
+      return std::make_unique<Kovrail::EndPoint>();
+    case Kind::ALSPoint: {
+      auto p = std::make_unique<Kovrail::ALSPoint>();
+      p->ALSCode = static_cast<Kovrail::Signalling::ALSCode>(mark->code);
+      return p;
+    }
+    case Kind::SwitchStart:
+      return std::make_unique<Kovrail::SwitchStart>();
+    case Kind::AngleStart:
+      return std::make_unique<Kovrail::AngleStart>();
+    case Kind::AngleEnd:
+      return std::make_unique<Kovrail::AngleEnd>();
+    case Kind::OborotStart:
+      return std::make_unique<Kovrail::OborotStart>();
+    case Kind::OborotEnd:
+      return std::make_unique<Kovrail::OborotEnd>();
+  }
+  return std::make_unique<RoutePoint>();
+}
+
+glm::vec3 Millimetres(const glm::dvec3& p) {
+  const auto r = [](double v) {
+    const double mm = std::round(v * 1000.0) / 1000.0;
+    return static_cast<float>(mm == 0.0 ? 0.0 : mm);
+  };
+  return {r(p.x), r(p.y), r(p.z)};
+}
+
+class LineBuild {
+ public:
+  explicit LineBuild(const LineDescription& line) : m_line(line), m_geometry(line) {}
+
+  CompiledLine Run() {
+    BuildStretches();
+    CompiledLine out;
+    out.files.push_back({"routes/" + m_line.name + ".json", RouteText()});
+    out.files.push_back({"maps/" + m_line.name + ".json", MapText()});
+    std::string scene = SceneText();
+    for (auto& mesh : m_meshes) out.files.push_back(std::move(mesh));
+    out.files.push_back({"scenes/" + m_line.name + ".json", std::move(scene)});
+    out.skippedTypes.assign(m_skipped.begin(), m_skipped.end());
+    return out;
+  }
+
+ private:
+  // -- the chain of points ---------------------------------------------------------------------
+
+  void AddTrackMarks(Stretch& s, int track) {
+    const double L = m_line.length;
+    const auto along = [&](double chainage) { return m_geometry.Along(track, chainage); };
+    for (const StationDescription& st : m_line.stations) {
+      const double entry =
+          track == 1 ? st.at - st.platformLength / 2 : along(st.at + st.platformLength / 2);
+      s.marks.push_back({entry, Kind::StationStart, st.id, track});
+      s.marks.push_back({entry + st.stopMark, Kind::StationOPV});
+      if (st.terminus == track)
+        s.marks.push_back({entry + st.stopMark - st.endPointBefore, Kind::EndPoint});
+      s.marks.push_back({entry + st.platformLength, Kind::StationEnd, st.id});
+      if (st.spawn && st.spawn->track == track)
+        s.marks.push_back(
+            {entry - st.spawn->before, Kind::SpawnPoint, st.id, 0, 0, st.spawn->scenery});
+    }
+    for (const CurveDescription& c : m_line.curves) {
+      const double a = track == 1 ? c.from : L - (c.from + c.length);
+      s.marks.push_back({a, Kind::AngleStart});
+      s.marks.push_back({a + c.length, Kind::AngleEnd});
+    }
+    for (const CodeSection& c : m_line.speedCodes)
+      if (c.track == track)
+        s.marks.push_back({track == 1 ? c.from : L - c.to, Kind::ALSPoint, 0, 0, c.code});
+    for (const MarkDescription& m : m_line.switches)
+      if (m.track == track) s.marks.push_back({along(m.at), Kind::SwitchStart});
+  }
+
+  void AddLoop(const TurnaroundDescription& loop) {
+    Stretch s;
+    s.length = m_geometry.LoopLength(loop);
+    s.pose = [this, &loop](double d) { return m_geometry.Loop(loop, d); };
+    s.curved = true;
+    s.keepStart = false;
+    s.keepEnd = false;
+    s.marks.push_back({1.0, Kind::SwitchStart});
+    s.marks.push_back({1.0, Kind::ALSPoint, 0, 0, loop.code});
+    s.marks.push_back({m_geometry.LoopCurveStart(loop), Kind::OborotStart});
+    s.marks.push_back({m_geometry.LoopCurveEnd(loop), Kind::OborotEnd});
+    s.marks.push_back({s.length - 1.0, Kind::SwitchStart});
+    m_stretches.push_back(std::move(s));
+  }
+
+  void BuildStretches() {
+    const TurnaroundDescription* loops[2] = {nullptr, nullptr};  // [start, end]
+    for (const TurnaroundDescription& t : m_line.turnarounds) loops[t.atStart ? 0 : 1] = &t;
+    for (int track = 1; track <= 2; ++track) {
+      Stretch s;
+      s.track = track;
+      s.length = m_line.length;
+      s.pose = [this, track](double d) { return m_geometry.Track(track, d); };
+      s.curvedAt = [this, track](double d) {
+        return m_geometry.OnCurve(m_geometry.Along(track, d));
+      };
+      AddTrackMarks(s, track);
+      m_stretches.push_back(std::move(s));
+      if (const TurnaroundDescription* loop = loops[track == 1 ? 1 : 0]) AddLoop(*loop);
+    }
+    m_ring = loops[0] != nullptr;
+  }
+
+  // Every point of a stretch: its marks, and plain points about `pointSpacing` apart between.
+  std::vector<std::pair<double, const Mark*>> Samples(Stretch& s) {
+    std::stable_sort(s.marks.begin(), s.marks.end(),
+                     [](const Mark& a, const Mark& b) { return a.along < b.along; });
+    for (std::size_t i = 1; i < s.marks.size(); ++i)
+      s.marks[i].along = std::max(s.marks[i].along, s.marks[i - 1].along + kMarkGap);
+    std::vector<std::pair<double, const Mark*>> samples;
+    for (const Mark& m : s.marks) samples.push_back({m.along, &m});
+    const double spacing = m_line.pointSpacing;
+    const int count = static_cast<int>(std::ceil(s.length / spacing - 1e-9));
+    for (int i = 0; i <= count; ++i) {
+      const double d = std::min(i * spacing, s.length);
+      if ((i == 0 && !s.keepStart) || (i == count && !s.keepEnd)) continue;
+      const bool nearMark = std::any_of(s.marks.begin(), s.marks.end(), [&](const Mark& m) {
+        return std::abs(m.along - d) < spacing * 0.3;
+      });
+      if (!nearMark) samples.push_back({d, nullptr});
+    }
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return samples;
+  }
+
+  std::string RouteText() {
+    Kovrail::RoutePointList points;
+    std::vector<std::size_t> breaks;  // first index of each stretch not joined to the one before
+    for (std::size_t k = 0; k < m_stretches.size(); ++k) {
+      Stretch& s = m_stretches[k];
+      const bool joined = k > 0 && (m_stretches[k - 1].track == 0 || s.track == 0);
+      if (!joined) breaks.push_back(points.size());
+      for (const auto& [d, mark] : Samples(s)) {
+        auto point = MakePoint(mark);
+        point->SetPosition(Millimetres(s.pose(d).position));
+        points.push_back(std::move(point));
+      }
+    }
+    const auto n = static_cast<std::uint16_t>(points.size());
+    for (std::uint16_t i = 0; i < n; ++i) {
+      points[i]->Id = i;
+      points[i]->PrevPoint = i == 0 ? RoutePoint::None : static_cast<std::uint16_t>(i - 1);
+      points[i]->NextPoint = i + 1 == n ? RoutePoint::None : static_cast<std::uint16_t>(i + 1);
+    }
+    // A track with no loop beyond its end stops there.
+    for (std::size_t b : breaks) {
+      if (b == 0) continue;
+      points[b - 1]->NextPoint = RoutePoint::None;
+      points[b]->PrevPoint = RoutePoint::None;
+    }
+    if (m_ring && n > 0) {
+      points.back()->NextPoint = 0;
+      points.front()->PrevPoint = static_cast<std::uint16_t>(n - 1);
+    }
+    Kovrail::JsonRoute route;
+    route.Save(points);
+    std::string text = route.ToText();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return "{\"type\": \"Kovrail.JsonRoute\", \"fields\": " + text + "}\n";
+  }
+
+  // -- map data --------------------------------------------------------------------------------
+
+  std::string MapText() const {
+    Json fields;
+    fields["_routeData"] = "routes/" + m_line.name + ".json";
+    if (!m_line.announcerData.is_null()) fields["announcerData"] = m_line.announcerData;
+    Json trains = Json::array();
+    for (int t : m_line.trains) trains.push_back({{"TrainType", t}});
+    fields["_trainMapData"] = trains;
+    Json chances = Json::array();
+    for (const auto& c : m_line.computerTrainChances)
+      chances.push_back({{"Train", c.train}, {"SpawnProbability", c.probability}});
+    fields["AiTrainsChances"] = chances;
+    fields["MapTrainsCount"] = m_line.computerTrains;
+    const StationDescription* first = &m_line.stations.front();
+    const StationDescription* last = &m_line.stations.front();
+    for (const StationDescription& s : m_line.stations) {
+      if (s.at < first->at) first = &s;
+      if (s.at > last->at) last = &s;
+    }
+    fields["startStationId"] = first->id;
+    fields["lastStationId"] = last->id;
+    Json map = {{"type", "MapData"}, {"fields", fields}};
+    return map.dump(2) + "\n";
+  }
+
+  // -- scene -----------------------------------------------------------------------------------
+
+  bool Registered(const char* type) {
+    if (engine::TypeRegistry::Instance().Find(type)) return true;
+    m_skipped.insert(type);
+    return false;
+  }
+
+  int NextId() { return ++m_lastId; }
+
+  // Adds an object; returns its id. `yaw` in degrees about +Y.
+  int Object(const std::string& name, int parent, const glm::dvec3& position, double yaw,
+             Json components = Json::array(), const glm::dvec3& scale = glm::dvec3(1.0),
+             const char* tag = nullptr) {
+    const int id = NextId();
+    Json o;
+    o["id"] = id;
+    o["name"] = name;
+    if (parent) o["parent"] = parent;
+    if (tag) o["tag"] = tag;
+    o["position"] = {Num(position.x), Num(position.y), Num(position.z)};
+    o["rotation"] = {0, Num(yaw), 0};
+    if (scale != glm::dvec3(1.0)) o["scale"] = {Num(scale.x), Num(scale.y), Num(scale.z)};
+    o["components"] = std::move(components);
+    m_objects.push_back(std::move(o));
+    return id;
+  }
+  static Json Num(double v) {
+    const double r = std::round(v * 1000.0) / 1000.0;
+    if (r == std::floor(r) && std::abs(r) < 1e9) return static_cast<long long>(r);
+    return r;
+  }
+  Json Component(const char* type, Json fields, int id = 0) {
+    return {{"id", id ? id : NextId()}, {"type", type}, {"fields", std::move(fields)}};
+  }
+  Json Renderer(const std::string& meshPath, std::initializer_list<const char*> materials) {
+    Json list = Json::array();
+    for (const char* m : materials) list.push_back(MaterialPath(m));
+    return Json::array({Component("Engine.MeshFilter", {{"Mesh", meshPath}}),
+                        Component("Engine.MeshRenderer", {{"Materials", list}})});
+  }
+  std::string AddMesh(const std::string& file, const MeshBuilder& mesh) {
+    const std::string path = "meshes/lines/" + m_line.name + "/" + file + ".json";
+    m_meshes.push_back({path, mesh.ToText()});
+    return path;
+  }
+
+  // The figures waiting on the platforms (see content/prefabs/world/README.md).
+  static Json PassengerPools() {
+    return {{"DefaultPassengers",
+             {"prefabs/passengers/Passenger_A.json", "prefabs/passengers/Passenger_B.json"}},
+            {"InstancingPassengers",
+             {"prefabs/passengers/Passenger_A_Instanced.json",
+              "prefabs/passengers/Passenger_B_Instanced.json"}},
+            {"PoolSize", 1000}};
+  }
+
+  // The walking driver that the game manager copies when the player leaves the cab. The
+  // template sits under an inactive holder, so it never runs and its copies come out active.
+  void AddPlayerTemplate() {
+    const int holder = Object("Templates", 0, glm::dvec3(0.0), 0.0);
+    m_objects.back()["active"] = false;
+    const int player = NextId();
+    m_objects.push_back({{"id", player},
+                         {"name", "FPPlayer"},
+                         {"parent", holder},
+                         {"prefab", "prefabs/player/FPPlayer.json"}});
+    m_objects.front()["components"][0]["fields"]["PlayerPrefab"] = {{"ref", player}};
+  }
+
+  std::string SceneText() {
+    const int drive = Object("Drive", 0, glm::dvec3(0.0), 0.0);
+    const int passengersId = NextId();
+    Object("Passengers", drive, glm::dvec3(0.0), 0.0,
+           Json::array({Component("Kovrail.PassengersSystem", PassengerPools(), passengersId)}));
+    Object("GameUI", drive, glm::dvec3(0.0), 0.0,
+           Json::array({Component("GameUIManager", Json::object())}));
+    m_objects.front()["components"] =
+        Json::array({Component("GameManager", {{"TrainData", "trains/TrainData.json"},
+                                               {"mapData", "maps/" + m_line.name + ".json"},
+                                               {"PassengersSystem", {{"ref", passengersId}}}})});
+
+    const int stations = Object("Stations", 0, glm::dvec3(0.0), 0.0);
+    for (const StationDescription& s : m_line.stations) AddStation(s, stations);
+    AddTrackGeometry(Object("Track", 0, glm::dvec3(0.0), 0.0));
+    AddScenery(Object("Tunnel scenery", 0, glm::dvec3(0.0), 0.0));
+    AddLightZones(Object("Light zones", 0, glm::dvec3(0.0), 0.0));
+    AddSignals(Object("Signals", 0, glm::dvec3(0.0), 0.0));
+    AddPlayerTemplate();
+
+    Json scene = {{"objects", m_objects}};
+    return scene.dump(1) + "\n";
+  }
+
+  // A station's frame: the centre line at the platforms' middle; +Z toward growing chainage.
+  void AddStation(const StationDescription& s, int parent) {
+    const TrackPose centre = m_geometry.Centre(s.at);
+    Json stationFields = {{"Id", s.id}, {"DoorsSide", s.leftSide ? 0 : 1}};
+    const int station =
+        Object(fmt::format("Station {}", s.id), parent, centre.position, centre.heading,
+               Json::array({Component("Kovrail.Station", stationFields)}));
+    const double half = m_line.trackSpacing / 2;
+    const double L = s.platformLength;
+    MeshBuilder hall(fmt::format("Station{}", s.id), 3);  // platforms, walls, ceiling
+    double outer = half + kPlatformEdge;                  // hall half width
+    if (s.leftSide) {
+      hall.Box(0, {-half + kPlatformEdge, 0.0, -L / 2},
+               {half - kPlatformEdge, kPlatformHeight, L / 2});
+      AddVolume(station, "Platform volume", 0.0, 2 * (half - kPlatformEdge), L);
+    } else {
+      outer = half + kPlatformEdge + s.platformWidth;
+      for (double side : {1.0, -1.0}) {
+        const double a = side * (half + kPlatformEdge), b = side * outer;
+        hall.Box(0, {std::min(a, b), 0.0, -L / 2}, {std::max(a, b), kPlatformHeight, L / 2});
+        AddVolume(station, fmt::format("Platform volume {}", side > 0 ? 1 : 2), (a + b) / 2,
+                  std::abs(b - a), L);
+      }
+    }
+    for (int track = 1; track <= 2; ++track) AddPlatform(s, station, track);
+    // The hall: floor under the tracks, side walls and a vault over everything.
+    const double w = s.leftSide ? outer + kHallMargin : outer + 1.0;
+    const double zs[2] = {-L / 2 - 10, L / 2 + 10};
+    hall.Quad(0, {-w, -0.2, zs[0]}, {-w, -0.2, zs[1]}, {w, -0.2, zs[1]}, {w, -0.2, zs[0]}, 2 * w, 0,
+              zs[1] - zs[0]);
+    hall.Quad(1, {-w, -0.2, zs[0]}, {-w, kHallHeight, zs[0]}, {-w, kHallHeight, zs[1]},
+              {-w, -0.2, zs[1]}, zs[1] - zs[0]);
+    hall.Quad(1, {w, -0.2, zs[1]}, {w, kHallHeight, zs[1]}, {w, kHallHeight, zs[0]},
+              {w, -0.2, zs[0]}, zs[1] - zs[0]);
+    hall.Quad(2, {-w, kHallHeight, zs[1]}, {-w, kHallHeight, zs[0]}, {w, kHallHeight, zs[0]},
+              {w, kHallHeight, zs[1]}, 2 * w, 0, zs[1] - zs[0]);
+    // Inner faces: the walls and vault are seen from inside, so they face in.
+    Object(
+        "Hall", station, glm::dvec3(0.0), 0.0,
+        Renderer(AddMesh(fmt::format("Station{}", s.id), hall), {"Platform", "Wall", "Ceiling"}));
+  }
+
+  void AddVolume(int station, const std::string& name, double x, double width, double length) {
+    // Box from the rail top to just above the platform floor, so that the door entrances
+    // and the driver's step beside a standing train touch it.
+    Object(name, station, {x, 0.0, 0.0}, 0.0,
+           Json::array(
+               {Component("Engine.BoxCollider", {{"IsTrigger", true},
+                                                 {"Size", {Num(width + 0.1), 1.25, Num(length)}},
+                                                 {"Center", {0, 0.625, 0}}})}),
+           glm::dvec3(1.0), "Platform");
+  }
+
+  void AddPlatform(const StationDescription& s, int station, int track) {
+    const double half = m_line.trackSpacing / 2;
+    const double side = track == 1 ? 1.0 : -1.0;  // track 1 is on the station's +X side
+    // The passengers' area: the half of an island nearest this track, or this track's side
+    // platform; its forward axis faces the track, so waiting passengers face the train.
+    double inner, outer;
+    if (s.leftSide) {
+      inner = 0.5, outer = half - kPlatformEdge - 0.6;
+    } else {
+      inner = half + kPlatformEdge + 0.6, outer = half + kPlatformEdge + s.platformWidth - 0.5;
+    }
+    const double x = side * (inner + outer) / 2;
+    const double facing = s.leftSide ? (side > 0 ? 90.0 : -90.0) : (side > 0 ? -90.0 : 90.0);
+    const bool terminus = s.terminus == track;
+    Json components = Json::array();
+    if (Registered("Kovrail.Platform"))
+      components.push_back(
+          Component("Kovrail.Platform", {{"PassengersCountMultiplier", s.passengers},
+                                         {"Line", track},
+                                         {"LastStation", terminus}}));
+    const int edgeDoorsId = NextId();
+    int leftId = 0, rightId = 0;
+    if (s.doors) {
+      leftId = NextId();
+      rightId = NextId();
+    }
+    if (s.doors && Registered("Kovrail.StationDoors"))
+      components.push_back(Component("Kovrail.StationDoors",
+                                     {{"_leftDoor", {{"ref", leftId}}},
+                                      {"_rightDoor", {{"ref", rightId}}},
+                                      {"_openDistance", 1.0},
+                                      {"_openTime", 2.0}},
+                                     edgeDoorsId));
+    Object(fmt::format("Platform {}", track), station, {x, kPlatformHeight, 0.0}, facing,
+           components, {s.platformLength - 6.0, 1.0, std::max(outer - inner, 0.5)});
+    if (s.doors) AddEdgeDoors(s, station, track, leftId, rightId, facing);
+    if (s.clocks) AddClocks(s, station, track);
+  }
+
+  // Glass screen along the platform edge with an opening at every door of a train stopped
+  // at the stop mark, and the two sets of leaves that slide apart along the edge.
+  void AddEdgeDoors(const StationDescription& s, int station, int track, int leftId, int rightId,
+                    double facing) {
+    const double half = m_line.trackSpacing / 2;
+    const double side = track == 1 ? 1.0 : -1.0;
+    const double x = side * (s.leftSide ? half - kPlatformEdge - 0.1 : half + kPlatformEdge + 0.1);
+    // Door centres along the station's +Z: the train runs toward +Z on track 1.
+    std::vector<double> doors;
+    const double entry = -s.platformLength / 2;
+    for (int car = 0; car < TrainShape::kCars; ++car) {
+      const double centre =
+          entry + s.stopMark - TrainShape::kStopShort - car * TrainShape::kCarSpacing;
+      for (double d : kCarDoors) doors.push_back(side * (centre + d));
+    }
+    std::sort(doors.begin(), doors.end());
+    // In the doors' own frame (facing the track) +X runs along the edge; `along` maps a
+    // station Z to that axis.
+    const double along = facing > 0 ? -1.0 : 1.0;
+    MeshBuilder screen(fmt::format("Station{}Doors{}", s.id, track));
+    MeshBuilder leftLeaves(fmt::format("Station{}LeftLeaves{}", s.id, track));
+    MeshBuilder rightLeaves(fmt::format("Station{}RightLeaves{}", s.id, track));
+    std::vector<double> local;
+    for (double z : doors) local.push_back(z * along);
+    std::sort(local.begin(), local.end());
+    double from = -s.platformLength / 2;
+    for (double c : local) {
+      const double a = c - kDoorOpening / 2, b = c + kDoorOpening / 2;
+      if (a > from) screen.Box(0, {from, 0.0, -0.03}, {a, 2.2, 0.03});
+      from = b;
+      leftLeaves.Box(0, {a, 0.0, -0.02}, {c, 2.0, 0.02});
+      rightLeaves.Box(0, {c, 0.0, -0.02}, {b, 2.0, 0.02});
+    }
+    if (from < s.platformLength / 2)
+      screen.Box(0, {from, 0.0, -0.03}, {s.platformLength / 2, 2.2, 0.03});
+    const glm::dvec3 at{x, kPlatformHeight, 0.0};
+    Object(fmt::format("Edge screen {}", track), station, at, facing,
+           Renderer(AddMesh(fmt::format("Station{}Screen{}", s.id, track), screen), {"Glass"}));
+    // The leaves' right axis runs along the edge: the left set slides toward -X, the right
+    // set toward +X.
+    const auto leaves = [&](int id, const char* name, const MeshBuilder& mesh, const char* file) {
+      Json o;
+      o["id"] = id;
+      o["name"] = fmt::format("{} {}", name, track);
+      o["parent"] = station;
+      o["position"] = {Num(at.x), Num(at.y), Num(at.z)};
+      o["rotation"] = {0, Num(facing), 0};
+      o["components"] =
+          Renderer(AddMesh(fmt::format("Station{}{}{}", s.id, file, track), mesh), {"DoorLeaf"});
+      m_objects.push_back(std::move(o));
+    };
+    leaves(leftId, "Left leaves", leftLeaves, "LeftLeaves");
+    leaves(rightId, "Right leaves", rightLeaves, "RightLeaves");
+  }
+
+  void AddClocks(const StationDescription& s, int station, int track) {
+    const double half = m_line.trackSpacing / 2;
+    const double side = track == 1 ? 1.0 : -1.0;
+    // Above the track at the platform's far end, facing the arriving driver.
+    const double z = side * (s.platformLength / 2 - 2.0);
+    const double yaw = track == 1 ? 0.0 : 180.0;
+    Json components = Json::array(
+        {Component("Engine.MeshFilter", {{"Primitive", 1}, {"PrimitiveSize", {1.6, 0.5, 0.15}}}),
+         Component("Engine.MeshRenderer", {{"Materials", {MaterialPath("Clock")}}})});
+    const int timeId = NextId(), intervalId = NextId();
+    if (Registered("Kovrail.StationClocks"))
+      components.push_back(Component(
+          "Kovrail.StationClocks",
+          {{"m_TimeClocks", {{"ref", timeId}}}, {"m_IntervalClocks", {{"ref", intervalId}}}}));
+    const int clocks =
+        Object(fmt::format("Clocks {}", track), station, {side * half, 5.2, z}, yaw, components);
+    Object("Time", clocks, {-0.4, 0.0, -0.08}, 0.0,
+           Json::array({Component("Engine.Text", {{"text", "00.00 00"}}, timeId)}));
+    Object("Interval", clocks, {0.5, 0.0, -0.08}, 0.0,
+           Json::array({Component("Engine.Text", {{"text", "0.00"}}, intervalId)}));
+  }
+
+  // -- track and tunnel geometry -----------------------------------------------------------
+
+  // Where a stretch needs a cross-section: its ends, every change of curvature or gradient,
+  // closely spaced on curves, and at most 50 m apart elsewhere.
+  std::vector<double> Sections(const Stretch& s) const {
+    std::set<double> cuts = {0.0, s.length};
+    const double step = m_line.pointSpacing;
+    const int perFifty = std::max(1, static_cast<int>(std::lround(50.0 / step)));
+    for (int i = 0; i * step < s.length; ++i) {
+      const double d = i * step;
+      // Loops are tight: a section per point; the line's curves are gentle enough for one
+      // every 10 m or so (a few centimetres off the arc at 300 m radius).
+      const bool curvedTrack = s.curvedAt && (s.curvedAt(d) || s.curvedAt(d + step));
+      if (s.curved || (curvedTrack && i % 2 == 0) || i % perFifty == 0) cuts.insert(d);
+    }
+    if (s.track) {
+      for (const GradientDescription& g : m_line.gradients)
+        for (double c : {g.from, g.from + g.length}) cuts.insert(m_geometry.Along(s.track, c));
+      for (const CurveDescription& c : m_line.curves)
+        for (double e : {c.from, c.from + c.length}) cuts.insert(m_geometry.Along(s.track, e));
+    }
+    std::vector<double> out;
+    for (double c : cuts)
+      if (c >= 0.0 && c <= s.length && (out.empty() || c - out.back() > 0.2)) out.push_back(c);
+    return out;
+  }
+
+  // True where a station hall stands over this track.
+  bool InHall(const Stretch& s, double d) const {
+    if (!s.track) return false;
+    const double c = m_geometry.Along(s.track, d);
+    return std::any_of(m_line.stations.begin(), m_line.stations.end(),
+                       [&](const StationDescription& st) {
+                         return std::abs(c - st.at) < st.platformLength / 2 + 10.0;
+                       });
+  }
+
+  void AddTrackGeometry(int parent) {
+    int chunk = 0;
+    for (const Stretch& s : m_stretches) {
+      const std::vector<double> cuts = Sections(s);
+      std::size_t i = 0;
+      while (i + 1 < cuts.size()) {
+        // About 300 m of track per object, so that whole pieces fall out of view.
+        std::size_t j = i;
+        while (j + 1 < cuts.size() && (cuts[j + 1] - cuts[i] <= 300.0 || j == i)) ++j;
+        const glm::dvec3 origin = Millimetres(s.pose(cuts[i]).position);
+        MeshBuilder mesh(fmt::format("Track{:02}", chunk), 3);  // rails, bed, tunnel
+        for (std::size_t k = i; k < j; ++k) Section(mesh, s, cuts[k], cuts[k + 1], origin);
+        Object(fmt::format("Track {:02}", chunk), parent, origin, 0.0,
+               Renderer(AddMesh(fmt::format("Track{:02}", chunk), mesh),
+                        {"Rail", "Ballast", "Tunnel"}));
+        ++chunk;
+        i = j;
+      }
+    }
+  }
+
+  void Section(MeshBuilder& mesh, const Stretch& s, double d0, double d1,
+               const glm::dvec3& origin) {
+    const TrackPose a = s.pose(d0), b = s.pose(d1);
+    const auto at = [&](const TrackPose& p, double x, double y) {
+      return p.position + p.Right() * x + glm::dvec3(0.0, y, 0.0) - origin;
+    };
+    const double length = d1 - d0;
+    // Rails: the running faces of the two rails, 1.52 m apart.
+    for (double x : {-0.76, 0.76})
+      mesh.Quad(0, at(a, x - 0.035, 0.0), at(b, x - 0.035, 0.0), at(b, x + 0.035, 0.0),
+                at(a, x + 0.035, 0.0), 1.0, d0, d0 + length);
+    mesh.Quad(1, at(a, -1.6, -0.18), at(b, -1.6, -0.18), at(b, 1.6, -0.18), at(a, 1.6, -0.18), 1.0,
+              d0 / 3.2, (d0 + length) / 3.2);
+    if (InHall(s, d0) && InHall(s, d1)) return;
+    // Tunnel tube seen from inside: the two walls and the vault.
+    const double w = kTunnelHalfWidth, h = kTunnelHeight, f = -0.2;
+    mesh.Quad(2, at(a, -w, f), at(a, -w, h), at(b, -w, h), at(b, -w, f), 1.0, d0 / 4,
+              (d0 + length) / 4);
+    mesh.Quad(2, at(b, w, f), at(b, w, h), at(a, w, h), at(a, w, f), 1.0, d0 / 4,
+              (d0 + length) / 4);
+    mesh.Quad(2, at(b, -w, h), at(a, -w, h), at(a, w, h), at(b, w, h), 1.0, d0 / 4,
+              (d0 + length) / 4);
+    mesh.Quad(1, at(a, -w, f), at(b, -w, f), at(b, -1.6, -0.18), at(a, -1.6, -0.18), 1.0, d0 / 4,
+              (d0 + length) / 4);
+    mesh.Quad(1, at(a, 1.6, -0.18), at(b, 1.6, -0.18), at(b, w, f), at(a, w, f), 1.0, d0 / 4,
+              (d0 + length) / 4);
+  }
+
+  // Tunnel lamps and cable boxes along both tracks, shown only when a drive starts nearby.
+  void AddScenery(int parent) {
+    for (const SceneryDescription& sc : m_line.scenery) {
+      const TrackPose origin = m_geometry.Centre(sc.from);
+      MeshBuilder mesh(fmt::format("Scenery{}", sc.id), 2);
+      for (double c = sc.from; c <= sc.to + 1e-6; c += 25.0) {
+        const TrackPose p = m_geometry.Centre(c);
+        for (int track = 1; track <= 2; ++track) {
+          const double side = track == 1 ? 1.0 : -1.0;
+          const double x = side * (m_line.trackSpacing / 2 + kTunnelHalfWidth - 0.15);
+          const glm::dvec3 base = p.position + p.Right() * x - origin.position;
+          // A box is axis-aligned in the object's frame; the pieces are small enough that
+          // the track's heading changes nothing visible over their length.
+          mesh.Box(0, base + glm::dvec3(-0.12, 3.4, -0.4), base + glm::dvec3(0.12, 3.6, 0.4));
+          mesh.Box(1, base + glm::dvec3(-0.15, 0.6, -0.3), base + glm::dvec3(0.15, 1.4, 0.3));
+        }
+      }
+      Json components =
+          Renderer(AddMesh(fmt::format("Scenery{}", sc.id), mesh), {"Lamp", "Cabinet"});
+      components.push_back(
+          Component("Kovrail.Assets.Scripts.World.ObjectEnabler", {{"m_ObjectId", sc.id}}));
+      Object(fmt::format("Scenery {}", sc.id), parent, origin.position, 0.0, components);
+    }
+  }
+
+  void AddLightZones(int parent) {
+    for (const LightZoneDescription& z : m_line.lightZones) {
+      const glm::dvec3 a = m_geometry.Centre(z.from).position, b = m_geometry.Centre(z.to).position;
+      glm::dvec3 chord = b - a;
+      chord.y = 0.0;
+      const double length = glm::length(chord);
+      const double yaw = std::atan2(chord.x, chord.z) * 180.0 / 3.14159265358979323846;
+      const int boxId = NextId();
+      Json components = Json::array({Component(
+          "Engine.BoxCollider",
+          {{"IsTrigger", true},
+           {"Size", {Num(m_line.trackSpacing + 2 * kTunnelHalfWidth + 2), 8, Num(length)}},
+           {"Center", {0, 3, 0}}},
+          boxId)});
+      if (Registered("Kovrail.World.LightTrigger")) {
+        const double slope = z.endLight - z.startLight;
+        components.push_back(Component(
+            "Kovrail.World.LightTrigger",
+            {{"trainMask", -1},
+             {"lightCurve",
+              {{0, z.startLight, Num(slope), Num(slope)}, {1, z.endLight, Num(slope), Num(slope)}}},
+             {"alongAxis", 2},
+             {"lightArea", {{"ref", boxId}}}}));
+      }
+      Object(fmt::format("Light zone {}..{}", z.from, z.to), parent, (a + b) / 2.0, yaw,
+             components);
+    }
+  }
+
+  void AddSignals(int parent) {
+    int n = 0;
+    for (const MarkDescription& m : m_line.signals) {
+      const TrackPose p = m_geometry.Track(m.track, m_geometry.Along(m.track, m.at));
+      // On the right of the track; its -Z face, with the lenses, looks at the oncoming driver.
+      const glm::dvec3 at = p.position + p.Right() * 1.9 + glm::dvec3(0.0, 2.2, 0.0);
+      struct Lens {
+        int name;
+        double y;
+        glm::dvec4 colour;
+      };
+      const Lens lenses[] = {{1, 0.45, {1, 0.1, 0.1, 1}},
+                             {2, 0.15, {1, 0.8, 0.1, 1}},
+                             {4, -0.15, {0.3, 0.5, 1, 1}},
+                             {8, -0.45, {0.1, 1, 0.3, 1}}};
+      std::vector<int> lightIds;
+      Json list = Json::array();
+      for (const Lens& l : lenses) {
+        lightIds.push_back(NextId());
+        list.push_back({{"Name", l.name}, {"Lense", {{"ref", lightIds.back()}}}});
+      }
+      Json components = Json::array(
+          {Component("Engine.MeshFilter", {{"Primitive", 1}, {"PrimitiveSize", {0.35, 1.2, 0.25}}}),
+           Component("Engine.MeshRenderer", {{"Materials", {MaterialPath("SignalBody")}}})});
+      if (Registered("Kovrail.Signalling.LightSignal"))
+        components.push_back(Component("Kovrail.Signalling.LightSignal", {{"Lenses", list}}));
+      const int signal = Object(fmt::format("Signal {}", ++n), parent, at, p.heading, components);
+      for (std::size_t i = 0; i < std::size(lenses); ++i) {
+        const Lens& l = lenses[i];
+        Object(fmt::format("Lens {}", l.name), signal, {0.0, l.y, -0.14}, 0.0,
+               Json::array({Component("Engine.Light",
+                                      {{"Type", 2},
+                                       {"Range", 0},
+                                       {"Color", {l.colour.x, l.colour.y, l.colour.z, l.colour.w}},
+                                       {"Intensity", 1}},
+                                      lightIds[i])}));
+      }
+    }
+  }
+
+  const LineDescription& m_line;
+  LineGeometry m_geometry;
+  std::vector<Stretch> m_stretches;
+  bool m_ring = false;
+  int m_lastId = 0;
+  Json m_objects = Json::array();
+  std::vector<std::pair<std::string, std::string>> m_meshes;
+  std::set<std::string> m_skipped;
+};
+
+}  // namespace
+
+CompiledLine CompileLine(const LineDescription& line) { return LineBuild(line).Run(); }
+
+std::string SceneListText(const std::vector<std::string>& lineNames) {
+  Json list = Json::array();
+  for (const std::string& name : lineNames) list.push_back("scenes/" + name + ".json");
+  return Json{{"scenes", list}}.dump(2) + "\n";
+}
+
+std::vector<std::pair<std::string, std::string>> MaterialFiles() {
+  struct Entry {
+    const char* name;
+    float r, g, b;
+  };
+  const Entry entries[] = {{"Rail", 0.55f, 0.55f, 0.58f},       {"Ballast", 0.28f, 0.26f, 0.24f},
+                           {"Tunnel", 0.36f, 0.37f, 0.38f},     {"Platform", 0.62f, 0.6f, 0.56f},
+                           {"Wall", 0.78f, 0.74f, 0.66f},       {"Ceiling", 0.85f, 0.85f, 0.82f},
+                           {"Glass", 0.6f, 0.75f, 0.8f},        {"DoorLeaf", 0.7f, 0.72f, 0.75f},
+                           {"Lamp", 1.0f, 0.95f, 0.8f},         {"Cabinet", 0.3f, 0.35f, 0.3f},
+                           {"SignalBody", 0.12f, 0.12f, 0.12f}, {"Clock", 0.08f, 0.08f, 0.1f}};
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const Entry& e : entries) {
+    Json fields = {{"Name", e.name},
+                   {"Shader", "Standard"},
+                   {"Vectors", {{{"Name", "_Color"}, {"Value", {e.r, e.g, e.b, 1}}}}}};
+    if (std::string(e.name) == "Glass") fields["RenderQueue"] = 3000;
+    files.push_back({MaterialPath(e.name),
+                     Json{{"type", "Engine.Material"}, {"fields", fields}}.dump(2) + "\n"});
+  }
+  return files;
+}
+
+}  // namespace linec

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/linec/LineDescription.h"
+
+namespace linec {
+
+// The files one line compiles into, by path under content/, with their text.
+struct CompiledLine {
+  std::vector<std::pair<std::string, std::string>> files;
+  // Scene component types the compiler would place but the game does not register yet.
+  std::vector<std::string> skippedTypes;
+};
+
+// Builds a line's route asset, map data, scene and geometry from its description.
+CompiledLine CompileLine(const LineDescription& line);
+
+// The scene list naming the lines' scenes in the given order.
+std::string SceneListText(const std::vector<std::string>& lineNames);
+
+// The materials the line geometry refers to (shared by every line).
+std::vector<std::pair<std::string, std::string>> MaterialFiles();
+
+}  // namespace linec
