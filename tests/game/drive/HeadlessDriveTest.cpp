@@ -266,24 +266,33 @@ TEST(HeadlessDrive, BadContentAndBadScriptsAreRefused) {
   EXPECT_FALSE(HeadlessDrive::Run(options).ran);
 }
 
-// The drive of the real first line, once it is authored.
+// The drive of the real first line: every station served, nothing to penalise, and the reward
+// as the end of the line pays it (experience 500, money the line's 500 times the boarded share).
 TEST(HeadlessDrive, AutopilotFinishesTheRealFirstLineWithoutPenalties) {
-  const fs::path content = fs::path(KOVRAIL_SOURCE_DIR) / "content";
-  if (!fs::exists(content / "scenes" / "SceneList.json")) GTEST_SKIP() << "no line scenes yet";
   HeadlessDrive::Options options;
-  options.contentDir = content.string();
+  options.contentDir = (fs::path(KOVRAIL_SOURCE_DIR) / "content").string();
   options.quiet = true;
   options.autopilot = true;
   options.line = "1";
   const Json report = ReportOf(HeadlessDrive::Run(options));
+  ASSERT_TRUE(report.is_object());
   EXPECT_TRUE(report["finished"].get<bool>()) << report.dump(1);
   EXPECT_EQ(report["penalties"], Json::array()) << report.dump(1);
   EXPECT_EQ(report["experienceAdded"], 500);
+  ASSERT_EQ(report["stations"].size(), 8u);
   for (const Json& station : report["stations"]) {
-    if (station["visited"].get<bool>()) {
-      EXPECT_TRUE(station["stopped"].get<bool>()) << station;
+    EXPECT_TRUE(station["stopped"].get<bool>()) << station;
+    // The last station ends the drive: nobody boards there.
+    if (station["id"] != 8) {
+      EXPECT_TRUE(station["doorsOpened"].get<bool>()) << station;
     }
   }
+  const int spawned = report["passengersSpawned"];
+  const int boarded = report["passengersBoarded"];
+  ASSERT_GT(spawned, 0);
+  EXPECT_GT(boarded, 0);
+  EXPECT_EQ(report["moneyAdded"],
+            static_cast<int>(static_cast<float>(boarded) / static_cast<float>(spawned) * 500.0f));
 }
 
 }  // namespace
