@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "game/drive/HeadlessDrive.h"
@@ -34,6 +35,12 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   state.counters["simSeconds"] = simulated / static_cast<double>(state.iterations());
   state.counters["peakMemoryMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["finished"] = finished ? 1.0 : 0.0;
+  // The same figures as a line of their own, for reading without the counter columns.
+  char label[160];
+  std::snprintf(label, sizeof label, "%.0fx real time (%.0f s simulated in %.1f s), peak %.1f MB%s",
+                state.counters["realTimeRatio"].value, simulated, wall,
+                static_cast<double>(usage.ru_maxrss) / 1024.0, finished ? "" : ", NOT FINISHED");
+  state.SetLabel(label);
 }
 BENCHMARK(BM_AutopilotLine1With10Trains)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/kovrail/DesktopGame.h"
 #include "game/drive/HeadlessDrive.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!Kovrail::DesktopGame::WantsHeadless(arguments)) return Kovrail::DesktopGame::Main(arguments);
   Kovrail::HeadlessDrive::Options options;
   bool headless = false;
   bool help = false;
@@ -19,11 +21,6 @@ int main(int argc, char** argv) {
   if (help) {
     fmt::print("{}", Kovrail::HeadlessDrive::Usage());
     return 0;
-  }
-  if (!headless) {
-    fmt::print(stderr,
-               "kovrail: this build has no desktop mode yet; run a drive with --headless\n");
-    return 1;
   }
   const Kovrail::HeadlessDrive::Result result = Kovrail::HeadlessDrive::Run(options);
   if (!result.ran) {

@@ -81,10 +81,25 @@ float AudioSystem::GetAudibleVolume(const AudioSource& source) const {
 }
 
 void AudioSystem::Update(float unscaledDeltaTime) {
+  WarnAboutListeners();
   PushListener();
   for (AudioSource* source : m_sources) source->Sync();
   m_device->Update(unscaledDeltaTime);
   for (AudioSource* source : m_sources) source->Advance(unscaledDeltaTime);
+}
+
+// Judged once per frame: a cab switched on and off again while a train is built is no second
+// pair of ears. Said once for each stretch of frames that has too many.
+void AudioSystem::WarnAboutListeners() {
+  if (m_listeners.size() <= 1) {
+    m_warnedListeners = false;
+    return;
+  }
+  if (m_warnedListeners) return;
+  m_warnedListeners = true;
+  Log::Warning("There are " + std::to_string(m_listeners.size()) +
+               " audio listeners in the scene. Please ensure there is always exactly one audio "
+               "listener in the scene.");
 }
 
 void AudioSystem::PushListener() {
@@ -107,13 +122,7 @@ void AudioSystem::Unregister(AudioSource& source) {
   m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), &source), m_sources.end());
 }
 
-void AudioSystem::Register(AudioListener& listener) {
-  m_listeners.push_back(&listener);
-  if (m_listeners.size() > 1)
-    Log::Warning("There are " + std::to_string(m_listeners.size()) +
-                 " audio listeners in the scene. Please ensure there is always exactly one audio "
-                 "listener in the scene.");
-}
+void AudioSystem::Register(AudioListener& listener) { m_listeners.push_back(&listener); }
 
 void AudioSystem::Unregister(AudioListener& listener) {
   m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), &listener),

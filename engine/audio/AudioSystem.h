@@ -66,6 +66,7 @@ class AudioSystem {
   VoiceHandle AcquireVoice();
   void ReleaseVoice(VoiceHandle voice);
   void PushListener();
+  void WarnAboutListeners();
 
   World& m_world;
   std::unique_ptr<AudioDevice> m_device;

@@ -6,27 +6,59 @@
 
 namespace engine {
 
+// Each cached value is computed exactly as it would be without the cache, so results do not
+// depend on when they were asked for. A parent's value is brought up to date before its
+// child's, which keeps stale values below stale values (see MarkWorldDirty).
 glm::vec3 Transform::GetPosition() const {
-  if (!m_parent) return m_localPosition;
-  return m_parent->TransformPoint(m_localPosition);
+  if (!m_parent) {
+    m_staleWorld &= static_cast<std::uint8_t>(~kPosition);
+    return m_localPosition;
+  }
+  if (m_staleWorld & kPosition) {
+    m_parent->GetPosition();
+    m_worldPosition = m_parent->TransformPoint(m_localPosition);
+    m_staleWorld &= static_cast<std::uint8_t>(~kPosition);
+  }
+  return m_worldPosition;
 }
 
 glm::quat Transform::GetRotation() const {
-  if (!m_parent) return m_localRotation;
-  return m_parent->GetRotation() * m_localRotation;
+  if (!m_parent) {
+    m_staleWorld &= static_cast<std::uint8_t>(~kRotation);
+    return m_localRotation;
+  }
+  if (m_staleWorld & kRotation) {
+    m_worldRotation = m_parent->GetRotation() * m_localRotation;
+    m_staleWorld &= static_cast<std::uint8_t>(~kRotation);
+  }
+  return m_worldRotation;
 }
 
 glm::vec3 Transform::GetLossyScale() const {
-  if (!m_parent) return m_localScale;
-  return m_parent->GetLossyScale() * m_localScale;
+  if (!m_parent) {
+    m_staleWorld &= static_cast<std::uint8_t>(~kScale);
+    return m_localScale;
+  }
+  if (m_staleWorld & kScale) {
+    m_worldScale = m_parent->GetLossyScale() * m_localScale;
+    m_staleWorld &= static_cast<std::uint8_t>(~kScale);
+  }
+  return m_worldScale;
+}
+
+void Transform::MarkWorldDirty() {
+  if (m_staleWorld == kAll) return;
+  m_staleWorld = kAll;
+  ++m_worldVersion;
+  for (Transform* child : m_children) child->MarkWorldDirty();
 }
 
 void Transform::SetPosition(const glm::vec3& position) {
-  m_localPosition = m_parent ? m_parent->InverseTransformPoint(position) : position;
+  SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
-  m_localRotation = m_parent ? glm::inverse(m_parent->GetRotation()) * rotation : rotation;
+  SetLocalRotation(m_parent ? glm::inverse(m_parent->GetRotation()) * rotation : rotation);
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -72,6 +104,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     m_localScale = {safeDivide(scale.x, parentScale.x), safeDivide(scale.y, parentScale.y),
                     safeDivide(scale.z, parentScale.z)};
   }
+  MarkWorldDirty();
   GetGameObject().OnParentChanged();
 }
 
@@ -80,6 +113,7 @@ void Transform::DetachFromParent() {
   auto& siblings = m_parent->m_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   m_parent = nullptr;
+  MarkWorldDirty();
 }
 
 Transform* Transform::Find(std::string_view path) const {

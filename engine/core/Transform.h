@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string_view>
@@ -10,16 +11,30 @@
 namespace engine {
 
 // Position, rotation and scale of a GameObject relative to its parent. World values are
-// computed from the parent chain on demand (hierarchies in this game are shallow).
+// computed from the parent chain when first asked after a change and kept until the object
+// or one of its ancestors changes (every train part asks for them many times per frame).
 // Convention: left-handed, +Y up, +Z forward, +X right.
 class Transform final : public Component {
  public:
   const glm::vec3& GetLocalPosition() const { return m_localPosition; }
   const glm::quat& GetLocalRotation() const { return m_localRotation; }
   const glm::vec3& GetLocalScale() const { return m_localScale; }
-  void SetLocalPosition(const glm::vec3& position) { m_localPosition = position; }
-  void SetLocalRotation(const glm::quat& rotation) { m_localRotation = rotation; }
-  void SetLocalScale(const glm::vec3& scale) { m_localScale = scale; }
+  void SetLocalPosition(const glm::vec3& position) {
+    m_localPosition = position;
+    MarkWorldDirty();
+  }
+  void SetLocalRotation(const glm::quat& rotation) {
+    m_localRotation = rotation;
+    MarkWorldDirty();
+  }
+  void SetLocalScale(const glm::vec3& scale) {
+    m_localScale = scale;
+    MarkWorldDirty();
+  }
+
+  // Changes whenever the world position, rotation or scale may have changed since it was last
+  // read, so that values derived from them (bounds, collision shapes) can be kept until then.
+  std::uint64_t GetWorldVersion() const { return m_worldVersion; }
 
   glm::vec3 GetPosition() const;
   glm::quat GetRotation() const;
@@ -52,12 +67,23 @@ class Transform final : public Component {
 
  private:
   void DetachFromParent();
+  // The world values of this transform and all below it are stale. Stops at a transform whose
+  // values are all stale already: below a stale value every value is stale too, because a
+  // value is only brought up to date after its parent's.
+  void MarkWorldDirty();
+
+  enum WorldValue : std::uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kAll = 7 };
 
   glm::vec3 m_localPosition{0.0f};
   glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_localScale{1.0f};
   Transform* m_parent = nullptr;
   std::vector<Transform*> m_children;
+  mutable glm::vec3 m_worldPosition{0.0f};
+  mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 m_worldScale{1.0f};
+  mutable std::uint8_t m_staleWorld = kAll;
+  std::uint64_t m_worldVersion = 1;
 
   friend class GameObject;
   friend class World;

@@ -371,7 +371,10 @@ void World::DestroyNow(GameObject& object) {
   object.GetTransform().DetachFromParent();
   // Children first is not needed: every object of the tree goes in one pass.
   for (GameObject* o : tree) o->m_transform->m_children.clear();
-  for (GameObject* o : tree) o->m_transform->m_parent = nullptr;
+  for (GameObject* o : tree) {
+    o->m_transform->m_parent = nullptr;
+    o->m_transform->MarkWorldDirty();
+  }
   auto inTree = [&](const std::unique_ptr<GameObject>& candidate) {
     return std::find(tree.begin(), tree.end(), candidate.get()) != tree.end();
   };

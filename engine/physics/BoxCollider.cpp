@@ -15,11 +15,18 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
 
 ColliderShape BoxCollider::GetWorldShape() const {
   const Transform& transform = GetTransform();
+  if (m_shapeVersion == transform.GetWorldVersion() && m_shapeSize == m_size &&
+      m_shapeCenter == GetCenter())
+    return m_shape;
   // A scaled child of a rotated parent would be sheared; like other engines we keep the box
   // a box, sized by the lossy scale along its own axes.
   glm::vec3 halfExtents = glm::abs(m_size * transform.GetLossyScale()) * 0.5f;
-  return ColliderShape::Box(transform.TransformPoint(GetCenter()), transform.GetRotation(),
-                            halfExtents);
+  m_shape = ColliderShape::Box(transform.TransformPoint(GetCenter()), transform.GetRotation(),
+                               halfExtents);
+  m_shapeSize = m_size;
+  m_shapeCenter = GetCenter();
+  m_shapeVersion = transform.GetWorldVersion();
+  return m_shape;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Collider.h"
@@ -17,6 +19,12 @@ class BoxCollider final : public Collider {
 
  private:
   glm::vec3 m_size{1.0f};
+  // The last world shape, kept while the transform, size and centre stay as they were
+  // (overlap probes ask every collider, and most of them stand still).
+  mutable std::uint64_t m_shapeVersion = 0;
+  mutable glm::vec3 m_shapeSize{0.0f};
+  mutable glm::vec3 m_shapeCenter{0.0f};
+  mutable ColliderShape m_shape{};
 };
 
 }  // namespace engine

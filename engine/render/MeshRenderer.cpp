@@ -10,7 +10,13 @@ namespace engine {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>&) {}
 
-MeshFilter* MeshRenderer::GetMeshFilter() const { return GetComponent<MeshFilter>(); }
+MeshFilter* MeshRenderer::GetMeshFilter() const {
+  // Components are only ever appended, so the first filter found stays the first while it
+  // lives.
+  if (MeshFilter* filter = m_filter.Get()) return filter;
+  m_filter = GetComponent<MeshFilter>();
+  return m_filter.Get();
+}
 
 std::optional<RenderBounds> MeshRenderer::GetLocalBounds() const {
   MeshFilter* filter = GetMeshFilter();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -16,6 +17,10 @@ class MeshRenderer : public Renderer {
 
  protected:
   std::optional<RenderBounds> GetLocalBounds() const override;
+
+ private:
+  // Asked for every frame by the bounds: looked up again only once the one found is gone.
+  mutable Ref<MeshFilter> m_filter;
 };
 
 }  // namespace engine

@@ -159,10 +159,18 @@ std::optional<RenderBounds> Renderer::GetBounds() const {
   std::optional<RenderBounds> local = GetLocalBounds();
   if (!local) return std::nullopt;
   const Transform& transform = GetTransform();
+  const std::uint64_t version = transform.GetWorldVersion();
+  if (version == m_boundsVersion && local->center == m_boundsLocal.center &&
+      local->extents == m_boundsLocal.extents)
+    return m_boundsWorld;
   glm::mat4 world = glm::translate(glm::mat4(1.0f), transform.GetPosition()) *
                     glm::mat4_cast(transform.GetRotation()) *
                     glm::scale(glm::mat4(1.0f), transform.GetLossyScale());
-  return local->Transformed(world);
+  m_boundsLocal = *local;
+  m_boundsWorld = local->Transformed(world);
+  // Read after the world values above: reading them is what lets the next change show.
+  m_boundsVersion = transform.GetWorldVersion();
+  return m_boundsWorld;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -88,6 +89,11 @@ class Renderer : public Behaviour {
   bool m_receiveShadows = true;
   bool m_visible = false;
   std::size_t m_systemSlot = kNoSlot;  // index in the render system's list
+  // The last world bounds, kept while neither the local box nor the transform changes (the
+  // backend asks every renderer every frame, and most of the world stands still).
+  mutable std::uint64_t m_boundsVersion = 0;
+  mutable RenderBounds m_boundsLocal{};
+  mutable RenderBounds m_boundsWorld{};
 };
 
 }  // namespace engine

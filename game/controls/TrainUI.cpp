@@ -1,9 +1,156 @@
 #include "game/controls/TrainUI.h"
 
+#include <cmath>
+
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/ObjectTreeWriter.h"
+#include "engine/core/TextFormat.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/math/MathUtils.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/controls/BaseController.h"
+#include "game/controls/ControlInput.h"
+#include "game/controls/IControllerGUI.h"
+#include "game/core/ITrainARS.h"
+#include "game/drive/GameManager.h"
+#include "game/frontend/BlinkingGraphic.h"
+#include "game/frontend/LocalizationSystem.h"
+#include "game/frontend/Settings.h"
+#include "game/rules/Messager.h"
+#include "game/rules/PenaltySystem.h"
+#include "game/train/BaseTrain.h"
+#include "game/world/PlayerCabButton.h"
 
 KOVRAIL_REGISTER_TYPE(TrainUI, "TrainUI", void)
+KOVRAIL_REGISTER_TYPE(TrainUI::ALSGraphic, "TrainUI.ALSGraphic", void)
 
-void TrainUI::Reflect(engine::TypeBuilder<TrainUI>&) {}
+using namespace Kovrail;
 
-void TrainUI::ChangeControllerState(bool isEnabled) { _controllerEnabled = isEnabled; }
+void TrainUI::ALSGraphic::Reflect(engine::TypeBuilder<ALSGraphic>& type) {
+  type.Field("Code", &ALSGraphic::Code)
+      .Field("Object", &ALSGraphic::Object)
+      .Field("ActiveColor", &ALSGraphic::ActiveColor);
+}
+
+void TrainUI::Reflect(engine::TypeBuilder<TrainUI>& type) {
+  type.Field("Controllers", &TrainUI::Controllers)
+      .Field("RealSpeedText", &TrainUI::RealSpeedText)
+      .Field("PassengersCountText", &TrainUI::PassengersCountText)
+      .Field("PenaltiesText", &TrainUI::PenaltiesText)
+      .Field("PenaltyTextBlinker", &TrainUI::PenaltyTextBlinker)
+      .Field("ALSSignals", &TrainUI::ALSSignals)
+      .Field("ALSDisabledColor", &TrainUI::ALSDisabledColor)
+      .Field("ARSOverspeedingColor", &TrainUI::ARSOverspeedingColor)
+      .Field("_Messager", &TrainUI::_Messager)
+      .Field("IsEnabled", &TrainUI::IsEnabled);
+}
+
+void TrainUI::Start() {
+  if (GameManager::Instance) Train = GameManager::Instance->PlayerTrain;
+  if (Train) _ars = Train->GetGameObject().GetComponent<Systems::ITrainARS>();
+  if (RealSpeedText) ARSNormalColor = RealSpeedText->GetColor();
+  CreateController();
+  if (GameManager::Instance) GameManager::Instance->TrainUI = this;
+  _penaltyAdded =
+      PenaltySystem::OnPenaltyAdded.Subscribe([this](std::int32_t count) { AddPenalty(count); });
+  _settingsChanged = Settings::SettingsChanged.Subscribe([this] { ChangeController(); });
+}
+
+void TrainUI::CreateController() {
+  const Interface::ControllerType wanted = Settings::SelectedControllerType();
+  for (const auto& templateRef : Controllers) {
+    engine::GameObject* layoutTemplate = templateRef.Get();
+    if (!layoutTemplate) continue;
+    auto* gui = layoutTemplate->GetComponent<Interface::IControllerGUI>();
+    if (!gui || gui->ControllerType() != wanted) continue;
+
+    engine::GameObject* layout = engine::Instantiate(
+        *layoutTemplate, glm::vec3(0.0f), engine::MathUtils::Identity(), &GetGameObject());
+    Controller = layout;
+    if (auto* controller = layout->GetComponent<Interface::BaseController>())
+      controller->Init(Train.Get());
+    auto* from = layoutTemplate->GetComponent<engine::RectTransform>();
+    auto* to = layout->GetComponent<engine::RectTransform>();
+    if (from && to) to->SetAnchoredPosition(from->GetAnchoredPosition());
+    ChangeControllerState(IsEnabled);
+    return;
+  }
+}
+
+void TrainUI::ChangeController() {
+  if (engine::GameObject* old = Controller.Get()) {
+    // Destruction waits for the end of the frame; until then the old layout must not act.
+    old->SetActive(false);
+    GetGameObject().GetWorld().Destroy(old);
+  }
+  Controller = nullptr;
+  CreateController();
+}
+
+void TrainUI::ChangeControllerState(bool isEnabled) {
+  _controllerEnabled = isEnabled;
+  if (Controller) Controller->SetActive(isEnabled && IsEnabled);
+}
+
+void TrainUI::AddPenalty(std::int32_t newCount) {
+  LocalizationSystem* localization = LocalizationSystem::Instance();
+  if (!PenaltiesText || !localization) return;
+  PenaltiesText->SetText(engine::Format("{0}/{1}", newCount, PenaltySystem::PenaltiesLimit));
+  const PenaltyType last = PenaltySystem::LastPenalty();
+  const auto cost = PenaltySystem::PenaltiesCost.find(last);
+  const std::string message =
+      localization->GetString(engine::Format("#Penalty.{0:G}", last)) +
+      engine::Format(": -{0} XP", cost != PenaltySystem::PenaltiesCost.end() ? cost->second : 0);
+  if (_Messager) _Messager->AppendMessage(message);
+  if (PenaltyTextBlinker) PenaltyTextBlinker->StartBlink();
+}
+
+void TrainUI::Update() {
+  UpdateDisplay();
+  HandleCabKey();
+}
+
+void TrainUI::UpdateDisplay() {
+  BaseTrain* train = Train.Get();
+  if (!train) return;
+  if (PassengersCountText) PassengersCountText->SetText(std::to_string(train->TotalPassengers));
+  Systems::ITrainARS* ars = _ars.Get();
+  if (RealSpeedText) {
+    RealSpeedText->SetText(engine::Format("{0:00}", train->Speed));
+    RealSpeedText->SetColor(ars && ars->IsOverspeeding() ? ARSOverspeedingColor : ARSNormalColor);
+  }
+  const Signalling::ALSCode code = ars ? ars->CurrentCode() : Signalling::ALSCode::None;
+  for (const ALSGraphic& lamp : ALSSignals) {
+    engine::Graphic* graphic = lamp.Object.Get();
+    if (!graphic) continue;
+    graphic->SetColor(Signalling::HasFlag(code, lamp.Code) ? lamp.ActiveColor : ALSDisabledColor);
+  }
+}
+
+// The leave/enter key is handled here rather than by the layout, which is hidden while the
+// player walks: in the cab it clicks the layout's exit button, outside the walking driver's
+// cab button. One place, so a single press never both enters and leaves.
+void TrainUI::HandleCabKey() {
+  if (!Interface::ControlInput::Down(Interface::ControlInput::ExitTrain)) return;
+  if (GameManager::Instance && GameManager::Instance->GamePaused) return;
+  if (IsEnabled) {
+    auto* layout = Controller ? Controller->GetComponent<Interface::BaseController>() : nullptr;
+    if (layout && layout->ExitTrainButton) layout->ExitTrainButton->Press();
+    return;
+  }
+  for (PlayerCabButton* cab : GetGameObject().GetWorld().FindObjectsOfType<PlayerCabButton>()) {
+    if (cab->PressButton) {
+      cab->PressButton->Press();
+      return;
+    }
+  }
+}
+
+void TrainUI::OnDestroy() {
+  _settingsChanged.Remove();
+  _penaltyAdded.Remove();
+}

@@ -1,13 +1,16 @@
 #include "game/drive/GameUIManager.h"
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/controls/ControlInput.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/rules/EconomyManager.h"
@@ -28,13 +31,37 @@ void GameUIManager::Reflect(engine::TypeBuilder<GameUIManager>& type) {
       .Field("BlurTransitionDuration", &GameUIManager::BlurTransitionDuration)
       .Field("PositionController", &GameUIManager::PositionController)
       .Field("EndRouteWindow", &GameUIManager::EndRouteWindow)
-      .Field("FailRouteWindow", &GameUIManager::FailRouteWindow);
+      .Field("FailRouteWindow", &GameUIManager::FailRouteWindow)
+      .Field("PauseWindow", &GameUIManager::PauseWindow)
+      .Field("PauseButtons", &GameUIManager::PauseButtons)
+      .Field("ReloadButtons", &GameUIManager::ReloadButtons)
+      .Field("MenuButtons", &GameUIManager::MenuButtons);
 }
 
 void GameUIManager::Start() {
   if (PositionController) PositionController->SetActive(false);
   if (BlurBackground) BlurBackground->SetAlpha(0.0f);
   ChangeBlurState(false);
+  auto wire = [this](const std::vector<engine::Ref<engine::Button>>& buttons,
+                     void (GameUIManager::*action)()) {
+    for (const auto& button : buttons)
+      if (button)
+        _buttonClicks += button->OnClick().Subscribe([this, action] { (this->*action)(); });
+  };
+  wire(PauseButtons, &GameUIManager::ChangeGameState);
+  wire(ReloadButtons, &GameUIManager::ReloadScene);
+  wire(MenuButtons, &GameUIManager::ReturnToMenu);
+}
+
+void GameUIManager::Update() {
+  if (!ResultShown() &&
+      Kovrail::Interface::ControlInput::Down(Kovrail::Interface::ControlInput::Pause))
+    ChangeGameState();
+}
+
+bool GameUIManager::ResultShown() const {
+  return (EndRouteWindow && EndRouteWindow->IsActiveSelf()) ||
+         (FailRouteWindow && FailRouteWindow->IsActiveSelf());
 }
 
 void GameUIManager::ChangeBlurState(bool isEnabled) {
@@ -60,10 +87,12 @@ void GameUIManager::ChangeGameState() {
 void GameUIManager::ReturnToMenu() { LoadingScreen::LoadScene(0); }
 
 void GameUIManager::ReloadScene() {
+  GetGameObject().GetWorld().GetService<engine::AssetDatabase>().UnloadUnusedAssets();
   LoadingScreen::LoadScene(GetGameObject().GetWorld().GetActiveScene().GetBuildIndex());
 }
 
 void GameUIManager::ShowFailRoute() {
+  if (PauseWindow) PauseWindow->SetActive(false);
   if (FailRouteWindow) FailRouteWindow->SetActive(true);
 }
 
@@ -81,5 +110,6 @@ void GameUIManager::ShowEndRoute(std::int32_t addedMoney, std::int32_t passenger
     ExperienceText->SetText(engine::Format("{0}/{1}", experience, levelExperience));
   if (LevelText) LevelText->SetText(std::to_string(EconomyManager::Level()));
   if (MoneyText) MoneyText->SetText(std::to_string(addedMoney));
+  if (PauseWindow) PauseWindow->SetActive(false);
   if (EndRouteWindow) EndRouteWindow->SetActive(true);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
+class Button;
 class CanvasGroup;
 class Slider;
 class Text;
@@ -30,6 +33,12 @@ class GameUIManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> PositionController;
   engine::Ref<engine::GameObject> EndRouteWindow;
   engine::Ref<engine::GameObject> FailRouteWindow;
+  // The pause panel over the blur; hidden when a result window takes its place.
+  engine::Ref<engine::GameObject> PauseWindow;
+  // Buttons of the HUD and the windows: pause or resume, play the line again, go to the menu.
+  std::vector<engine::Ref<engine::Button>> PauseButtons;
+  std::vector<engine::Ref<engine::Button>> ReloadButtons;
+  std::vector<engine::Ref<engine::Button>> MenuButtons;
 
   void ChangeBlurState(bool isEnabled);
   void ChangeGameState();
@@ -39,7 +48,12 @@ class GameUIManager : public engine::Behaviour {
   void ShowEndRoute(std::int32_t addedMoney, std::int32_t passengersPercent);
 
   void Start() override;
+  // The pause key toggles the pause until a result window is shown.
+  void Update() override;
 
  private:
+  bool ResultShown() const;
+
   engine::Tween _blurFade;
+  engine::SubscriptionGroup _buttonClicks;
 };

@@ -384,8 +384,11 @@ class LineBuild {
     const int passengersId = NextId();
     Object("Passengers", drive, glm::dvec3(0.0), 0.0,
            Json::array({Component("Kovrail.PassengersSystem", PassengerPools(), passengersId)}));
-    Object("GameUI", drive, glm::dvec3(0.0), 0.0,
-           Json::array({Component("GameUIManager", Json::object())}));
+    // The drive's screens (HUD, controls, pause and result windows) with their GameUIManager.
+    m_objects.push_back({{"id", NextId()},
+                         {"name", "DriveUI"},
+                         {"parent", drive},
+                         {"prefab", "prefabs/ui/DriveUI.json"}});
     m_objects.front()["components"] =
         Json::array({Component("GameManager", {{"TrainData", "trains/TrainData.json"},
                                                {"mapData", "maps/" + m_line.name + ".json"},

@@ -355,5 +355,28 @@ TEST(AudioSystem, AudibleVolumeFadesWithDistanceByRolloff) {
   EXPECT_EQ(t.Sound().GetAudibleVolume(s), 0.0f) << "nobody listens";
 }
 
+// Two listeners are a mistake only if they are both still there when the frame's sound is
+// mixed; the warning comes once for as long as the mistake lasts.
+TEST(AudioListener, MoreThanOneAtTheEndOfAFrameIsReportedOnce) {
+  LogCapture log;
+  Speaker speaker;
+  const char* warning =
+      "There are 2 audio listeners in the scene. Please ensure there is always exactly one "
+      "audio listener in the scene.";
+  auto* second = speaker.Create("Rear cab")->AddComponent<AudioListener>();
+  second->SetEnabled(false);  // switched on and off again within the frame
+  speaker.Frame();
+  EXPECT_EQ(log.Count(warning), 0u);
+
+  second->SetEnabled(true);
+  speaker.Frames(3);
+  EXPECT_EQ(log.Count(warning), 1u);
+  second->SetEnabled(false);
+  speaker.Frame();
+  second->SetEnabled(true);
+  speaker.Frame();
+  EXPECT_EQ(log.Count(warning), 2u);
+}
+
 }  // namespace
 }  // namespace engine

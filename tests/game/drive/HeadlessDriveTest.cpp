@@ -295,4 +295,22 @@ TEST(HeadlessDrive, AutopilotFinishesTheRealFirstLineWithoutPenalties) {
             static_cast<int>(static_cast<float>(boarded) / static_cast<float>(spawned) * 500.0f));
 }
 
+// Ten computer trains on the real first line: the autopilot must not be held for good behind
+// them (it once stood after the second station until the time ran out).
+TEST(HeadlessDrive, AutopilotFinishesTheRealFirstLineAmongTenComputerTrains) {
+  HeadlessDrive::Options options;
+  options.contentDir = (fs::path(KOVRAIL_SOURCE_DIR) / "content").string();
+  options.quiet = true;
+  options.autopilot = true;
+  options.line = "1";
+  options.aiTrains = 10;
+  options.maxTime = 1800.0;
+  const Json report = ReportOf(HeadlessDrive::Run(options));
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["aiTrains"], 10);
+  EXPECT_EQ(report["endReason"], "finished") << report.dump(1);
+  EXPECT_EQ(report["penalties"], Json::array()) << report.dump(1);
+  EXPECT_EQ(report["stationsServed"].size(), 7u) << report.dump(1);
+}
+
 }  // namespace

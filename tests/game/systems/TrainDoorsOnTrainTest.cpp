@@ -173,6 +173,8 @@ TEST_F(TrainDoorsOnTrainTest, AuthoredTrainsOpenTheDoorsFacingThePlatform) {
               900);
     EXPECT_EQ(raised, (std::vector<DoorState>{DoorState::Open, DoorState::Closed}));
     EXPECT_TRUE(log.Messages().empty()) << log.Messages().front().text;
+    subscription = {};
+    RemoveTrain(*train);  // one player's train at a time: each brings its cab's ears
   }
 }
 

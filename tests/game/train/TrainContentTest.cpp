@@ -55,6 +55,8 @@ class TrainContentTest : public TrainFixture {
     t.Frames(30);
     EXPECT_TRUE(log.Messages().empty()) << log.Messages().front().text;
     EXPECT_GT(PositionOf(*front).z, 500.0f - spawner.m_WagonDistance * 0.5f);
+    // One player's train at a time: each brings its cab's camera and ears.
+    RemoveTrain(*train);
   }
 
   Kovrail::Route* route = nullptr;

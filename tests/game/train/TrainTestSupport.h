@@ -12,7 +12,9 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/MemoryContentSource.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/core/BaseSystem.h"
 #include "game/core/IDestinationSign.h"
 #include "game/core/ITrainController.h"
@@ -26,6 +28,7 @@
 #include "game/train/IHeadLight.h"
 #include "game/train/IPointReceiver.h"
 #include "game/train/TrainSpawner.h"
+#include "game/train/Wagon.h"
 #include "tests/game/route/LineBuilder.h"
 #include "tests/support/TestWorld.h"
 
@@ -161,6 +164,12 @@ class TrainFixture : public ::testing::Test {
   // The spawn point with this id (the test made it one).
   static Kovrail::SpawnPoint* SpawnPointAt(const Kovrail::Route& route, std::uint16_t id) {
     return dynamic_cast<Kovrail::SpawnPoint*>(route.GetPointById(id, false, false));
+  }
+  // Takes a train and its wagons out of the world at once.
+  void RemoveTrain(Kovrail::BaseTrain& train) {
+    const std::vector<Kovrail::Wagon*> wagons = train.Wagons;
+    for (Kovrail::Wagon* wagon : wagons) t.world.DestroyImmediate(&wagon->GetGameObject());
+    t.world.DestroyImmediate(&train.GetGameObject());
   }
   static glm::vec3 PositionOf(const engine::Component& component) {
     return component.GetTransform().GetPosition();

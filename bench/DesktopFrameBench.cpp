@@ -1,0 +1,165 @@
+// One desktop frame of line 1 at 1280 x 720 on the software renderer (SDL's offscreen driver,
+// Mesa's llvmpipe): the player's train at its first station, seen from the cab, with three
+// computer trains in view (one alongside at the opposite platform, two further along the
+// line). Reports the median frame time; the target is 60 frames per second (16.7 ms).
+// KOVRAIL_BENCH_SCREENSHOT=file.png writes the last frame, to see what was measured.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/app/Clock.h"
+#include "engine/app/DesktopPlatform.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/prefs/EncryptedPreferenceStore.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/tween/TweenManager.h"
+#include "game/drive/GameManager.h"
+#include "game/drive/MapData.h"
+#include "game/drive/TrainSettings.h"
+#include "game/frontend/Settings.h"
+#include "game/route/Route.h"
+#include "game/route/RoutePoint.h"
+#include "game/rules/EconomyManager.h"
+#include "game/train/BaseTrain.h"
+#include "game/train/HeadWagon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BenchStores {
+  fs::path folder =
+      fs::temp_directory_path() / ("kovrail-desktop-bench-" + std::to_string(::getpid()));
+  std::unique_ptr<engine::PreferenceStore> plain;
+  std::unique_ptr<engine::EncryptedPreferenceStore> secure;
+  BenchStores() {
+    fs::create_directories(folder);
+    plain = std::make_unique<engine::PreferenceStore>(folder);
+    secure = std::make_unique<engine::EncryptedPreferenceStore>(
+        *plain, engine::EncryptedPreferenceStore::KeyFileNextTo(plain->FilePath()));
+    Kovrail::EconomyManager::SetPreferenceStore(secure.get());
+    Kovrail::Settings::SetPreferenceStore(secure.get());
+    Kovrail::EconomyManager::Load();
+    Kovrail::Settings::Load();
+  }
+  ~BenchStores() {
+    Kovrail::EconomyManager::SetPreferenceStore(nullptr);
+    Kovrail::Settings::SetPreferenceStore(nullptr);
+    secure.reset();
+    plain.reset();
+    fs::remove_all(folder);
+  }
+};
+
+// A free route point whose distance ahead of the cab and to the side of its axis lie in the
+// given ranges (metres).
+Kovrail::RoutePoint* PointInView(const Kovrail::Route& route, glm::vec3 eye, glm::vec3 forward,
+                                 float minAhead, float maxAhead, float minSide, float maxSide) {
+  for (const auto& point : route.Points()) {
+    if (!point || point->GetOccipiedId() != 0) continue;
+    const glm::vec3 offset = point->GetPosition() - eye;
+    const float ahead = glm::dot(offset, forward);
+    const float side = glm::length(offset - ahead * forward);
+    if (ahead >= minAhead && ahead <= maxAhead && side >= minSide && side <= maxSide)
+      return point.get();
+  }
+  return nullptr;
+}
+
+void BM_DesktopFrameAtStationWith3TrainsInView(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  BenchStores stores;
+  engine::World world;
+  engine::TweenManager::Instance().KillAll();
+  engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f));
+  auto& assets = world.GetService<engine::AssetDatabase>();
+  assets.SetContentRoot(fs::path(KOVRAIL_SOURCE_DIR) / "content");
+
+  engine::WindowOptions window;
+  window.width = 1280;
+  window.height = 720;
+  window.hidden = true;
+  window.videoDriver = "offscreen";
+  std::string error;
+  auto platform = engine::DesktopPlatform::Open(loop, window, &error);
+  if (!platform) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+
+  auto map = assets.Load<MapData>("maps/Line1.json");
+  if (!map) {
+    state.SkipWithError("no maps/Line1.json");
+    return;
+  }
+  map->MapTrainsCount = 0;
+  Kovrail::TrainSettings::Train = Kovrail::TrainType::Type_81_71;
+  Kovrail::TrainSettings::StartStation = map->startStationId;
+  GameManager::Instance = nullptr;
+  if (!world.GetService<engine::SceneManager>().LoadScene("scenes/Line1.json") ||
+      !GameManager::Instance || !GameManager::Instance->PlayerTrain) {
+    state.SkipWithError("line 1 spawned no player train");
+    return;
+  }
+  GameManager& manager = *GameManager::Instance;
+  Kovrail::HeadWagon* head = manager.PlayerTrain->ActiveHeadWagon.Get();
+  const glm::vec3 eye = head->GetTransform().GetPosition();
+  const glm::vec3 forward = head->GetTransform().Forward();
+  struct Placement {
+    float minAhead, maxAhead, minSide, maxSide;
+  };
+  // Alongside at the opposite platform, then the same and the opposite track further on.
+  const Placement placements[] = {{5, 60, 2.5f, 8}, {140, 260, 0, 1.5f}, {260, 400, 2.5f, 8}};
+  int spawned = 0;
+  for (const Placement& p : placements) {
+    loop.RunFrame();  // the last train has marked its points
+    if (auto* point =
+            PointInView(*manager.route, eye, forward, p.minAhead, p.maxAhead, p.minSide, p.maxSide))
+      spawned += manager.SpawnAITrain(Kovrail::TrainType::Type_81_71, point) ? 1 : 0;
+  }
+  loop.RunFrames(30);  // caches filled, everything awake
+
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    platform->PumpEvents();
+    loop.RunFrame();
+    platform->GetBackend().Finish();
+    frames.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  if (const char* shot = std::getenv("KOVRAIL_BENCH_SCREENSHOT")) platform->SaveScreenshot(shot);
+  std::sort(frames.begin(), frames.end());
+  const double median = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["median_ms"] = median;
+  state.counters["median_fps"] = median > 0.0 ? 1000.0 / median : 0.0;
+  state.counters["ai_trains"] = spawned;
+  std::printf("median frame %.2f ms (%.1f fps, target 60) with %d computer trains in view\n",
+              median, median > 0.0 ? 1000.0 / median : 0.0, spawned);
+
+  engine::TweenManager::Instance().KillAll();
+  platform.reset();
+  GameManager::Instance = nullptr;
+}
+BENCHMARK(BM_DesktopFrameAtStationWith3TrainsInView)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

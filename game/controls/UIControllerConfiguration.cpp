@@ -1,0 +1,18 @@
+#include "game/controls/UIControllerConfiguration.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/Texture.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::UIControllerConfiguration, "Kovrail.UIControllerConfiguration",
+                      engine::Asset)
+
+namespace Kovrail {
+
+void UIControllerConfiguration::Reflect(engine::TypeBuilder<UIControllerConfiguration>& type) {
+  type.Field("trainType", &UIControllerConfiguration::trainType)
+      .Field("sliderControllerImage", &UIControllerConfiguration::sliderControllerImage)
+      .Field("positionChangeMode", &UIControllerConfiguration::positionChangeMode)
+      .Field("multiplier", &UIControllerConfiguration::multiplier);
+}
+
+}  // namespace Kovrail

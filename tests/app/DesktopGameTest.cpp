@@ -1,0 +1,295 @@
+#include "app/kovrail/DesktopGame.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/DesktopPlatform.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/DebugOverlay.h"
+#include "game/drive/GameManager.h"
+#include "game/frontend/Debugger.h"
+#include "game/train/BaseTrain.h"
+#include "game/train/HeadWagon.h"
+#include "game/world/TrainCamera.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDirectory {
+  explicit TempDirectory(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDirectory() { fs::remove_all(path); }
+  fs::path path;
+};
+
+Kovrail::DesktopGame::Options OffscreenOptions(const fs::path& dataDir) {
+  Kovrail::DesktopGame::Options options;
+  options.drive.line = "1";
+  options.drive.dataDir = dataDir.string();
+  options.drive.aiTrains = 0;
+  options.drive.quiet = true;
+  options.seeded = true;
+  options.window.videoDriver = "offscreen";
+  options.window.hidden = true;
+  options.window.width = 320;
+  options.window.height = 180;
+  // No sound card in the test: the device fails to open as OpenAL does without one.
+  options.openAudio = [](std::string* error) -> std::unique_ptr<engine::AudioDevice> {
+    *error = "no output device";
+    return nullptr;
+  };
+  return options;
+}
+
+void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event Key(SDL_Keycode key, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.keysym.sym = key;
+  return event;
+}
+
+SDL_Event MouseMotion(int dx, int dy) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = 160;
+  event.motion.y = 90;
+  event.motion.xrel = dx;
+  event.motion.yrel = dy;
+  return event;
+}
+
+SDL_Event Click(int x, int y, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
+class DesktopGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game = std::make_unique<Kovrail::DesktopGame>(OffscreenOptions(data.path));
+    std::string error;
+    if (!game->Start(error)) {
+      if (error.find("window") != std::string::npos) GTEST_SKIP() << error;
+      FAIL() << error;
+    }
+  }
+  void TearDown() override { game.reset(); }
+
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(game->Step());
+  }
+
+  // The cab cameras that render: the player's front cab shows its camera 0 only.
+  std::vector<Kovrail::TrainCamera*> ActiveCabCameras() {
+    return game->GetWorld().FindObjectsOfType<Kovrail::TrainCamera>();
+  }
+
+  TempDirectory data{"kovrail-desktop-test"};
+  engine::LogCapture log;
+  std::unique_ptr<Kovrail::DesktopGame> game;
+};
+
+TEST_F(DesktopGameTest, WindowMouseMotionTurnsTheCabCamera) {
+  Steps(3);
+  auto cameras = ActiveCabCameras();
+  ASSERT_EQ(cameras.size(), 1u) << "one cab camera of the player's front cab";
+  Kovrail::TrainCamera& camera = *cameras.front();
+  auto* head = camera.GetGameObject().GetComponentInParent<Kovrail::HeadWagon>(true);
+  ASSERT_NE(head, nullptr);
+  EXPECT_TRUE(head->IsEnabled());
+  EXPECT_EQ(&camera.GetGameObject(),
+            engine::Camera::Main() ? &engine::Camera::Main()->GetGameObject() : nullptr);
+
+  const float yaw = camera.CameraX;
+  const float pitch = camera.CameraY;
+  for (int i = 0; i < 5; ++i) {
+    Push(MouseMotion(40, 0));
+    Steps(1);
+  }
+  EXPECT_GT(camera.CameraX, yaw + 1.0f) << "moving the mouse right looks right";
+  EXPECT_NEAR(camera.CameraY, pitch, 1e-4f);
+
+  // Leaving the cab switches every cab camera off.
+  head->DisableCabine();
+  Steps(1);
+  EXPECT_TRUE(ActiveCabCameras().empty());
+}
+
+// The cab's mirror and desk screen cameras draw into their textures only while the cab is in
+// use.
+TEST_F(DesktopGameTest, CabMirrorAndDeskScreenDrawOnlyForTheCabInUse) {
+  const auto textureCameras = [] {
+    std::vector<engine::Camera*> found;
+    for (engine::Camera* camera : engine::Camera::AllCameras())
+      if (camera->GetTargetTexture()) found.push_back(camera);
+    return found;
+  };
+  Steps(3);
+  const auto drawing = textureCameras();
+  ASSERT_EQ(drawing.size(), 2u) << "the mirror and the desk screen of the front cab";
+  for (engine::Camera* camera : drawing)
+    EXPECT_FALSE(game->GetPlatform()
+                     .GetBackend()
+                     .ReadRenderTexturePixels(*camera->GetTargetTexture())
+                     .empty())
+        << camera->GetGameObject().GetName();
+
+  auto* head = drawing.front()->GetGameObject().GetComponentInParent<Kovrail::HeadWagon>(true);
+  ASSERT_NE(head, nullptr);
+  head->DisableCabine();
+  Steps(1);
+  EXPECT_TRUE(textureCameras().empty());
+  head->EnableCabine();
+  Steps(1);
+  EXPECT_EQ(textureCameras().size(), 2u);
+}
+
+TEST_F(DesktopGameTest, RunsSilentWithOneWarningWhenNoSoundDeviceOpens) {
+  auto& audio = game->GetWorld().GetService<engine::AudioSystem>();
+  EXPECT_EQ(audio.GetDevice().Name(), "null");
+  Steps(30);  // the train's sounds keep playing on the silent device
+  std::size_t soundWarnings = 0;
+  for (const engine::LogMessage& message : log.Messages())
+    if (message.level == engine::LogLevel::Warning &&
+        message.text.find("sound") != std::string::npos)
+      ++soundWarnings;
+  EXPECT_EQ(soundWarnings, 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                           "No sound output (no output device): the game runs silent"));
+}
+
+TEST_F(DesktopGameTest, F3ShowsTheOverlayAndItsButtonFoldsTheLogOpen) {
+  auto* debugger = game->GetWorld().FindObjectOfType<Debugger>(true);
+  ASSERT_NE(debugger, nullptr);
+  const auto overlayTexts = [&] {
+    std::vector<std::string> texts;
+    for (const auto& item : game->GetWorld().GetService<engine::DebugOverlay>().GetItems())
+      if (item.kind == engine::DebugOverlay::Item::Kind::Text) texts.push_back(item.text);
+    return texts;
+  };
+  Steps(1);
+  EXPECT_TRUE(overlayTexts().empty());
+
+  Push(Key(SDLK_F3, true));
+  Push(Key(SDLK_F3, false));
+  Steps(1);
+  EXPECT_TRUE(game->IsOverlayVisible());
+  const auto texts = overlayTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Debug Trace"), texts.end());
+
+  // The folded panel's button lies at the bottom centre of the screen.
+  engine::Log::Info("a message for the panel");
+  engine::Log::Info("the newest message");
+  Push(Click(160, 176, true));
+  Push(Click(160, 176, false));
+  Steps(1);
+  EXPECT_TRUE(debugger->DebuggerWindowEnabled);
+  const auto unfolded = overlayTexts();
+  EXPECT_TRUE(std::any_of(unfolded.begin(), unfolded.end(), [](const std::string& text) {
+    return text.find("the newest message") != std::string::npos;
+  }));
+
+  Push(Key(SDLK_F3, true));
+  Steps(1);
+  EXPECT_FALSE(game->IsOverlayVisible());
+  EXPECT_TRUE(overlayTexts().empty());
+}
+
+// Runs the game program and returns its exit code and output.
+int RunProgram(const std::string& command, std::string& output) {
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DesktopGameProgram, WithoutADisplaySaysSoAndPointsAtHeadless) {
+  std::string output;
+  const int code = RunProgram(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " KOVRAIL_GAME_PROGRAM " --line 1",
+      output);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(output.find("no display"), std::string::npos) << output;
+  EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+}
+
+TEST(DesktopGameProgram, RejectsBadWindowOptions) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--screenshot-at 2", "--screenshot-at"},
+      {"--screenshot-at x:shot.png", "--screenshot-at"},
+      {"--quit-after -1", "--quit-after"},
+      {"--size 10x10", "--size"},
+      {"--report out.json", "only with --headless"},
+      {"--train tram", "--train"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    const int code = RunProgram(std::string(KOVRAIL_GAME_PROGRAM " ") + c.arguments, output);
+    EXPECT_EQ(code, 2) << c.arguments;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << ": " << output;
+  }
+}
+
+// A scripted run in a real window (its own ctest entry runs it under xvfb-run).
+TEST(DesktopGameRealWindow, QuitsAfterItsTimeWithTheScreenshotWritten) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  TempDirectory temp("kovrail-desktop-window");
+  const fs::path shot = temp.path / "cab.png";
+  const std::string command = "ALSOFT_DRIVERS=null " KOVRAIL_GAME_PROGRAM
+                              " --line 1 --quit-after 3 --screenshot-at 2:" +
+                              shot.string() + " --data-dir " + (temp.path / "data").string();
+  std::string output;
+  ASSERT_EQ(RunProgram(command, output), 0) << output;
+  EXPECT_EQ(output.find("runs silent"), std::string::npos) << "OpenAL's null output opens";
+
+  int width = 0, height = 0, channels = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load(shot.c_str(), &width, &height, &channels, 3), stbi_image_free);
+  ASSERT_TRUE(pixels) << "no PNG at " << shot;
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 720);
+  const stbi_uc* first = pixels.get();
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+    const stbi_uc* p = pixels.get() + i * 3;
+    if (std::abs(p[0] - first[0]) + std::abs(p[1] - first[1]) + std::abs(p[2] - first[2]) > 24)
+      ++differing;
+  }
+  EXPECT_GT(differing, static_cast<std::size_t>(width) * height / 50)
+      << "the frame is (nearly) one flat colour";
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/systems/TrainLighting.h"
+#include "tests/support/TestWorld.h"
+
+namespace looks_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = fs::path(KOVRAIL_SOURCE_DIR) / "content";
+
+// Every file under content/<folder>, as content paths.
+std::vector<std::string> ContentFiles(const char* folder) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(kContent / folder))
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      paths.push_back(fs::relative(entry.path(), kContent).generic_string());
+  return paths;
+}
+
+const char* const kDressedPrefabs[] = {
+    "prefabs/trains/81-717/HeadBody.json",
+    "prefabs/trains/81-717/Interim.json",
+    "prefabs/trains/M110/HeadBody.json",
+    "prefabs/trains/M110/Interim.json",
+    "prefabs/passengers/Passenger_A.json",
+    "prefabs/passengers/Passenger_B.json",
+    "prefabs/passengers/Passenger_A_Instanced.json",
+    "prefabs/passengers/Passenger_B_Instanced.json",
+};
+
+class LooksContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { assets.SetContentRoot(kContent); }
+
+  // A prefab copy that has not woken (under an inactive parent): its looks without its game
+  // components' start-up.
+  engine::GameObject* Asleep(const char* path) {
+    auto prefab = assets.Load<engine::Prefab>(path);
+    if (!prefab) return nullptr;
+    engine::GameObject* parent = t.Create("Asleep");
+    parent->SetActive(false);
+    return prefab->Instantiate(t.world, parent);
+  }
+
+  void ExpectNoLog() {
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front().text;
+    log.Clear();
+  }
+
+  engine::LogCapture log;
+  testing_support::TestWorld t;
+  engine::AssetDatabase& assets = t.world.GetService<engine::AssetDatabase>();
+};
+
+TEST_F(LooksContentTest, MaterialsLoadWithTheirPictures) {
+  const std::vector<std::string> materials = ContentFiles("materials");
+  ASSERT_FALSE(materials.empty());
+  for (const std::string& path : materials) {
+    SCOPED_TRACE(path);
+    auto material = assets.Load<engine::Material>(path);
+    ASSERT_NE(material, nullptr);
+    // A material that names a picture must have it decoded.
+    if (material->FindTexture(engine::Material::kMainTexture)) {
+      EXPECT_NE(material->GetMainTexture(), nullptr);
+    }
+    ExpectNoLog();
+  }
+}
+
+TEST_F(LooksContentTest, GeneratedMeshesAreWellFormed) {
+  for (const char* folder : {"meshes/trains", "meshes/people"}) {
+    const std::vector<std::string> meshes = ContentFiles(folder);
+    ASSERT_FALSE(meshes.empty()) << folder;
+    for (const std::string& path : meshes) {
+      SCOPED_TRACE(path);
+      auto mesh = assets.Load<engine::Mesh>(path);
+      ASSERT_NE(mesh, nullptr);
+      std::string problem;
+      EXPECT_TRUE(mesh->Validate(&problem)) << problem;
+      EXPECT_GT(mesh->GetTriangleCount(), 0u);
+      EXPECT_EQ(mesh->GetNormals().size(), mesh->GetPositions().size());
+      EXPECT_EQ(mesh->GetUvs().size(), mesh->GetPositions().size());
+      ExpectNoLog();
+    }
+  }
+}
+
+// Each renderer draws sub-mesh i with material slot i: a missing or unloadable material
+// leaves part of a model undrawn.
+TEST_F(LooksContentTest, DressedPrefabsGiveEveryMeshPartAMaterial) {
+  for (const char* path : kDressedPrefabs) {
+    SCOPED_TRACE(path);
+    engine::GameObject* root = Asleep(path);
+    ASSERT_NE(root, nullptr);
+    int drawn = 0;
+    for (auto* renderer : root->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      const engine::MeshFilter* filter = renderer->GetMeshFilter();
+      ASSERT_NE(filter, nullptr);
+      if (renderer->GetMaterialCount() == 0) continue;  // a placeholder shape left undrawn
+      ASSERT_NE(filter->GetMesh(), nullptr) << renderer->GetGameObject().GetName();
+      EXPECT_EQ(renderer->GetMaterialCount(), filter->GetMesh()->GetSubMeshCount())
+          << renderer->GetGameObject().GetName();
+      for (std::size_t slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+        EXPECT_NE(renderer->GetMaterialInSlot(slot), nullptr)
+            << renderer->GetGameObject().GetName() << " slot " << slot;
+      ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
+    ExpectNoLog();
+  }
+}
+
+// The zone brightness darkens a car's saloon in the tunnels; the outside of the car is lit by
+// the scene's own lights and must keep its full brightness.
+TEST_F(LooksContentTest, ZoneBrightnessReachesTheSaloonButNotTheOutside) {
+  for (const char* path :
+       {"prefabs/trains/81-717/HeadBody.json", "prefabs/trains/81-717/Interim.json",
+        "prefabs/trains/M110/HeadBody.json", "prefabs/trains/M110/Interim.json"}) {
+    SCOPED_TRACE(path);
+    engine::GameObject* wagon = Asleep(path);
+    ASSERT_NE(wagon, nullptr);
+    auto* lighting = wagon->GetComponentInChildren<Kovrail::TrainLighting>(true);
+    ASSERT_NE(lighting, nullptr);
+    lighting->AddObjectToLighting(*wagon);
+    lighting->UpdateLights(0.3f);
+    engine::Transform* shell = wagon->GetTransform().Find("Body/Shell");
+    ASSERT_NE(shell, nullptr);
+    auto* renderer = shell->GetGameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    int outside = 0, inside = 0;
+    for (std::size_t slot = 0; slot < renderer->GetMaterialCount(); ++slot) {
+      const engine::Material* material = renderer->GetMaterialInSlot(slot);
+      if (!material->GetMainTexture()) continue;
+      const bool exterior = material->GetName().find("Exterior") != std::string::npos;
+      SCOPED_TRACE(material->GetName());
+      EXPECT_FLOAT_EQ(renderer->ResolveFloat(slot, "_Power"), exterior ? 0.0f : 0.3f);
+      ++(exterior ? outside : inside);
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_GT(inside, 0);
+    ExpectNoLog();
+  }
+}
+
+// Head lights sit in the switched head-light object where the model has one, so that they go
+// out with it; a head car always carries some light ahead.
+TEST_F(LooksContentTest, HeadCarsCarryHeadLights) {
+  engine::GameObject* head717 = Asleep("prefabs/trains/81-717/HeadBody.json");
+  ASSERT_NE(head717, nullptr);
+  engine::Transform* switched = head717->GetTransform().Find("Body/Mask/HeadLights");
+  ASSERT_NE(switched, nullptr);
+  EXPECT_GE(switched->GetGameObject().GetComponentsInChildren<engine::Light>(true).size(), 2u);
+  engine::GameObject* headM110 = Asleep("prefabs/trains/M110/HeadBody.json");
+  ASSERT_NE(headM110, nullptr);
+  EXPECT_GE(headM110->GetComponentsInChildren<engine::Light>(true).size(), 2u);
+  ExpectNoLog();
+}
+
+}  // namespace
+}  // namespace looks_tests

@@ -1,0 +1,191 @@
+// lookpreview: renders the authored trains, passengers and line geometry from fixed
+// viewpoints into PNG files (see CMakeLists.txt).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Clock.h"
+#include "engine/app/DesktopPlatform.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/math/MathUtils.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+
+namespace {
+
+using nlohmann::json;
+
+glm::vec3 Vec(const json& v, const glm::vec3& fallback) {
+  return v.is_array() && v.size() == 3
+             ? glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>())
+             : fallback;
+}
+
+// The line compiler's own placeholder materials, swapped for the authored ones.
+std::string AuthoredMaterial(const std::string& path) {
+  const std::string prefix = "meshes/lines/Materials/";
+  if (path.rfind(prefix, 0) == 0) return "materials/lines/" + path.substr(prefix.size());
+  return path;
+}
+
+// Copies the geometry of a line scene (objects with a mesh) into the world; game components
+// are left out, so nothing spawns or runs.
+void LoadLineGeometry(engine::World& world, engine::AssetDatabase& assets,
+                      const std::filesystem::path& sceneFile) {
+  std::ifstream in(sceneFile);
+  const json scene = json::parse(in);
+  std::map<int, engine::GameObject*> made;
+  for (const json& o : scene["objects"]) {
+    engine::GameObject* object = world.CreateGameObject(o.value("name", "Object"));
+    made[o["id"].get<int>()] = object;
+    if (o.contains("parent"))
+      object->GetTransform().SetParent(&made.at(o["parent"].get<int>())->GetTransform(), false);
+    object->GetTransform().SetLocalPosition(Vec(o.value("position", json()), glm::vec3(0)));
+    object->GetTransform().SetLocalRotation(
+        engine::MathUtils::Euler(Vec(o.value("rotation", json()), glm::vec3(0))));
+    object->GetTransform().SetLocalScale(Vec(o.value("scale", json()), glm::vec3(1)));
+    std::string mesh;
+    json materials;
+    engine::MeshFilter::Primitive primitive = engine::MeshFilter::Primitive::None;
+    glm::vec3 primitiveSize(1);
+    for (const json& c : o.value("components", json::array())) {
+      const json fields = c.value("fields", json::object());
+      if (c["type"] == "Engine.MeshFilter") {
+        mesh = fields.value("Mesh", "");
+        primitive = static_cast<engine::MeshFilter::Primitive>(fields.value("Primitive", 0));
+        primitiveSize = Vec(fields.value("PrimitiveSize", json()), glm::vec3(1));
+      }
+      if (c["type"] == "Engine.MeshRenderer") materials = fields.value("Materials", json::array());
+    }
+    if (materials.is_null() || (mesh.empty() && primitive == engine::MeshFilter::Primitive::None))
+      continue;
+    auto* filter = object->AddComponent<engine::MeshFilter>();
+    if (!mesh.empty())
+      filter->SetMesh(assets.Load<engine::Mesh>(mesh));
+    else
+      filter->SetPrimitive(primitive, primitiveSize);
+    std::vector<std::shared_ptr<engine::Material>> list;
+    for (const json& m : materials)
+      list.push_back(assets.Load<engine::Material>(AuthoredMaterial(m.get<std::string>())));
+    object->AddComponent<engine::MeshRenderer>()->SetSharedMaterials(list);
+  }
+}
+
+engine::GameObject* Place(engine::World& world, engine::AssetDatabase& assets, const char* prefab,
+                          const glm::vec3& at, float yaw) {
+  auto asset = assets.Load<engine::Prefab>(prefab);
+  if (!asset) return nullptr;
+  return asset->Instantiate(world, at, engine::MathUtils::Euler(0, yaw, 0));
+}
+
+// A five-car train on a track, front car first, its front at `front` (metres along z).
+void PlaceTrain(engine::World& world, engine::AssetDatabase& assets, const std::string& model,
+                float x, float y, float front, float direction, bool lightsOn) {
+  const float yaw = direction > 0 ? 0.0f : 180.0f;
+  for (int car = 0; car < 5; ++car) {
+    const float z = front - direction * (9.6f + 19.6f * static_cast<float>(car));
+    const bool head = car == 0 || car == 4;
+    const std::string prefab =
+        "prefabs/trains/" + model + (head ? "/HeadBody.json" : "/Interim.json");
+    engine::GameObject* wagon =
+        Place(world, assets, prefab.c_str(), {x, y, z}, car == 4 ? yaw + 180.0f : yaw);
+    if (!wagon) continue;
+    if (engine::Transform* lights = wagon->GetTransform().Find("Body/Mask/HeadLights"))
+      lights->GetGameObject().SetActive(lightsOn && car == 0);
+    if (engine::Transform* cab = wagon->GetTransform().Find("Body/CabineLight"))
+      cab->GetGameObject().SetActive(car == 0);
+  }
+}
+
+struct Shot {
+  const char* file;
+  glm::vec3 eye;
+  glm::vec3 target;
+  float fov;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: lookpreview <content folder> <output folder>\n");
+    return 2;
+  }
+  const std::filesystem::path content = argv[1], out = argv[2];
+  std::filesystem::create_directories(out);
+  engine::World world;
+  engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f));
+  engine::WindowOptions options;
+  options.hidden = true;
+  options.videoDriver = "offscreen";
+  std::string error;
+  auto platform = engine::DesktopPlatform::Open(loop, options, &error);
+  if (!platform) {
+    std::fprintf(stderr, "no window: %s\n", error.c_str());
+    return 1;
+  }
+  auto& assets = world.GetService<engine::AssetDatabase>();
+  assets.SetContentRoot(content);
+  world.GetService<engine::RenderSettings>().SetAmbientLight({0.18f, 0.18f, 0.2f, 1});
+
+  // Line 1 around its first station: the station's centre line at (0, -12, 300), track 1 at
+  // x = 6 running toward +z, track 2 at x = -6; the platforms' floor at -10.9.
+  LoadLineGeometry(world, assets, content / "scenes/Line1.json");
+  PlaceTrain(world, assets, "81-717", 6, -12, 352, 1, true);
+  PlaceTrain(world, assets, "M110", -6, -12, 250, -1, true);
+  for (int i = 0; i < 40; ++i) {
+    const float z = 255.0f + static_cast<float>(i % 20) * 4.5f + static_cast<float>(i / 20) * 1.3f;
+    const float x = (i % 2 ? 1.0f : -1.0f) * (0.8f + static_cast<float>(i % 5) * 0.6f);
+    Place(world, assets,
+          i % 3 ? "prefabs/passengers/Passenger_A.json" : "prefabs/passengers/Passenger_B.json",
+          {x, -10.9f, z}, x > 0 ? 90.0f : -90.0f);
+  }
+
+  // The hall lights a station should carry (the line's scene has none yet): two rows under
+  // the vault, over the platform edges.
+  for (int i = 0; i < 16; ++i)
+    for (float x : {-3.0f, 3.0f}) {
+      engine::GameObject* lamp = world.CreateGameObject("Hall light");
+      lamp->GetTransform().SetPosition({x, -6.5f, 247.5f + static_cast<float>(i) * 7.0f});
+      auto* light = lamp->AddComponent<engine::Light>();
+      light->SetType(engine::LightType::Point);
+      light->SetRange(11);
+      light->SetColor({1, 0.95f, 0.85f, 1});
+      light->SetIntensity(0.8f);
+    }
+
+  engine::GameObject* cameraObject = world.CreateGameObject("Preview camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->SetFarClipPlane(400);
+  camera->SetBackgroundColor({0.02f, 0.02f, 0.03f, 1});
+  const Shot shots[] = {
+      {"platform.png", {-1.5f, -9.2f, 262}, {6, -10.2f, 300}, 60},
+      {"platform_m110.png", {1.5f, -9.2f, 300}, {-6, -10.2f, 262}, 60},
+      {"cab.png", {6.4f, -9.7f, 350.5f}, {6.1f, -10.1f, 420}, 70},
+      {"tunnel_front.png", {5.2f, -9.6f, 372}, {6, -10.5f, 352}, 60},
+      {"saloon.png", {6.3f, -10.2f, 303}, {5.7f, -10.4f, 320}, 70},
+      {"exterior_low.png", {3.5f, -10.2f, 318}, {6, -10.2f, 330}, 70},
+  };
+  for (const Shot& shot : shots) {
+    camera->SetFieldOfView(shot.fov);
+    cameraObject->GetTransform().SetPositionAndRotation(
+        shot.eye, engine::MathUtils::LookRotation(shot.target - shot.eye));
+    loop.RunFrames(2);
+    if (!platform->SaveScreenshot(out / shot.file))
+      std::fprintf(stderr, "cannot save %s\n", shot.file);
+  }
+  return 0;
+}

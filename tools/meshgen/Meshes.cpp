@@ -1,0 +1,467 @@
+#include "tools/meshgen/Meshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <glm/geometric.hpp>
+
+#include "tools/meshgen/MeshBuilder.h"
+
+namespace meshgen {
+
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+using UvOf = std::function<vec2(const vec3&)>;
+
+// Emits the rectangle a-b-c-d (corners in order around it) so that it faces `toward`,
+// with texture coordinates from the corners' positions.
+void Face(MeshBuilder& mesh, std::size_t subMesh, vec3 a, vec3 b, vec3 c, vec3 d,
+          const vec3& toward, const UvOf& uv) {
+  if (glm::dot(glm::cross(b - a, c - a), toward) < 0) std::swap(b, d);
+  mesh.Quad(subMesh, a, b, c, d, uv(a), uv(b), uv(c), uv(d));
+}
+
+void Tri(MeshBuilder& mesh, std::size_t subMesh, vec3 a, vec3 b, vec3 c, const vec3& toward,
+         const UvOf& uv) {
+  if (glm::dot(glm::cross(b - a, c - a), toward) < 0) std::swap(b, c);
+  mesh.Triangle(subMesh, a, b, c, uv(a), uv(b), uv(c));
+}
+
+// A wall in the plane x = `x` from z0 to z1 and y0 to y1.
+void WallX(MeshBuilder& m, std::size_t sub, float x, float z0, float z1, float y0, float y1,
+           float facing, const UvOf& uv) {
+  if (z1 - z0 < 1e-4f || y1 - y0 < 1e-4f) return;
+  Face(m, sub, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}, {facing, 0, 0}, uv);
+}
+
+// A wall in the plane z = `z` from x0 to x1 and y0 to y1.
+void WallZ(MeshBuilder& m, std::size_t sub, float z, float x0, float x1, float y0, float y1,
+           float facing, const UvOf& uv) {
+  if (x1 - x0 < 1e-4f || y1 - y0 < 1e-4f) return;
+  Face(m, sub, {x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}, {0, 0, facing}, uv);
+}
+
+// A level surface at height y facing up (facing +1) or down (−1).
+void Level(MeshBuilder& m, std::size_t sub, float y, float x0, float x1, float z0, float z1,
+           float facing, const UvOf& uv) {
+  if (x1 - x0 < 1e-4f || z1 - z0 < 1e-4f) return;
+  Face(m, sub, {x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {0, facing, 0}, uv);
+}
+
+// -- the car body ------------------------------------------------------------------------------
+
+// Heights above the rail top, metres.
+constexpr float kSkirt = 0.9f;     // lower edge of the body sides
+constexpr float kFloor = 1.15f;    // passenger floor
+constexpr float kSill = 1.95f;     // window bottom
+constexpr float kLintel = 2.75f;   // window top
+constexpr float kDoorTop = 3.0f;   // door opening top
+constexpr float kCeiling = 2.95f;  // inside
+constexpr float kEaves = 3.2f;     // where the roof starts
+constexpr float kRoofTop = 3.65f;
+constexpr float kHalfWidth = 1.35f;  // outside
+constexpr float kInner = 1.3f;       // inside wall
+constexpr float kHalfLength = 9.6f;
+constexpr float kCabWall = 7.75f;  // partition between saloon and cab on a head car
+
+enum Sub : std::size_t { Body, GlassSub, InteriorSub, FloorSub, RoofSub, Under, DoorSub, LampSub };
+constexpr std::size_t kCarSubMeshes = 8;
+
+struct CarSpec {
+  const char* file;
+  const char* name;
+  bool head;
+  std::vector<float> doors;  // door centres along the car (z), metres
+  float doorWidth;
+  bool slidingLeaves;  // the doors are leaf objects of their own; the body leaves openings
+};
+
+enum class Piece { Solid, Window, Door };
+struct Span {
+  float z0, z1;
+  Piece piece;
+};
+
+// Windows fill the stretch between two solid margins, split into panes no wider than 1.6 m.
+void AddWindows(std::vector<Span>& spans, float from, float to, float margin) {
+  const float inner0 = from + margin, inner1 = to - margin;
+  if (inner1 - inner0 < 0.6f) {
+    spans.push_back({from, to, Piece::Solid});
+    return;
+  }
+  spans.push_back({from, inner0, Piece::Solid});
+  const float pillar = 0.14f;
+  const int panes = static_cast<int>(std::ceil((inner1 - inner0) / 1.6f));
+  const float pane = (inner1 - inner0 - pillar * static_cast<float>(panes - 1)) / panes;
+  float z = inner0;
+  for (int i = 0; i < panes; ++i) {
+    spans.push_back({z, z + pane, Piece::Window});
+    z += pane;
+    if (i + 1 < panes) spans.push_back({z, z + pillar, Piece::Solid}), z += pillar;
+  }
+  spans.push_back({inner1, to, Piece::Solid});
+}
+
+std::vector<Span> SideSpans(const CarSpec& car) {
+  std::vector<float> doors = car.doors;
+  std::sort(doors.begin(), doors.end());
+  std::vector<Span> spans;
+  float at = -kHalfLength;
+  const float saloonEnd = car.head ? kCabWall : kHalfLength;
+  for (float centre : doors) {
+    const float d0 = centre - car.doorWidth / 2, d1 = centre + car.doorWidth / 2;
+    AddWindows(spans, at, d0, at == -kHalfLength ? 0.45f : 0.25f);
+    spans.push_back({d0, d1, Piece::Door});
+    at = d1;
+  }
+  AddWindows(spans, at, saloonEnd, car.head ? 0.2f : 0.45f);
+  if (car.head) {  // the cab's own side window
+    spans.push_back({kCabWall, 8.15f, Piece::Solid});
+    spans.push_back({8.15f, 9.2f, Piece::Window});
+    spans.push_back({9.2f, kHalfLength, Piece::Solid});
+  }
+  return spans;
+}
+
+vec2 BodyUv(const vec3& p) { return {p.z / 2.0f, (p.y - kSkirt) / (kEaves - kSkirt)}; }
+vec2 EndUv(const vec3& p) { return {p.x / 2.0f, (p.y - kSkirt) / (kEaves - kSkirt)}; }
+vec2 MetreUv(const vec3& p) { return {p.z, p.y}; }
+vec2 MetreEndUv(const vec3& p) { return {p.x, p.y}; }
+vec2 LevelUv(const vec3& p) { return {p.x, p.z}; }
+
+// Roof profile from one eave over the top to the other.
+std::vector<vec2> RoofProfile() {
+  std::vector<vec2> points;
+  const int steps = 8;
+  for (int i = 0; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / steps * 2 - 1;  // -1 .. 1 across
+    const float x = t * kHalfWidth;
+    const float y = kEaves + (kRoofTop - kEaves) * std::sqrt(std::max(0.0f, 1 - t * t));
+    points.push_back({x, y});
+  }
+  return points;
+}
+
+void AddSide(MeshBuilder& m, const CarSpec& car, float side) {
+  const float xo = side * kHalfWidth, xi = side * kInner;
+  const UvOf glassUv = [](const vec3&) { return vec2(0); };
+  for (const Span& s : SideSpans(car)) {
+    switch (s.piece) {
+      case Piece::Solid:
+        WallX(m, Body, xo, s.z0, s.z1, kSkirt, kEaves, side, BodyUv);
+        WallX(m, InteriorSub, xi, s.z0, s.z1, kFloor, kCeiling, -side, MetreUv);
+        break;
+      case Piece::Window: {
+        WallX(m, Body, xo, s.z0, s.z1, kSkirt, kSill, side, BodyUv);
+        WallX(m, Body, xo, s.z0, s.z1, kLintel, kEaves, side, BodyUv);
+        WallX(m, InteriorSub, xi, s.z0, s.z1, kFloor, kSill, -side, MetreUv);
+        WallX(m, InteriorSub, xi, s.z0, s.z1, kLintel, kCeiling, -side, MetreUv);
+        // The pane, seen from both sides, a little inside the skin.
+        const float xg = side * (kHalfWidth - 0.02f);
+        const UvOf pane = [&](const vec3& p) {
+          return vec2((p.z - s.z0) / (s.z1 - s.z0), (p.y - kSill) / (kLintel - kSill));
+        };
+        WallX(m, GlassSub, xg, s.z0, s.z1, kSill, kLintel, side, pane);
+        WallX(m, GlassSub, xg, s.z0, s.z1, kSill, kLintel, -side, pane);
+        // Reveals between the skin and the inside wall.
+        const float lo = std::min(xo, xi), hi = std::max(xo, xi);
+        Level(m, InteriorSub, kSill, lo, hi, s.z0, s.z1, 1, LevelUv);
+        Level(m, InteriorSub, kLintel, lo, hi, s.z0, s.z1, -1, LevelUv);
+        Face(m, InteriorSub, {lo, kSill, s.z0}, {lo, kLintel, s.z0}, {hi, kLintel, s.z0},
+             {hi, kSill, s.z0}, {0, 0, 1}, MetreEndUv);
+        Face(m, InteriorSub, {lo, kSill, s.z1}, {lo, kLintel, s.z1}, {hi, kLintel, s.z1},
+             {hi, kSill, s.z1}, {0, 0, -1}, MetreEndUv);
+        (void)glassUv;
+        break;
+      }
+      case Piece::Door:
+        if (car.slidingLeaves) {
+          // An opening: the step below and the lintel above; the leaves close it.
+          WallX(m, Body, xo, s.z0, s.z1, kSkirt, kFloor - 0.05f, side, BodyUv);
+          WallX(m, Body, xo, s.z0, s.z1, kDoorTop, kEaves, side, BodyUv);
+          const float lo = std::min(xo, xi), hi = std::max(xo, xi);
+          Level(m, FloorSub, kFloor - 0.05f, lo, hi, s.z0, s.z1, 1, LevelUv);
+          Level(m, InteriorSub, kDoorTop, lo, hi, s.z0, s.z1, -1, LevelUv);
+          Face(m, InteriorSub, {lo, kFloor, s.z0}, {lo, kDoorTop, s.z0}, {hi, kDoorTop, s.z0},
+               {hi, kFloor, s.z0}, {0, 0, 1}, MetreEndUv);
+          Face(m, InteriorSub, {lo, kFloor, s.z1}, {lo, kDoorTop, s.z1}, {hi, kDoorTop, s.z1},
+               {hi, kFloor, s.z1}, {0, 0, -1}, MetreEndUv);
+        } else {
+          // Plug doors drawn closed on the skin, the pair side by side.
+          const UvOf doorUv = [&](const vec3& p) {
+            return vec2((p.z - s.z0) / (s.z1 - s.z0) * 2.0f, (p.y - kFloor) / (kDoorTop - kFloor));
+          };
+          WallX(m, Body, xo, s.z0, s.z1, kSkirt, kFloor, side, BodyUv);
+          WallX(m, DoorSub, xo, s.z0, s.z1, kFloor, kDoorTop, side, doorUv);
+          WallX(m, Body, xo, s.z0, s.z1, kDoorTop, kEaves, side, BodyUv);
+          WallX(m, DoorSub, xi, s.z0, s.z1, kFloor, kDoorTop, -side, doorUv);
+          WallX(m, InteriorSub, xi, s.z0, s.z1, kDoorTop, kCeiling, -side, MetreUv);
+        }
+        break;
+    }
+  }
+}
+
+// The arc of the roof closing an end wall above the eaves.
+void AddGable(MeshBuilder& m, std::size_t sub, float z, float facing, const UvOf& uv) {
+  const std::vector<vec2> roof = RoofProfile();
+  const vec3 centre(0, kEaves, z);
+  for (std::size_t i = 0; i + 1 < roof.size(); ++i)
+    Tri(m, sub, centre, {roof[i].x, roof[i].y, z}, {roof[i + 1].x, roof[i + 1].y, z},
+        {0, 0, facing}, uv);
+}
+
+// A plain end: the gangway end of a car, outside and inside.
+void AddPlainEnd(MeshBuilder& m, float end) {
+  const float zo = end * kHalfLength, zi = end * (kHalfLength - 0.05f);
+  WallZ(m, Body, zo, -kHalfWidth, kHalfWidth, kSkirt, kEaves, end, EndUv);
+  AddGable(m, Body, zo, end, EndUv);
+  WallZ(m, InteriorSub, zi, -kInner, kInner, kFloor, kCeiling, -end, MetreEndUv);
+}
+
+// The cab front: the windscreen in two panes over the desk.
+void AddCabFront(MeshBuilder& m) {
+  const float zo = kHalfLength, zi = kHalfLength - 0.05f;
+  const float bottom = 2.0f, top = 2.9f, outer = 1.1f, pillar = 0.05f;
+  WallZ(m, Body, zo, -kHalfWidth, kHalfWidth, kSkirt, bottom, 1, EndUv);
+  WallZ(m, Body, zo, -kHalfWidth, kHalfWidth, top, kEaves, 1, EndUv);
+  WallZ(m, Body, zo, -kHalfWidth, -outer, bottom, top, 1, EndUv);
+  WallZ(m, Body, zo, outer, kHalfWidth, bottom, top, 1, EndUv);
+  WallZ(m, Body, zo, -pillar, pillar, bottom, top, 1, EndUv);
+  AddGable(m, Body, zo, 1, EndUv);
+  WallZ(m, InteriorSub, zi, -kInner, kInner, kFloor, bottom, -1, MetreEndUv);
+  WallZ(m, InteriorSub, zi, -kInner, kInner, top, kCeiling, -1, MetreEndUv);
+  WallZ(m, InteriorSub, zi, -kInner, -outer, bottom, top, -1, MetreEndUv);
+  WallZ(m, InteriorSub, zi, outer, kInner, bottom, top, -1, MetreEndUv);
+  WallZ(m, InteriorSub, zi, -pillar, pillar, bottom, top, -1, MetreEndUv);
+  for (float sign : {-1.0f, 1.0f}) {
+    const float x0 = sign < 0 ? -outer : pillar, x1 = sign < 0 ? -pillar : outer;
+    const UvOf pane = [=](const vec3& p) {
+      return vec2((p.x - x0) / (x1 - x0), (p.y - bottom) / (top - bottom));
+    };
+    WallZ(m, GlassSub, zo - 0.02f, x0, x1, bottom, top, 1, pane);
+    WallZ(m, GlassSub, zo - 0.02f, x0, x1, bottom, top, -1, pane);
+  }
+  Level(m, InteriorSub, bottom, -outer, outer, zi, zo, 1, LevelUv);
+  Level(m, InteriorSub, top, -outer, outer, zi, zo, -1, LevelUv);
+}
+
+MeshBuilder CarShell(const CarSpec& car) {
+  MeshBuilder m(car.name, kCarSubMeshes);
+  AddSide(m, car, 1);
+  AddSide(m, car, -1);
+  // Roof, outside.
+  const std::vector<vec2> roof = RoofProfile();
+  for (std::size_t i = 0; i + 1 < roof.size(); ++i) {
+    const vec3 a(roof[i].x, roof[i].y, -kHalfLength), b(roof[i].x, roof[i].y, kHalfLength);
+    const vec3 c(roof[i + 1].x, roof[i + 1].y, kHalfLength),
+        d(roof[i + 1].x, roof[i + 1].y, -kHalfLength);
+    const vec2 mid = (roof[i] + roof[i + 1]) * 0.5f;
+    const vec3 out = glm::normalize(vec3(mid.x, (mid.y - kEaves) * 4 + 0.01f, 0));
+    Face(m, RoofSub, a, b, c, d, out,
+         [](const vec3& p) { return vec2(p.x / 2.7f + 0.5f, p.z / 2); });
+  }
+  // Floor, ceiling and the light strips along the ceiling.
+  const float saloonEnd = car.head ? kCabWall : kHalfLength - 0.05f;
+  Level(m, FloorSub, kFloor, -kInner, kInner, -kHalfLength + 0.05f, kHalfLength - 0.05f, 1,
+        LevelUv);
+  Level(m, InteriorSub, kCeiling, -kInner, kInner, -kHalfLength + 0.05f, kHalfLength - 0.05f, -1,
+        LevelUv);
+  for (float side : {-1.0f, 1.0f})
+    Level(m, LampSub, kCeiling - 0.01f, side > 0 ? 0.45f : -0.62f, side > 0 ? 0.62f : -0.45f,
+          -kHalfLength + 0.6f, saloonEnd - 0.5f, -1, LevelUv);
+  // Ends.
+  AddPlainEnd(m, -1);
+  if (car.head) {
+    AddCabFront(m);
+    // The partition between saloon and cab, both faces.
+    WallZ(m, InteriorSub, kCabWall, -kInner, kInner, kFloor, kCeiling, -1, MetreEndUv);
+    WallZ(m, InteriorSub, kCabWall + 0.04f, -kInner, kInner, kFloor, kCeiling, 1, MetreEndUv);
+  } else {
+    AddPlainEnd(m, 1);
+  }
+  // Under the floor: the body's belly, equipment boxes between the bogies, couplers.
+  Level(m, Under, kSkirt, -kHalfWidth, kHalfWidth, -kHalfLength, kHalfLength, -1, LevelUv);
+  m.Box(Under, {-1.05f, 0.5f, -4.3f}, {1.05f, kSkirt, -1.0f});
+  m.Box(Under, {-0.9f, 0.55f, -0.6f}, {0.9f, kSkirt, 4.3f});
+  for (float end : {-1.0f, 1.0f}) {
+    const float z0 = end * kHalfLength, z1 = end * (kHalfLength + 0.25f);
+    m.Box(Under, {-0.14f, 0.62f, std::min(z0, z1)}, {0.14f, 0.84f, std::max(z0, z1)});
+  }
+  return m;
+}
+
+// A sliding leaf of the 81-717, in the frame of its leaf object (centred; 1.9 m tall,
+// 0.6 m along the car, its outside facing −X as on the car's left side).
+MeshBuilder DoorLeaf717() {
+  MeshBuilder m("DoorLeaf_717", 1);
+  const float h = 0.95f, w = 0.3f, t = 0.02f;
+  const UvOf uv = [=](const vec3& p) { return vec2((w - p.z) / (2 * w), (p.y + h) / (2 * h)); };
+  WallX(m, 0, -t, -w, w, -h, h, -1, uv);
+  WallX(m, 0, t, -w, w, -h, h, 1, uv);
+  const UvOf edge = [](const vec3&) { return vec2(0.99f, 0.5f); };
+  WallZ(m, 0, -w, -t, t, -h, h, -1, edge);
+  WallZ(m, 0, w, -t, t, -h, h, 1, edge);
+  Level(m, 0, h, -t, t, -w, w, 1, edge);
+  Level(m, 0, -h, -t, t, -w, w, -1, edge);
+  return m;
+}
+
+// Benches along both walls between the doors, and the handrails. Sub-meshes: seat, metal.
+MeshBuilder Seats(const CarSpec& car) {
+  MeshBuilder m(std::string("Seats_") + car.name, 2);
+  std::vector<float> doors = car.doors;
+  std::sort(doors.begin(), doors.end());
+  std::vector<std::pair<float, float>> gaps;
+  float at = -kHalfLength + 0.1f;
+  for (float c : doors) {
+    gaps.push_back({at, c - car.doorWidth / 2 - 0.15f});
+    at = c + car.doorWidth / 2 + 0.15f;
+  }
+  gaps.push_back({at, (car.head ? kCabWall : kHalfLength) - 0.1f});
+  for (const auto& [z0, z1] : gaps) {
+    if (z1 - z0 < 0.8f) continue;
+    for (float side : {-1.0f, 1.0f}) {
+      const auto span = [&](float a, float b) { return std::pair(std::min(a, b), std::max(a, b)); };
+      const auto [cx0, cx1] = span(side * 0.8f, side * 1.28f);
+      m.Box(0, {cx0, 1.55f, z0}, {cx1, 1.66f, z1});
+      const auto [fx0, fx1] = span(side * 0.82f, side * 0.88f);
+      m.Box(0, {fx0, kFloor, z0 + 0.05f}, {fx1, 1.55f, z1 - 0.05f});
+      const auto [bx0, bx1] = span(side * 1.18f, side * 1.28f);
+      m.Box(0, {bx0, 1.66f, z0}, {bx1, 2.15f, z1});
+    }
+  }
+  // Poles at the door edges and the rails under the ceiling.
+  for (float c : doors)
+    for (float edge : {-1.0f, 1.0f}) {
+      const float z = c + edge * (car.doorWidth / 2 + 0.1f);
+      for (float side : {-1.0f, 1.0f}) {
+        const float x = side * 0.78f;
+        m.Box(1, {x - 0.02f, kFloor, z - 0.02f}, {x + 0.02f, kCeiling, z + 0.02f});
+      }
+    }
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * 0.55f;
+    m.Box(1, {x - 0.018f, 2.72f, -kHalfLength + 0.3f},
+          {x + 0.018f, 2.756f, (car.head ? kCabWall : kHalfLength) - 0.3f});
+  }
+  return m;
+}
+
+// The driver's desk across the cab front, in the head car body's frame: a cabinet, a console
+// sloping up toward the windscreen and an instrument board behind the gauges (which stand at
+// z = 8.95 m, facing the driver). Sub-meshes: console face (lit by the desk light), cabinet.
+MeshBuilder Desk(const char* name) {
+  MeshBuilder m(name, 2);
+  const float x0 = -1.28f, x1 = 1.28f, front = 8.85f, board = 9.05f, back = kHalfLength - 0.05f;
+  m.Box(1, {x0, kFloor, front}, {x1, 1.7f, back});
+  // Sloping console from the cabinet's front edge up to the board.
+  const UvOf slope = [=](const vec3& p) {
+    return vec2((p.x - x0) / (x1 - x0), (p.z - front) / (board - front));
+  };
+  Face(m, 0, {x0, 1.7f, front}, {x0, 1.92f, board}, {x1, 1.92f, board}, {x1, 1.7f, front},
+       {0, 1, -1}, slope);
+  // The instrument board and its hood up to the windscreen.
+  const float boardTop = 2.12f;
+  const UvOf boardUv = [=](const vec3& p) {
+    return vec2((p.x - x0) / (x1 - x0), 0.5f + (p.y - 1.92f) / (boardTop - 1.92f) * 0.5f);
+  };
+  WallZ(m, 0, board, -0.75f, 1.05f, 1.92f, boardTop, -1, boardUv);
+  m.Box(1, {-0.75f, boardTop, board}, {1.05f, boardTop + 0.03f, 9.2f});
+  Level(m, 1, 1.92f, x0, x1, board, back, 1, LevelUv);
+  return m;
+}
+
+// A bogie frame in its bogie object's frame (0.5 m above the rail): side frames, the bolster
+// and the axle boxes.
+MeshBuilder Bogie() {
+  MeshBuilder m("Bogie", 1);
+  for (float side : {-1.0f, 1.0f}) {
+    const float x0 = side * 0.95f, x1 = side * 1.08f;
+    m.Box(0, {std::min(x0, x1), -0.2f, -1.45f}, {std::max(x0, x1), 0.12f, 1.45f});
+    for (float z : {-1.05f, 1.05f})
+      m.Box(0, {std::min(x0, x1) - 0.03f, -0.22f, z - 0.16f},
+            {std::max(x0, x1) + 0.03f, 0.0f, z + 0.16f});
+  }
+  m.Box(0, {-0.95f, -0.06f, -0.22f}, {0.95f, 0.14f, 0.22f});
+  return m;
+}
+
+// A wheel set in its wheel-pair object's frame (the axle's centre): two wheels on the rails
+// (1.52 m apart) and the axle. Sub-meshes: wheels, axle.
+MeshBuilder WheelSet() {
+  MeshBuilder m("WheelSet", 2);
+  for (float x : {-0.76f, 0.76f}) m.CylinderX(0, {x, 0, 0}, 0.39f, 0.12f, 20);
+  m.CylinderX(1, {0, 0, 0}, 0.08f, 1.45f, 10);
+  return m;
+}
+
+// A standing passenger, feet at the origin, facing +Z. Sub-meshes: skin, top, trousers,
+// hair, shoes.
+MeshBuilder Figure(const char* name, float height, float shoulders) {
+  MeshBuilder m(name, 5);
+  const float H = height;
+  const float hip = 0.5f * H, chest = 0.81f * H, chin = 0.86f * H;
+  for (float side : {-1.0f, 1.0f}) {
+    const float a = side * 0.02f, b = side * (shoulders * 0.75f);
+    m.Box(2, {std::min(a, b), 0.07f, -0.08f}, {std::max(a, b), hip + 0.02f, 0.08f});
+    m.Box(4, {std::min(a, b) - 0.005f, 0.0f, -0.09f}, {std::max(a, b) + 0.005f, 0.07f, 0.14f});
+    const float s0 = side * shoulders, s1 = side * (shoulders + 0.08f);
+    m.Box(1, {std::min(s0, s1), hip + 0.02f, -0.06f}, {std::max(s0, s1), chest, 0.06f});
+    m.Box(0, {std::min(s0, s1) + 0.01f, hip - 0.07f, -0.04f},
+          {std::max(s0, s1) - 0.01f, hip + 0.02f, 0.04f});
+  }
+  m.Box(1, {-shoulders, hip - 0.04f, -0.11f}, {shoulders, chest, 0.11f});
+  m.Box(0, {-0.05f, chest, -0.05f}, {0.05f, chin, 0.05f});
+  m.Box(0, {-0.095f, chin, -0.1f}, {0.095f, H - 0.02f, 0.11f});
+  m.Box(3, {-0.1f, H - 0.07f, -0.115f}, {0.1f, H, 0.1f});
+  m.Box(3, {-0.1f, chin + 0.04f, -0.115f}, {0.1f, H - 0.07f, -0.06f});
+  return m;
+}
+
+const CarSpec kCars[] = {
+    {"trains/81-717/HeadShell.json",
+     "HeadShell_717",
+     true,
+     {-7.45f, -2.85f, 1.75f, 6.35f},
+     1.2f,
+     true},
+    {"trains/81-717/InterimShell.json",
+     "InterimShell_717",
+     false,
+     {-7.05f, -2.35f, 2.35f, 7.05f},
+     1.2f,
+     true},
+    {"trains/M110/HeadShell.json", "HeadShell_M110", true, {-7.0f, -2.6f, 1.8f, 6.2f}, 1.3f, false},
+    {"trains/M110/InterimShell.json",
+     "InterimShell_M110",
+     false,
+     {-6.6f, -2.2f, 2.2f, 6.6f},
+     1.3f,
+     false},
+};
+
+}  // namespace
+
+std::vector<MeshFile> AllMeshes() {
+  std::vector<MeshFile> files;
+  for (const CarSpec& car : kCars) {
+    files.push_back({car.file, CarShell(car).ToText()});
+    std::string seats = car.file;
+    seats.replace(seats.rfind("Shell"), 5, "Seats");
+    files.push_back({seats, Seats(car).ToText()});
+  }
+  files.push_back({"trains/81-717/DoorLeaf.json", DoorLeaf717().ToText()});
+  files.push_back({"trains/81-717/Desk.json", Desk("Desk_717").ToText()});
+  files.push_back({"trains/M110/Desk.json", Desk("Desk_M110").ToText()});
+  files.push_back({"trains/Bogie.json", Bogie().ToText()});
+  files.push_back({"trains/WheelSet.json", WheelSet().ToText()});
+  files.push_back({"people/Figure_A.json", Figure("Figure_A", 1.78f, 0.2f).ToText()});
+  files.push_back({"people/Figure_B.json", Figure("Figure_B", 1.62f, 0.18f).ToText()});
+  return files;
+}
+
+}  // namespace meshgen
