@@ -27,9 +27,11 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The plain versions do nothing and say so: the world stops calling a behaviour that has
+  // no version of its own, which thousands of idle components would otherwise cost each frame.
+  virtual void FixedUpdate() { m_noFixedUpdate = true; }
+  virtual void Update() { m_noUpdate = true; }
+  virtual void LateUpdate() { m_noLateUpdate = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -40,6 +42,9 @@ class Behaviour : public Component {
   bool m_startQueued = false;
   bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not yet
   bool m_destroyed = false;
+  bool m_noFixedUpdate = false;
+  bool m_noUpdate = false;
+  bool m_noLateUpdate = false;
   std::size_t m_callbackIndex = 0;  // slot in the world's callback list
   friend class World;
   friend class GameObject;

@@ -115,6 +115,7 @@ void World::RegisterComponent(GameObject& owner, Component& component) {
   if (!behaviour) return;
   behaviour->m_callbackIndex = m_behaviours.size();
   m_behaviours.push_back(behaviour);
+  m_callbackListsDirty = true;
   ++m_behaviourCount;
   if (owner.IsActiveInHierarchy() && !IsConstructing()) WakeComponent(*behaviour);
 }
@@ -242,7 +243,8 @@ bool World::BeginFixedStep() {
 }
 
 void World::RunFixedUpdate() {
-  ForEachRunningBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+  ForEachRunningBehaviour(m_fixedUpdateSlots, &Behaviour::m_noFixedUpdate,
+                          [](Behaviour& b) { b.FixedUpdate(); });
   m_physicsStepped.Raise();
 }
 
@@ -253,12 +255,13 @@ void World::EndFixedStep() {
 
 void World::RunUpdate() {
   FlushStarts();
-  ForEachRunningBehaviour([](Behaviour& b) { b.Update(); });
+  ForEachRunningBehaviour(m_updateSlots, &Behaviour::m_noUpdate, [](Behaviour& b) { b.Update(); });
   m_routines.ResumeAfterUpdate();
 }
 
 void World::RunLateUpdate() {
-  ForEachRunningBehaviour([](Behaviour& b) { b.LateUpdate(); });
+  ForEachRunningBehaviour(m_lateUpdateSlots, &Behaviour::m_noLateUpdate,
+                          [](Behaviour& b) { b.LateUpdate(); });
   m_lateFrame.Raise();
 }
 
@@ -279,16 +282,37 @@ void World::FlushStarts() {
 }
 
 template <class Call>
-void World::ForEachRunningBehaviour(Call call) {
-  // Behaviours added during the walk are appended and wait for the next pass; removed ones
-  // leave a null slot until the end of the frame, so indices stay valid.
-  const std::size_t count = m_behaviours.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = m_behaviours[i];
-    if (behaviour && behaviour->m_started && behaviour->m_enabled &&
-        behaviour->GetGameObject().IsActiveInHierarchy() &&
-        !behaviour->GetGameObject().IsDestroyPending())
-      call(*behaviour);
+void World::ForEachRunningBehaviour(const std::vector<std::uint32_t>& slots, bool Behaviour::*idle,
+                                    Call call) {
+  if (m_callbackListsDirty) RebuildCallbackLists();
+  // Behaviours added during the walk wait for the next pass (the lists are rebuilt at the
+  // start of a walk, never during one); removed ones leave a null slot until the end of the
+  // frame, so slots stay valid.
+  const std::size_t count = slots.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t slot = slots[k];
+    Behaviour* behaviour = m_behaviours[slot];
+    if (!behaviour || behaviour->*idle || !behaviour->m_started || !behaviour->m_enabled ||
+        !behaviour->GetGameObject().IsActiveInHierarchy() ||
+        behaviour->GetGameObject().IsDestroyPending())
+      continue;
+    call(*behaviour);
+    // The plain callback said it does nothing: leave this behaviour out of the next walks.
+    if (m_behaviours[slot] == behaviour && behaviour->*idle) m_callbackListsDirty = true;
+  }
+}
+
+void World::RebuildCallbackLists() {
+  m_callbackListsDirty = false;
+  const std::pair<std::vector<std::uint32_t>*, bool Behaviour::*> lists[] = {
+      {&m_fixedUpdateSlots, &Behaviour::m_noFixedUpdate},
+      {&m_updateSlots, &Behaviour::m_noUpdate},
+      {&m_lateUpdateSlots, &Behaviour::m_noLateUpdate}};
+  for (const auto& [slots, idle] : lists) {
+    slots->clear();
+    for (std::size_t i = 0; i < m_behaviours.size(); ++i)
+      if (m_behaviours[i] && !(m_behaviours[i]->*idle))
+        slots->push_back(static_cast<std::uint32_t>(i));
   }
 }
 
@@ -410,6 +434,7 @@ void World::CompactBehaviours() {
                      m_behaviours.end());
   for (std::size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_callbackIndex = i;
   m_behavioursHaveGaps = false;
+  m_callbackListsDirty = true;
 }
 
 // --- GameObject -------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,7 +132,9 @@ class World {
   void DeactivateTree(GameObject& object);
   void FlushStarts();
   template <class Call>
-  void ForEachRunningBehaviour(Call call);
+  void ForEachRunningBehaviour(const std::vector<std::uint32_t>& slots, bool Behaviour::*idle,
+                               Call call);
+  void RebuildCallbackLists();
   void MarkDestroyed(GameObject& object);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
@@ -147,6 +150,11 @@ class World {
   std::vector<Behaviour*> m_behaviours;  // callback order; nullptr for removed entries
   std::size_t m_behaviourCount = 0;
   bool m_behavioursHaveGaps = false;
+  // Slots of m_behaviours whose FixedUpdate, Update and LateUpdate do something, in order.
+  std::vector<std::uint32_t> m_fixedUpdateSlots;
+  std::vector<std::uint32_t> m_updateSlots;
+  std::vector<std::uint32_t> m_lateUpdateSlots;
+  bool m_callbackListsDirty = true;
   std::vector<Behaviour*> m_pendingStarts;
   std::vector<Object*> m_destroyQueue;
   int m_constructionDepth = 0;

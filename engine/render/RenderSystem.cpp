@@ -59,6 +59,7 @@ void RenderSystem::RemoveRenderer(Renderer& renderer) {
 }
 
 void RenderSystem::RenderFrame() {
+  if (!m_renderingEnabled) return;
   std::uint64_t frameNumber = m_world.GetTime().frameCount;
   if (m_renderedAny && frameNumber == m_lastFrameNumber) return;
   m_renderedAny = true;

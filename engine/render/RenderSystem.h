@@ -32,6 +32,10 @@ class RenderSystem {
   // Draws this frame. A second call within the same frame does nothing, so it is safe to
   // wire from more than one place.
   void RenderFrame();
+  // A run that nobody watches (headless drives) switches rendering off: no frame is drawn or
+  // culled, and renderers keep the visibility they had.
+  void SetRenderingEnabled(bool enabled) { m_renderingEnabled = enabled; }
+  bool IsRenderingEnabled() const { return m_renderingEnabled; }
   std::uint64_t FramesRendered() const { return m_framesRendered; }
 
   // Enabled cameras and lights in the order they were enabled; every awake renderer, in no
@@ -61,6 +65,7 @@ class RenderSystem {
   std::uint64_t m_framesRendered = 0;
   std::uint64_t m_lastFrameNumber = 0;
   bool m_renderedAny = false;
+  bool m_renderingEnabled = true;
 };
 
 }  // namespace engine

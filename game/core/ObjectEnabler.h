@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
+
+namespace engine {
+class World;
+}
 
 namespace Kovrail::Assets::Scripts::World {
 
@@ -14,6 +19,12 @@ class ObjectEnabler : public engine::Behaviour {
   std::uint8_t ObjectId() const { return m_ObjectId; }
   void EnableObject();
   void DisableObject();
+
+  void Awake() override;
+  void OnDestroy() override;
+  // The pieces of `world` whose objects are active now, as FindObjectsOfType would list them
+  // but without walking every object of the scene (spawn points ask on every frame).
+  static std::vector<ObjectEnabler*> ActiveIn(engine::World& world);
 
  private:
   std::uint8_t m_ObjectId = 0;

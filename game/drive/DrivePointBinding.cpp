@@ -14,7 +14,7 @@ void SpawnPoint::Action(BaseTrain*) {
   using Assets::Scripts::World::ObjectEnabler;
   // Only the pieces shown right now take part: a piece switched off earlier stays off,
   // even when it carries this point's id.
-  for (ObjectEnabler* scenery : engine::World::Current().FindObjectsOfType<ObjectEnabler>(false)) {
+  for (ObjectEnabler* scenery : ObjectEnabler::ActiveIn(engine::World::Current())) {
     scenery->DisableObject();
     if (scenery->ObjectId() == TonnelObjectId) scenery->EnableObject();
   }

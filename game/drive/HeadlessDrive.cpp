@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveReport.h"
@@ -299,6 +300,9 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     engine::World world;
     engine::TweenManager::Instance().KillAll();
     engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / options.fps));
+    // Nothing is shown: culling every renderer for cameras nobody looks through would cost
+    // half of the run.
+    world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
     auto& assets = world.GetService<engine::AssetDatabase>();
     assets.SetContentRoot(options.contentDir.empty() ? engine::AssetDatabase::DefaultContentRoot()
                                                      : fs::path(options.contentDir));

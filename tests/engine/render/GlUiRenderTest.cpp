@@ -248,8 +248,10 @@ TEST_F(GlUiTest, TextFollowsAlignmentAndWraps) {
   text->SetAlignment(engine::TextAnchor::UpperLeft);
   text->SetText("one two three four");
   Draw();
+  Draw();
   int oneLine = FindInk().maxY - FindInk().minY;
   text->GetRectTransform()->SetSizeDelta({60, kHeight});
+  Draw();
   Draw();
   Ink wrapped = FindInk();
   EXPECT_GT(wrapped.maxY - wrapped.minY, oneLine * 2) << "narrow text wraps at its spaces";

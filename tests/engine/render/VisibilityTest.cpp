@@ -79,6 +79,19 @@ TEST_F(VisibilityFixture, NotifiesOnceWhenTheCameraTurnsAwayAndBack) {
   EXPECT_EQ(recorder->events, (Events{"visible", "invisible", "visible"}));
 }
 
+TEST_F(VisibilityFixture, SwitchedOffRenderingDrawsAndCullsNothing) {
+  w.System().SetRenderingEnabled(false);
+  const std::uint64_t drawn = w.System().FramesRendered();
+  w.t.Frames(3);
+  EXPECT_EQ(w.System().FramesRendered(), drawn);
+  EXPECT_FALSE(renderer->IsVisible());
+  EXPECT_TRUE(recorder->events.empty());
+
+  w.System().SetRenderingEnabled(true);
+  w.t.Frame();
+  EXPECT_EQ(recorder->events, Events{"visible"});
+}
+
 TEST_F(VisibilityFixture, DisablingOrDeactivatingTheRendererMakesItInvisible) {
   w.t.Frame();
   renderer->SetEnabled(false);
