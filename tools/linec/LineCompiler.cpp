@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
@@ -44,6 +45,8 @@ constexpr double kTunnelHalfWidth = 2.3;
 constexpr double kTunnelHeight = 4.6;
 constexpr double kHallHeight = 7.0;
 constexpr double kHallMargin = 4.0;  // hall floor beyond the platform's outer edge
+// The ballast picture's edge (u up to this) is plain gravel, without sleepers.
+constexpr double kGravelMargin = 0.035;
 // Marks that fall on the same spot are moved apart along the travel by this much, so every
 // mark keeps a point of its own in order of description.
 constexpr double kMarkGap = 0.25;
@@ -52,7 +55,17 @@ constexpr double kMarkGap = 0.25;
 constexpr double kCarDoors[] = {-7.2, -2.4, 2.4, 7.2};
 constexpr double kDoorOpening = 1.8;
 
-const char* const kMaterialsDir = "meshes/lines/Materials/";
+// Hall lights: two rows under the vault, a light every kLightPitch metres; the renderer
+// applies at most kLightsPerPiece lights to one object, so the hall is cut into pieces
+// that no more lights reach.
+constexpr double kLightPitch = 7.0;
+constexpr double kLightRange = 11.0;
+constexpr double kLightHeight = kHallHeight - 1.5;
+constexpr int kLightsPerPiece = 8;
+constexpr double kPieceLength = 20.0;  // the longest piece, where few enough lights reach
+constexpr double kEdgeStrip = 0.5;     // the marked strip along a platform's track edge
+
+const char* const kMaterialsDir = "materials/lines/";
 std::string MaterialPath(const char* name) { return std::string(kMaterialsDir) + name + ".json"; }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,6 +157,12 @@ glm::vec3 Millimetres(const glm::dvec3& p) {
   };
   return {r(p.x), r(p.y), r(p.z)};
 }
+
+// Where a hall piece's object sits in its station's frame.
+struct PieceFrame {
+  glm::dvec3 at{0.0};
+  double yaw = 0.0;
+};
 
 class LineBuild {
  public:
@@ -401,6 +420,7 @@ class LineBuild {
     AddLightZones(Object("Light zones", 0, glm::dvec3(0.0), 0.0));
     AddSignals(Object("Signals", 0, glm::dvec3(0.0), 0.0));
     AddPlayerTemplate();
+    for (const auto& add : m_deferred) add();
 
     Json scene = {{"objects", m_objects}};
     return scene.dump(1) + "\n";
@@ -415,37 +435,252 @@ class LineBuild {
                Json::array({Component("Kovrail.Station", stationFields)}));
     const double half = m_line.trackSpacing / 2;
     const double L = s.platformLength;
-    MeshBuilder hall(fmt::format("Station{}", s.id), 3);  // platforms, walls, ceiling
-    double outer = half + kPlatformEdge;                  // hall half width
     if (s.leftSide) {
-      hall.Box(0, {-half + kPlatformEdge, 0.0, -L / 2},
-               {half - kPlatformEdge, kPlatformHeight, L / 2});
       AddVolume(station, "Platform volume", 0.0, 2 * (half - kPlatformEdge), L);
     } else {
-      outer = half + kPlatformEdge + s.platformWidth;
+      const double outer = half + kPlatformEdge + s.platformWidth;
       for (double side : {1.0, -1.0}) {
         const double a = side * (half + kPlatformEdge), b = side * outer;
-        hall.Box(0, {std::min(a, b), 0.0, -L / 2}, {std::max(a, b), kPlatformHeight, L / 2});
         AddVolume(station, fmt::format("Platform volume {}", side > 0 ? 1 : 2), (a + b) / 2,
                   std::abs(b - a), L);
       }
     }
     for (int track = 1; track <= 2; ++track) AddPlatform(s, station, track);
-    // The hall: floor under the tracks, side walls and a vault over everything.
-    const double w = s.leftSide ? outer + kHallMargin : outer + 1.0;
-    const double zs[2] = {-L / 2 - 10, L / 2 + 10};
-    hall.Quad(0, {-w, -0.2, zs[0]}, {-w, -0.2, zs[1]}, {w, -0.2, zs[1]}, {w, -0.2, zs[0]}, 2 * w, 0,
-              zs[1] - zs[0]);
-    hall.Quad(1, {-w, -0.2, zs[0]}, {-w, kHallHeight, zs[0]}, {-w, kHallHeight, zs[1]},
-              {-w, -0.2, zs[1]}, zs[1] - zs[0]);
-    hall.Quad(1, {w, -0.2, zs[1]}, {w, kHallHeight, zs[1]}, {w, kHallHeight, zs[0]},
-              {w, -0.2, zs[0]}, zs[1] - zs[0]);
-    hall.Quad(2, {-w, kHallHeight, zs[1]}, {-w, kHallHeight, zs[0]}, {w, kHallHeight, zs[0]},
-              {w, kHallHeight, zs[1]}, 2 * w, 0, zs[1] - zs[0]);
-    // Inner faces: the walls and vault are seen from inside, so they face in.
-    Object(
-        "Hall", station, glm::dvec3(0.0), 0.0,
-        Renderer(AddMesh(fmt::format("Station{}", s.id), hall), {"Platform", "Wall", "Ceiling"}));
+    // The hall object carries the near end wall round the tunnel mouths; the far one, the
+    // floor, walls, ceiling and lights follow as its pieces once every other object has its id.
+    MeshBuilder ends(fmt::format("Station{}", s.id), 1);
+    EndWall(ends, s, false);
+    const int hall = Object("Hall", station, glm::dvec3(0.0), 0.0,
+                            Renderer(AddMesh(fmt::format("Station{}", s.id), ends), {"Wall"}));
+    m_deferred.push_back([this, &s, station, hall] { AddHall(s, station, hall); });
+  }
+
+  // -- the hall ------------------------------------------------------------------------------
+
+  double HallHalfWidth(const StationDescription& s) const {
+    const double half = m_line.trackSpacing / 2;
+    return s.leftSide ? half + kPlatformEdge + kHallMargin
+                      : half + kPlatformEdge + s.platformWidth + 1.0;
+  }
+
+  struct Slab {
+    double x0, x1;      // across the station
+    bool edge0, edge1;  // a track runs along that side
+  };
+  std::vector<Slab> Platforms(const StationDescription& s) const {
+    const double half = m_line.trackSpacing / 2;
+    if (s.leftSide) return {{-half + kPlatformEdge, half - kPlatformEdge, true, true}};
+    const double inner = half + kPlatformEdge, outer = inner + s.platformWidth;
+    return {{-outer, -inner, false, true}, {inner, outer, true, false}};
+  }
+
+  // Light positions in the station's frame.
+  std::vector<glm::dvec3> HallLights(const StationDescription& s) const {
+    const double half = m_line.trackSpacing / 2;
+    // Over the island's edges, or over the middle of each side platform.
+    const double x = s.leftSide ? (half - kPlatformEdge) * 2.0 / 3.0
+                                : half + kPlatformEdge + s.platformWidth / 2;
+    const int perRow = static_cast<int>(std::floor(s.platformLength / kLightPitch)) + 1;
+    std::vector<glm::dvec3> lights;
+    for (int i = 0; i < perRow; ++i) {
+      const double z = (i - (perRow - 1) / 2.0) * kLightPitch;
+      for (double side : {-1.0, 1.0}) lights.push_back({side * x, kLightHeight, z});
+    }
+    return lights;
+  }
+
+  // The walls across the hall's ends, with an opening for each tunnel.
+  void EndWall(MeshBuilder& mesh, const StationDescription& s, bool far) const {
+    const double half = m_line.trackSpacing / 2, w = HallHalfWidth(s), tw = kTunnelHalfWidth;
+    const double xs[] = {-w, -half - tw, -half + tw, half - tw, half + tw, w};
+    const double y0 = -0.2, y1 = kHallHeight, z = HallHalfLength(s);
+    const auto v = [&](double y) { return (y - y0) / (y1 - y0); };
+    for (int k = 0; k < 5; ++k) {
+      const double x0 = xs[k], x1 = xs[k + 1];
+      if (x1 <= x0) continue;
+      const double bottom = k % 2 ? kTunnelHeight : y0;  // above a tunnel mouth
+      // The near end faces +Z, the far end -Z: both face into the hall.
+      if (!far)
+        mesh.Quad(0, {x1, bottom, -z}, {x1, y1, -z}, {x0, y1, -z}, {x0, bottom, -z},
+                  {x1, v(bottom)}, {x1, 1}, {x0, 1}, {x0, v(bottom)});
+      else
+        mesh.Quad(0, {x0, bottom, z}, {x0, y1, z}, {x1, y1, z}, {x1, bottom, z}, {-x0, v(bottom)},
+                  {-x0, 1}, {-x1, 1}, {-x1, v(bottom)});
+    }
+  }
+
+  // Floor level between z0 and z1: slots platform, platform edge, rail, ballast.
+  void HallFloor(MeshBuilder& mesh, const StationDescription& s, double z0, double z1) const {
+    const double w = HallHalfWidth(s), y0 = -0.2, top = kPlatformHeight, pl = s.platformLength / 2;
+    const std::vector<Slab> slabs = Platforms(s);
+    // The floor of the track beds and beside them, where no platform stands.
+    for (auto [a, b] :
+         {std::pair{z0, std::min(z1, -pl)}, std::pair{std::max(z0, -pl), std::min(z1, pl)},
+          std::pair{std::max(z0, pl), z1}}) {
+      if (b - a < 1e-9) continue;
+      const bool besidePlatforms = a >= -pl - 1e-9 && b <= pl + 1e-9;
+      double from = -w;
+      std::vector<std::pair<double, double>> gaps;
+      if (besidePlatforms)
+        for (const Slab& p : slabs) gaps.push_back({from, p.x0}), from = p.x1;
+      gaps.push_back({from, w});
+      for (auto [x0, x1] : gaps)
+        if (x1 > x0)
+          mesh.Quad(0, {x0, y0, a}, {x0, y0, b}, {x1, y0, b}, {x1, y0, a}, {x0, a}, {x0, b},
+                    {x1, b}, {x1, a});
+    }
+    const double a = std::max(z0, -pl), b = std::min(z1, pl);
+    if (b - a > 1e-9) {
+      for (const Slab& p : slabs) {
+        // The top: the marked strips along the track edges and the floor between.
+        const double inner0 = p.edge0 ? p.x0 + kEdgeStrip : p.x0;
+        const double inner1 = p.edge1 ? p.x1 - kEdgeStrip : p.x1;
+        const auto topQuad = [&](std::size_t slot, double x0, double x1, bool edgeAtX1) {
+          if (x1 - x0 < 1e-9) return;
+          const double ua = edgeAtX1 ? 1 : 0, ub = 1 - ua;
+          if (slot == 1)
+            mesh.Quad(1, {x0, top, a}, {x0, top, b}, {x1, top, b}, {x1, top, a}, {ua, a}, {ua, b},
+                      {ub, b}, {ub, a});
+          else
+            mesh.Quad(0, {x0, top, a}, {x0, top, b}, {x1, top, b}, {x1, top, a}, {x0, a}, {x0, b},
+                      {x1, b}, {x1, a});
+        };
+        if (p.edge0) topQuad(1, p.x0, inner0, false);
+        topQuad(0, inner0, inner1, false);
+        if (p.edge1) topQuad(1, inner1, p.x1, true);
+        // The sides from the hall floor up, in metres.
+        mesh.Quad(0, {p.x0, y0, b}, {p.x0, top, b}, {p.x0, top, a}, {p.x0, y0, a}, {b, y0},
+                  {b, top}, {a, top}, {a, y0});
+        mesh.Quad(0, {p.x1, y0, a}, {p.x1, top, a}, {p.x1, top, b}, {p.x1, y0, b}, {a, y0},
+                  {a, top}, {b, top}, {b, y0});
+        if (z0 <= -pl && -pl < z1)
+          mesh.Quad(0, {p.x0, y0, -pl}, {p.x0, top, -pl}, {p.x1, top, -pl}, {p.x1, y0, -pl},
+                    {p.x0, y0}, {p.x0, top}, {p.x1, top}, {p.x1, y0});
+        if (z0 < pl && pl <= z1)
+          mesh.Quad(0, {p.x1, y0, pl}, {p.x1, top, pl}, {p.x0, top, pl}, {p.x0, y0, pl},
+                    {-p.x1, y0}, {-p.x1, top}, {-p.x0, top}, {-p.x0, y0});
+      }
+    }
+    // Both tracks, metres along each as on the open line.
+    const double half = m_line.trackSpacing / 2;
+    for (int track = 1; track <= 2; ++track) {
+      const double x = track == 1 ? half : -half;
+      RailsAndBed(mesh, {x, 0, z0}, {x, 0, z1}, {1, 0, 0}, {1, 0, 0},
+                  m_geometry.Along(track, s.at + z0), m_geometry.Along(track, s.at + z1), 2, 3);
+    }
+  }
+
+  // A side wall (x < 0 for `side` -1) between z0 and z1: u metres along, v up its height.
+  void HallWall(MeshBuilder& mesh, const StationDescription& s, double side, double z0,
+                double z1) const {
+    const double x = side * HallHalfWidth(s), y0 = -0.2, y1 = kHallHeight;
+    if (side < 0)
+      mesh.Quad(0, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}, {z0, 0}, {z0, 1}, {z1, 1},
+                {z1, 0});
+    else
+      mesh.Quad(0, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}, {x, y0, z0}, {-z1, 0}, {-z1, 1}, {-z0, 1},
+                {-z0, 0});
+  }
+
+  // The ceiling between z0 and z1 in metres, and the lamps of the lights over that stretch.
+  void HallCeiling(MeshBuilder& mesh, const StationDescription& s, double z0, double z1,
+                   const std::vector<glm::dvec3>& lights) const {
+    const double w = HallHalfWidth(s), h = kHallHeight;
+    mesh.Quad(0, {-w, h, z1}, {-w, h, z0}, {w, h, z0}, {w, h, z1}, {-w, z1}, {-w, z0}, {w, z0},
+              {w, z1});
+    for (const glm::dvec3& l : lights)
+      if (l.z >= z0 && l.z < z1)
+        mesh.Box(1, {l.x - 0.15, h - 0.25, l.z - 0.6}, {l.x + 0.15, h, l.z + 0.6});
+  }
+
+  static glm::dvec3 Turned(double yawDegrees, const glm::dvec3& v) {
+    const double a = yawDegrees * 3.14159265358979323846 / 180.0;
+    return {v.x * std::cos(a) + v.z * std::sin(a), v.y, -v.x * std::sin(a) + v.z * std::cos(a)};
+  }
+
+  // How many of the station's lights reach a mesh's box, judged in the station's frame (the
+  // box turned with the station, not the larger world-axis box round it).
+  static int LightsReaching(const MeshBuilder& mesh, const PieceFrame& frame,
+                            const std::vector<glm::dvec3>& lights) {
+    const auto world = [&](const glm::dvec3& local) { return frame.at + Turned(frame.yaw, local); };
+    glm::dvec3 lo, hi, a, b;
+    mesh.Bounds(a, b);
+    lo = hi = world(a);
+    for (int k = 0; k < 8; ++k) {
+      const glm::dvec3 p = world({k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z});
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    int count = 0;
+    for (const glm::dvec3& l : lights) {
+      if (glm::length(glm::clamp(l, lo, hi) - l) < kLightRange) ++count;
+    }
+    return count;
+  }
+
+  using PieceEmit = std::function<void(MeshBuilder&, double, double)>;
+  // Cuts from..to (along the piece frame's axis that `emit` takes) into meshes of at most
+  // kPieceLength that no more than kLightsPerPiece of the station's lights reach.
+  std::vector<MeshBuilder> Pieces(const StationDescription& s, const std::string& name,
+                                  std::size_t slots, double from, double to, const PieceEmit& emit,
+                                  const PieceFrame& frame = {}) const {
+    const std::vector<glm::dvec3> lights = HallLights(s);
+    constexpr double kStep = 0.5;
+    std::vector<MeshBuilder> pieces;
+    double a = from;
+    while (to - a > 1e-6) {
+      // The longest piece from `a` that few enough lights reach (at least one step).
+      std::optional<MeshBuilder> best;
+      double end = a;
+      const double limit = std::min(a + kPieceLength, to);
+      for (double b = std::min(a + kStep, to);; b = std::min(b + kStep, limit)) {
+        MeshBuilder mesh(fmt::format("{}{:02}", name, pieces.size()), slots);
+        emit(mesh, a, b);
+        if (best && LightsReaching(mesh, frame, lights) > kLightsPerPiece) break;
+        best = std::move(mesh);
+        end = b;
+        if (b >= limit) break;
+      }
+      a = end;
+      if (!best->Empty()) pieces.push_back(std::move(*best));
+    }
+    if (pieces.empty()) pieces.emplace_back(name + "00", slots);
+    return pieces;
+  }
+
+  void AddHall(const StationDescription& s, int station, int hall) {
+    const double z = HallHalfLength(s);
+    const std::string base = fmt::format("Station{}", s.id);
+    const auto place = [&](const std::vector<MeshBuilder>& pieces, const std::string& file,
+                           const std::string& name, std::initializer_list<const char*> materials) {
+      for (std::size_t k = 0; k < pieces.size(); ++k)
+        Object(fmt::format("{} {:02}", name, k), hall, glm::dvec3(0.0), 0.0,
+               Renderer(AddMesh(fmt::format("{}{:02}", file, k), pieces[k]), materials));
+    };
+    place(Pieces(s, base + "Floor", 4, -z, z,
+                 [&](MeshBuilder& m, double a, double b) { HallFloor(m, s, a, b); }),
+          base + "Floor", "Floor", {"Platform", "PlatformEdge", "Rail", "Ballast"});
+    for (double side : {-1.0, 1.0}) {
+      const std::string file = base + (side < 0 ? "WallL" : "WallR");
+      place(Pieces(s, file, 1, -z, z,
+                   [&](MeshBuilder& m, double a, double b) { HallWall(m, s, side, a, b); }),
+            file, side < 0 ? "Left wall" : "Right wall", {"Wall"});
+    }
+    MeshBuilder farEnd(base + "FarEnd", 1);
+    EndWall(farEnd, s, true);
+    Object("Far end", hall, glm::dvec3(0.0), 0.0,
+           Renderer(AddMesh(base + "FarEnd", farEnd), {"Wall"}));
+    const std::vector<glm::dvec3> lights = HallLights(s);
+    place(Pieces(s, base + "Ceiling", 2, -z, z,
+                 [&](MeshBuilder& m, double a, double b) { HallCeiling(m, s, a, b, lights); }),
+          base + "Ceiling", "Ceiling", {"Ceiling", "Lamp"});
+    const int group = Object("Hall lights", station, glm::dvec3(0.0), 0.0);
+    for (std::size_t k = 0; k < lights.size(); ++k)
+      Object(fmt::format("Hall light {}", k + 1), group, lights[k], 0.0,
+             Json::array({Component("Engine.Light", {{"Type", 2},
+                                                     {"Range", Num(kLightRange)},
+                                                     {"Color", {1, 0.95, 0.85, 1}},
+                                                     {"Intensity", 0.8}})}));
   }
 
   void AddVolume(int station, const std::string& name, double x, double width, double length) {
@@ -517,37 +752,73 @@ class LineBuild {
     // In the doors' own frame (facing the track) +X runs along the edge; `along` maps a
     // station Z to that axis.
     const double along = facing > 0 ? -1.0 : 1.0;
-    MeshBuilder screen(fmt::format("Station{}Doors{}", s.id, track));
-    MeshBuilder leftLeaves(fmt::format("Station{}LeftLeaves{}", s.id, track));
-    MeshBuilder rightLeaves(fmt::format("Station{}RightLeaves{}", s.id, track));
     std::vector<double> local;
     for (double z : doors) local.push_back(z * along);
     std::sort(local.begin(), local.end());
+    std::vector<std::pair<double, double>> panes;  // glass between the openings
     double from = -s.platformLength / 2;
     for (double c : local) {
-      const double a = c - kDoorOpening / 2, b = c + kDoorOpening / 2;
-      if (a > from) screen.Box(0, {from, 0.0, -0.03}, {a, 2.2, 0.03});
-      from = b;
-      leftLeaves.Box(0, {a, 0.0, -0.02}, {c, 2.0, 0.02});
-      rightLeaves.Box(0, {c, 0.0, -0.02}, {b, 2.0, 0.02});
+      if (c - kDoorOpening / 2 > from) panes.push_back({from, c - kDoorOpening / 2});
+      from = c + kDoorOpening / 2;
     }
-    if (from < s.platformLength / 2)
-      screen.Box(0, {from, 0.0, -0.03}, {s.platformLength / 2, 2.2, 0.03});
+    if (from < s.platformLength / 2) panes.push_back({from, s.platformLength / 2});
     const glm::dvec3 at{x, kPlatformHeight, 0.0};
-    Object(fmt::format("Edge screen {}", track), station, at, facing,
-           Renderer(AddMesh(fmt::format("Station{}Screen{}", s.id, track), screen), {"Glass"}));
+    const PieceFrame frame{at, facing};
+    const double L = s.platformLength;
+    const std::vector<MeshBuilder> screen = Pieces(
+        s, fmt::format("Station{}Doors{}_", s.id, track), 1, -L / 2, L / 2,
+        [&](MeshBuilder& m, double a, double b) {
+          for (auto [p0, p1] : panes)
+            if (std::min(p1, b) > std::max(p0, a))
+              m.Box(0, {std::max(p0, a), 0.0, -0.03}, {std::min(p1, b), 2.2, 0.03});
+        },
+        frame);
+    // A set of leaves moves as one object: its pieces hang under it.
+    const auto leafPieces = [&](bool left, const std::string& name) {
+      return Pieces(
+          s, name, 1, -L / 2, L / 2,
+          [&](MeshBuilder& m, double a, double b) {
+            for (double c : local)
+              if (c >= a && c < b) {
+                if (left)
+                  m.Box(0, {c - kDoorOpening / 2, 0.0, -0.02}, {c, 2.0, 0.02});
+                else
+                  m.Box(0, {c, 0.0, -0.02}, {c + kDoorOpening / 2, 2.0, 0.02});
+              }
+          },
+          frame);
+    };
+    const std::vector<MeshBuilder> leftLeaves =
+        leafPieces(true, fmt::format("Station{}LeftLeaves{}_", s.id, track));
+    const std::vector<MeshBuilder> rightLeaves =
+        leafPieces(false, fmt::format("Station{}RightLeaves{}_", s.id, track));
+    // The first piece stays on the object itself; the rest follow once all ids are given.
+    const auto rest = [this](int parent, std::vector<MeshBuilder> pieces, std::string file,
+                             const char* material) {
+      m_deferred.push_back([this, parent, pieces = std::move(pieces), file, material] {
+        for (std::size_t k = 1; k < pieces.size(); ++k)
+          Object(fmt::format("Piece {:02}", k), parent, glm::dvec3(0.0), 0.0,
+                 Renderer(AddMesh(fmt::format("{}_{:02}", file, k), pieces[k]), {material}));
+      });
+    };
+    const std::string screenFile = fmt::format("Station{}Screen{}", s.id, track);
+    const int screenId = Object(fmt::format("Edge screen {}", track), station, at, facing,
+                                Renderer(AddMesh(screenFile, screen.front()), {"Glass"}));
+    rest(screenId, screen, screenFile, "Glass");
     // The leaves' right axis runs along the edge: the left set slides toward -X, the right
     // set toward +X.
-    const auto leaves = [&](int id, const char* name, const MeshBuilder& mesh, const char* file) {
+    const auto leaves = [&](int id, const char* name, const std::vector<MeshBuilder>& mesh,
+                            const char* file) {
       Json o;
       o["id"] = id;
       o["name"] = fmt::format("{} {}", name, track);
       o["parent"] = station;
       o["position"] = {Num(at.x), Num(at.y), Num(at.z)};
       o["rotation"] = {0, Num(facing), 0};
-      o["components"] =
-          Renderer(AddMesh(fmt::format("Station{}{}{}", s.id, file, track), mesh), {"DoorLeaf"});
+      const std::string path = fmt::format("Station{}{}{}", s.id, file, track);
+      o["components"] = Renderer(AddMesh(path, mesh.front()), {"DoorLeaf"});
       m_objects.push_back(std::move(o));
+      rest(id, mesh, path, "DoorLeaf");
     };
     leaves(leftId, "Left leaves", leftLeaves, "LeftLeaves");
     leaves(rightId, "Right leaves", rightLeaves, "RightLeaves");
@@ -595,6 +866,9 @@ class LineBuild {
         for (double c : {g.from, g.from + g.length}) cuts.insert(m_geometry.Along(s.track, c));
       for (const CurveDescription& c : m_line.curves)
         for (double e : {c.from, c.from + c.length}) cuts.insert(m_geometry.Along(s.track, e));
+      for (const StationDescription& st : m_line.stations)
+        for (double e : {st.at - HallHalfLength(st), st.at + HallHalfLength(st)})
+          cuts.insert(m_geometry.Along(s.track, e));
     }
     std::vector<double> out;
     for (double c : cuts)
@@ -602,13 +876,15 @@ class LineBuild {
     return out;
   }
 
+  static double HallHalfLength(const StationDescription& s) { return s.platformLength / 2 + 10.0; }
+
   // True where a station hall stands over this track.
   bool InHall(const Stretch& s, double d) const {
     if (!s.track) return false;
     const double c = m_geometry.Along(s.track, d);
     return std::any_of(m_line.stations.begin(), m_line.stations.end(),
                        [&](const StationDescription& st) {
-                         return std::abs(c - st.at) < st.platformLength / 2 + 10.0;
+                         return std::abs(c - st.at) < HallHalfLength(st) + 1e-6;
                        });
   }
 
@@ -622,11 +898,27 @@ class LineBuild {
         std::size_t j = i;
         while (j + 1 < cuts.size() && (cuts[j + 1] - cuts[i] <= 300.0 || j == i)) ++j;
         const glm::dvec3 origin = Millimetres(s.pose(cuts[i]).position);
-        MeshBuilder mesh(fmt::format("Track{:02}", chunk), 3);  // rails, bed, tunnel
-        for (std::size_t k = i; k < j; ++k) Section(mesh, s, cuts[k], cuts[k + 1], origin);
-        Object(fmt::format("Track {:02}", chunk), parent, origin, 0.0,
-               Renderer(AddMesh(fmt::format("Track{:02}", chunk), mesh),
-                        {"Rail", "Ballast", "Tunnel"}));
+        // A station's hall cuts the chunk: the track beyond it is a piece of its own, so that
+        // the hall's lights do not all reach one box round both sides.
+        const std::string name = fmt::format("Track{:02}", chunk);
+        std::vector<MeshBuilder> meshes;
+        meshes.emplace_back(name, 3);  // rails, bed, tunnel
+        for (std::size_t k = i; k < j; ++k) {
+          const bool hall = InHall(s, cuts[k]) && InHall(s, cuts[k + 1]);
+          if (hall && !meshes.back().Empty())
+            meshes.emplace_back(fmt::format("{}_{:02}", name, meshes.size()), 3);
+          Section(meshes.back(), s, cuts[k], cuts[k + 1], origin);
+        }
+        if (meshes.size() > 1 && meshes.back().Empty()) meshes.pop_back();
+        const int object =
+            Object(fmt::format("Track {:02}", chunk), parent, origin, 0.0,
+                   Renderer(AddMesh(name, meshes.front()), {"Rail", "Ballast", "Tunnel"}));
+        m_deferred.push_back([this, object, name, meshes = std::move(meshes)] {
+          for (std::size_t k = 1; k < meshes.size(); ++k)
+            Object(fmt::format("Piece {:02}", k), object, glm::dvec3(0.0), 0.0,
+                   Renderer(AddMesh(fmt::format("{}_{:02}", name, k), meshes[k]),
+                            {"Rail", "Ballast", "Tunnel"}));
+        });
         ++chunk;
         i = j;
       }
@@ -639,26 +931,38 @@ class LineBuild {
     const auto at = [&](const TrackPose& p, double x, double y) {
       return p.position + p.Right() * x + glm::dvec3(0.0, y, 0.0) - origin;
     };
-    const double length = d1 - d0;
-    // Rails: the running faces of the two rails, 1.52 m apart.
-    for (double x : {-0.76, 0.76})
-      mesh.Quad(0, at(a, x - 0.035, 0.0), at(b, x - 0.035, 0.0), at(b, x + 0.035, 0.0),
-                at(a, x + 0.035, 0.0), 1.0, d0, d0 + length);
-    mesh.Quad(1, at(a, -1.6, -0.18), at(b, -1.6, -0.18), at(b, 1.6, -0.18), at(a, 1.6, -0.18), 1.0,
-              d0 / 3.2, (d0 + length) / 3.2);
+    // The hall pieces carry the track under a station, lit by the hall's lights.
     if (InHall(s, d0) && InHall(s, d1)) return;
-    // Tunnel tube seen from inside: the two walls and the vault.
+    RailsAndBed(mesh, at(a, 0, 0), at(b, 0, 0), a.Right(), b.Right(), d0, d1, 0, 1);
+    // Tunnel tube seen from inside: the two walls (u from the floor up, v along) and the vault.
     const double w = kTunnelHalfWidth, h = kTunnelHeight, f = -0.2;
-    mesh.Quad(2, at(a, -w, f), at(a, -w, h), at(b, -w, h), at(b, -w, f), 1.0, d0 / 4,
-              (d0 + length) / 4);
-    mesh.Quad(2, at(b, w, f), at(b, w, h), at(a, w, h), at(a, w, f), 1.0, d0 / 4,
-              (d0 + length) / 4);
-    mesh.Quad(2, at(b, -w, h), at(a, -w, h), at(a, w, h), at(b, w, h), 1.0, d0 / 4,
-              (d0 + length) / 4);
-    mesh.Quad(1, at(a, -w, f), at(b, -w, f), at(b, -1.6, -0.18), at(a, -1.6, -0.18), 1.0, d0 / 4,
-              (d0 + length) / 4);
-    mesh.Quad(1, at(a, 1.6, -0.18), at(b, 1.6, -0.18), at(b, w, f), at(a, w, f), 1.0, d0 / 4,
-              (d0 + length) / 4);
+    const double v0 = d0 / 4, v1 = d1 / 4;
+    mesh.Quad(2, at(a, -w, f), at(a, -w, h), at(b, -w, h), at(b, -w, f), {0, v0}, {1, v0}, {1, v1},
+              {0, v1});
+    mesh.Quad(2, at(b, w, f), at(b, w, h), at(a, w, h), at(a, w, f), {0, v1}, {1, v1}, {1, v0},
+              {0, v0});
+    mesh.Quad(2, at(b, -w, h), at(a, -w, h), at(a, w, h), at(b, w, h), 1.0, v0, v1);
+    // The bed's side slopes take the gravel margin of the ballast picture, clear of sleepers.
+    const double u = kGravelMargin, bv0 = d0 / 3.2, bv1 = d1 / 3.2;
+    mesh.Quad(1, at(a, -w, f), at(b, -w, f), at(b, -1.6, -0.18), at(a, -1.6, -0.18), {0, bv0},
+              {0, bv1}, {u, bv1}, {u, bv0});
+    mesh.Quad(1, at(a, 1.6, -0.18), at(b, 1.6, -0.18), at(b, w, f), at(a, w, f), {u, bv0}, {u, bv1},
+              {0, bv1}, {0, bv0});
+  }
+
+  // The running faces of the two rails, 1.52 m apart, and the sleepers' bed between `a` and
+  // `b` (rail-top centre points, with the track's right at each), `d0`..`d1` metres along.
+  static void RailsAndBed(MeshBuilder& mesh, const glm::dvec3& a, const glm::dvec3& b,
+                          const glm::dvec3& rightA, const glm::dvec3& rightB, double d0, double d1,
+                          std::size_t railSlot, std::size_t bedSlot) {
+    const auto at = [](const glm::dvec3& p, const glm::dvec3& right, double x, double y) {
+      return p + right * x + glm::dvec3(0.0, y, 0.0);
+    };
+    for (double x : {-0.76, 0.76})
+      mesh.Quad(railSlot, at(a, rightA, x - 0.035, 0.0), at(b, rightB, x - 0.035, 0.0),
+                at(b, rightB, x + 0.035, 0.0), at(a, rightA, x + 0.035, 0.0), 1.0, d0, d1);
+    mesh.Quad(bedSlot, at(a, rightA, -1.6, -0.18), at(b, rightB, -1.6, -0.18),
+              at(b, rightB, 1.6, -0.18), at(a, rightA, 1.6, -0.18), 1.0, d0 / 3.2, d1 / 3.2);
   }
 
   // Tunnel lamps and cable boxes along both tracks, shown only when a drive starts nearby.
@@ -763,6 +1067,8 @@ class LineBuild {
   Json m_objects = Json::array();
   std::vector<std::pair<std::string, std::string>> m_meshes;
   std::set<std::string> m_skipped;
+  // Objects placed after all others, so the ids of the rest do not depend on them.
+  std::vector<std::function<void()>> m_deferred;
 };
 
 }  // namespace
@@ -773,29 +1079,6 @@ std::string SceneListText(const std::vector<std::string>& lineNames) {
   Json list = Json::array();
   for (const std::string& name : lineNames) list.push_back("scenes/" + name + ".json");
   return Json{{"scenes", list}}.dump(2) + "\n";
-}
-
-std::vector<std::pair<std::string, std::string>> MaterialFiles() {
-  struct Entry {
-    const char* name;
-    float r, g, b;
-  };
-  const Entry entries[] = {{"Rail", 0.55f, 0.55f, 0.58f},       {"Ballast", 0.28f, 0.26f, 0.24f},
-                           {"Tunnel", 0.36f, 0.37f, 0.38f},     {"Platform", 0.62f, 0.6f, 0.56f},
-                           {"Wall", 0.78f, 0.74f, 0.66f},       {"Ceiling", 0.85f, 0.85f, 0.82f},
-                           {"Glass", 0.6f, 0.75f, 0.8f},        {"DoorLeaf", 0.7f, 0.72f, 0.75f},
-                           {"Lamp", 1.0f, 0.95f, 0.8f},         {"Cabinet", 0.3f, 0.35f, 0.3f},
-                           {"SignalBody", 0.12f, 0.12f, 0.12f}, {"Clock", 0.08f, 0.08f, 0.1f}};
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const Entry& e : entries) {
-    Json fields = {{"Name", e.name},
-                   {"Shader", "Standard"},
-                   {"Vectors", {{{"Name", "_Color"}, {"Value", {e.r, e.g, e.b, 1}}}}}};
-    if (std::string(e.name) == "Glass") fields["RenderQueue"] = 3000;
-    files.push_back({MaterialPath(e.name),
-                     Json{{"type", "Engine.Material"}, {"fields", fields}}.dump(2) + "\n"});
-  }
-  return files;
 }
 
 }  // namespace linec

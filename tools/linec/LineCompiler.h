@@ -21,7 +21,4 @@ CompiledLine CompileLine(const LineDescription& line);
 // The scene list naming the lines' scenes in the given order.
 std::string SceneListText(const std::vector<std::string>& lineNames);
 
-// The materials the line geometry refers to (shared by every line).
-std::vector<std::pair<std::string, std::string>> MaterialFiles();
-
 }  // namespace linec

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace linec {
@@ -24,6 +25,12 @@ MeshBuilder::MeshBuilder(std::string name, std::size_t subMeshes)
 
 void MeshBuilder::Quad(std::size_t subMesh, const glm::dvec3& a, const glm::dvec3& b,
                        const glm::dvec3& c, const glm::dvec3& d, double u1, double v0, double v1) {
+  Quad(subMesh, a, b, c, d, {0.0, v0}, {0.0, v1}, {u1, v1}, {u1, v0});
+}
+
+void MeshBuilder::Quad(std::size_t subMesh, const glm::dvec3& a, const glm::dvec3& b,
+                       const glm::dvec3& c, const glm::dvec3& d, const glm::dvec2& uvA,
+                       const glm::dvec2& uvB, const glm::dvec2& uvC, const glm::dvec2& uvD) {
   // Clockwise from the front in a left-handed space: cross(b - a, c - a) points out.
   glm::dvec3 normal = glm::cross(b - a, c - a);
   if (glm::length(normal) < 1e-12) normal = glm::cross(c - a, d - a);
@@ -33,12 +40,17 @@ void MeshBuilder::Quad(std::size_t subMesh, const glm::dvec3& a, const glm::dvec
     m_positions.push_back(p);
     m_normals.push_back(normal);
   }
-  m_uvs.push_back({0.0, v0});
-  m_uvs.push_back({0.0, v1});
-  m_uvs.push_back({u1, v1});
-  m_uvs.push_back({u1, v0});
+  for (const glm::dvec2& uv : {uvA, uvB, uvC, uvD}) m_uvs.push_back(uv);
   auto& indices = m_triangles[subMesh];
   for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+}
+
+void MeshBuilder::Bounds(glm::dvec3& lo, glm::dvec3& hi) const {
+  lo = hi = m_positions.empty() ? glm::dvec3(0.0) : m_positions.front();
+  for (const glm::dvec3& p : m_positions) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
 }
 
 void MeshBuilder::Box(std::size_t subMesh, const glm::dvec3& lo, const glm::dvec3& hi) {

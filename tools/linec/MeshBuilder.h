@@ -19,10 +19,16 @@ class MeshBuilder {
   // v at a-d and at b-c (u runs 0 at a, b to `u1` at d, c).
   void Quad(std::size_t subMesh, const glm::dvec3& a, const glm::dvec3& b, const glm::dvec3& c,
             const glm::dvec3& d, double u1 = 1.0, double v0 = 0.0, double v1 = 1.0);
+  // The same with each corner's own texture coordinates.
+  void Quad(std::size_t subMesh, const glm::dvec3& a, const glm::dvec3& b, const glm::dvec3& c,
+            const glm::dvec3& d, const glm::dvec2& uvA, const glm::dvec2& uvB,
+            const glm::dvec2& uvC, const glm::dvec2& uvD);
   // An axis-aligned box (in mesh space) with its six faces facing out.
   void Box(std::size_t subMesh, const glm::dvec3& min, const glm::dvec3& max);
 
   bool Empty() const { return m_positions.empty(); }
+  // The box around every position so far (both zero while empty).
+  void Bounds(glm::dvec3& min, glm::dvec3& max) const;
   std::string ToText() const;
 
  private:

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   }
   if (mode.empty() || descriptions.empty()) return Usage();
 
-  std::vector<std::pair<std::string, std::string>> files = linec::MaterialFiles();
+  std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> names;
   bool failed = false;
   for (const std::string& path : descriptions) {

@@ -69,6 +69,14 @@ void LoadLineGeometry(engine::World& world, engine::AssetDatabase& assets,
         primitiveSize = Vec(fields.value("PrimitiveSize", json()), glm::vec3(1));
       }
       if (c["type"] == "Engine.MeshRenderer") materials = fields.value("Materials", json::array());
+      if (c["type"] == "Engine.Light" && fields.value("Range", 0.0f) > 0.0f) {
+        auto* light = object->AddComponent<engine::Light>();
+        light->SetType(static_cast<engine::LightType>(fields.value("Type", 2)));
+        light->SetRange(fields.value("Range", 0.0f));
+        const json color = fields.value("Color", json::array({1, 1, 1, 1}));
+        light->SetColor({color[0].get<float>(), color[1].get<float>(), color[2].get<float>(), 1});
+        light->SetIntensity(fields.value("Intensity", 1.0f));
+      }
     }
     if (materials.is_null() || (mesh.empty() && primitive == engine::MeshFilter::Primitive::None))
       continue;
@@ -153,19 +161,6 @@ int main(int argc, char** argv) {
           i % 3 ? "prefabs/passengers/Passenger_A.json" : "prefabs/passengers/Passenger_B.json",
           {x, -10.9f, z}, x > 0 ? 90.0f : -90.0f);
   }
-
-  // The hall lights a station should carry (the line's scene has none yet): two rows under
-  // the vault, over the platform edges.
-  for (int i = 0; i < 16; ++i)
-    for (float x : {-3.0f, 3.0f}) {
-      engine::GameObject* lamp = world.CreateGameObject("Hall light");
-      lamp->GetTransform().SetPosition({x, -6.5f, 247.5f + static_cast<float>(i) * 7.0f});
-      auto* light = lamp->AddComponent<engine::Light>();
-      light->SetType(engine::LightType::Point);
-      light->SetRange(11);
-      light->SetColor({1, 0.95f, 0.85f, 1});
-      light->SetIntensity(0.8f);
-    }
 
   engine::GameObject* cameraObject = world.CreateGameObject("Preview camera");
   auto* camera = cameraObject->AddComponent<engine::Camera>();
