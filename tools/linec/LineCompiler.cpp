@@ -686,12 +686,17 @@ class LineBuild {
   void AddVolume(int station, const std::string& name, double x, double width, double length) {
     // Box from the rail top to just above the platform floor, so that the door entrances
     // and the driver's step beside a standing train touch it.
-    Object(name, station, {x, 0.0, 0.0}, 0.0,
-           Json::array(
-               {Component("Engine.BoxCollider", {{"IsTrigger", true},
-                                                 {"Size", {Num(width + 0.1), 1.25, Num(length)}},
-                                                 {"Center", {0, 0.625, 0}}})}),
-           glm::dvec3(1.0), "Platform");
+    Object(
+        name, station, {x, 0.0, 0.0}, 0.0,
+        Json::array(
+            {Component("Engine.BoxCollider", {{"IsTrigger", true},
+                                              {"Size", {Num(width + 0.1), 1.25, Num(length)}},
+                                              {"Center", {0, 0.625, 0}}}),
+             // The platform itself, solid, for the driver who walks out of the cab.
+             Component("Engine.BoxCollider", {{"IsTrigger", false},
+                                              {"Size", {Num(width), kPlatformHeight, Num(length)}},
+                                              {"Center", {0, Num(kPlatformHeight / 2), 0}}})}),
+        glm::dvec3(1.0), "Platform");
   }
 
   void AddPlatform(const StationDescription& s, int station, int track) {
