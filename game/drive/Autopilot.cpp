@@ -126,8 +126,7 @@ void Autopilot::BuildBrakingTable() {
   m_brakingDistance.assign(kTableSpeeds + 1, 0.0f);
   for (int speed = 1; speed <= kTableSpeeds; ++speed) {
     const float middle = static_cast<float>(speed) - 0.5f;
-    const float deceleration =
-        std::max(kLowestPlannedBraking, BrakingShare * BrakeDeceleration(strongest, middle));
+    const float deceleration = PlannedBraking(strongest, middle);
     // v dv / a with v in km/h and a in km/h per second, in metres.
     m_brakingDistance[speed] = m_brakingDistance[speed - 1] + middle / (3.6f * deceleration);
   }
@@ -149,6 +148,13 @@ float Autopilot::SpeedBefore(float distance, float target) const {
   const float low = m_brakingDistance[index - 1];
   const float high = m_brakingDistance[index];
   return static_cast<float>(index - 1) + (wanted - low) / std::max(high - low, 1e-6f);
+}
+
+// A share of the strongest brake, but not less than a floor that keeps stops short, and
+// never more than the strongest brake gives (the M110 brakes gently at speed).
+float Autopilot::PlannedBraking(int strongest, float speed) const {
+  const float full = BrakeDeceleration(strongest, speed);
+  return std::min(std::max(kLowestPlannedBraking, BrakingShare * full), std::max(full, 0.1f));
 }
 
 float Autopilot::BrakeDeceleration(int position, float speed) const {
@@ -236,10 +242,7 @@ float Autopilot::ComputeAllowedSpeed(float& planDeceleration) {
     const float speed = SpeedBefore(distance, target);
     if (speed < allowed) {
       allowed = speed;
-      planDeceleration =
-          speed > target + 0.01f
-              ? std::max(kLowestPlannedBraking, BrakingShare * BrakeDeceleration(strongest, speed))
-              : 0.0f;
+      planDeceleration = speed > target + 0.01f ? PlannedBraking(strongest, speed) : 0.0f;
     }
   };
 

@@ -89,6 +89,7 @@ class Autopilot : public engine::Behaviour {
   int ChoosePosition(float speed, float allowed, float planDeceleration);
   int BrakeFor(float speed, float deceleration) const;
   float BrakeDeceleration(int position, float speed) const;  // km/h per second
+  float PlannedBraking(int strongest, float speed) const;
   int CurrentLimit() const;
   bool AllDoorsClosed() const;
   Station* CurrentStation() const;

@@ -313,4 +313,21 @@ TEST(HeadlessDrive, AutopilotFinishesTheRealFirstLineAmongTenComputerTrains) {
   EXPECT_EQ(report["stationsServed"].size(), 7u) << report.dump(1);
 }
 
+// The second line takes the M110 only, and the M110 brakes more gently than the 81-717.
+TEST(HeadlessDrive, AutopilotFinishesTheRealSecondLineWithTheM110) {
+  HeadlessDrive::Options options;
+  options.contentDir = (fs::path(KOVRAIL_SOURCE_DIR) / "content").string();
+  options.quiet = true;
+  options.autopilot = true;
+  options.line = "2";
+  options.train = TrainType::Type_M110;
+  const Json report = ReportOf(HeadlessDrive::Run(options));
+  ASSERT_TRUE(report.is_object());
+  EXPECT_TRUE(report["finished"].get<bool>()) << report.dump(1);
+  EXPECT_EQ(report["penalties"], Json::array()) << report.dump(1);
+  EXPECT_EQ(report["experienceAdded"], 500);
+  for (const Json& station : report["stations"])
+    EXPECT_TRUE(station["stopped"].get<bool>()) << station;
+}
+
 }  // namespace
