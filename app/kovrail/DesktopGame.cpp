@@ -78,80 +78,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-// The map data that a scene's game manager names, looked for in the scene file and in the
-// prefabs it instantiates; empty when there is none. The game manager reads the map while
-// the scene wakes, so the start station has to be known before the scene loads.
-std::string FindMapDataPath(engine::AssetDatabase& assets, const std::string& path, int depth) {
-  std::string bytes;
-  std::string reason;
-  if (depth > 4 || !assets.ReadFile(path, bytes, reason)) return {};
-  const Json document = Json::parse(bytes, nullptr, false);
-  if (document.is_discarded()) return {};
-  std::string found;
-  std::vector<std::string> prefabs;
-  const auto visit = [&](const auto& self, const Json& node) -> void {
-    if (!found.empty()) return;
-    if (node.is_object()) {
-      const auto type = node.find("type");
-      const auto fields = node.find("fields");
-      if (type != node.end() && *type == "GameManager" && fields != node.end() &&
-          fields->is_object()) {
-        const auto map = fields->find("mapData");
-        if (map != fields->end() && map->is_string()) {
-          found = map->get<std::string>();
-          return;
-        }
-      }
-      const auto prefab = node.find("prefab");
-      if (prefab != node.end() && prefab->is_string())
-        prefabs.push_back(prefab->get<std::string>());
-    }
-    if (node.is_structured())
-      for (const auto& item : node) self(self, item);
-  };
-  visit(visit, document);
-  for (std::size_t i = 0; i < prefabs.size() && found.empty(); ++i)
-    found = FindMapDataPath(assets, prefabs[i], depth + 1);
-  return found;
-}
-
-// The scene of a line given as on the runner's command line: a line id names the scene
-// "Line<id>", else a build index; otherwise a scene name or path.
-std::string ScenePathOf(engine::SceneManager& scenes, const std::string& line) {
-  char* end = nullptr;
-  const long index = std::strtol(line.c_str(), &end, 10);
-  if (!line.empty() && *end == '\0' && index >= 0) {
-    const int named = scenes.BuildIndexOf("Line" + line);
-    return scenes.ScenePathByBuildIndex(named >= 0 ? named : static_cast<int>(index));
-  }
-  if (const int byName = scenes.BuildIndexOf(line); byName >= 0)
-    return scenes.ScenePathByBuildIndex(byName);
-  return line;
-}
-
 }  // namespace
-
-// The player's preferences, handed to the economy, the settings and localization while the
-// game runs.
-struct DesktopGame::Stores {
-  engine::PreferenceStore plain;
-  engine::EncryptedPreferenceStore secure;
-  explicit Stores(const fs::path& folder)
-      : plain(folder),
-        secure(plain, engine::EncryptedPreferenceStore::KeyFileNextTo(plain.FilePath())) {
-    EconomyManager::SetPreferenceStore(&secure);
-    Settings::SetPreferenceStore(&secure);
-    LocalizationSystem::SetPreferenceStore(&plain);
-    EconomyManager::Load();
-    Settings::Load();
-  }
-  ~Stores() {
-    plain.Save();
-    EconomyManager::SetPreferenceStore(nullptr);
-    Settings::SetPreferenceStore(nullptr);
-    LocalizationSystem::SetPreferenceStore(nullptr);
-  }
-};
 
 std::string DesktopGame::Usage() {
   return "usage: kovrail [options]            the game in a window\n"
@@ -304,7 +231,7 @@ bool DesktopGame::Start(std::string& error) {
     std::error_code ignored;
     fs::create_directories(dataDir, ignored);
   }
-  m_stores = std::make_unique<Stores>(dataDir);
+  m_stores = std::make_unique<LineScene::Stores>(dataDir);
   engine::Random::InitState(m_options.seeded
                                 ? m_options.drive.seed
                                 : static_cast<std::uint32_t>(
@@ -381,13 +308,13 @@ bool DesktopGame::LoadLine(std::string& error) {
   auto& assets = m_world->GetService<engine::AssetDatabase>();
   auto& scenes = m_world->GetService<engine::SceneManager>();
   const HeadlessDrive::Options& drive = m_options.drive;
-  const std::string scenePath = ScenePathOf(scenes, drive.line);
+  const std::string scenePath = LineScene::PathOf(scenes, drive.line);
   if (scenePath.empty()) {
     error = "no scene " + drive.line + " in the scene list";
     return false;
   }
   std::shared_ptr<MapData> map;
-  if (const std::string mapPath = FindMapDataPath(assets, scenePath, 0); !mapPath.empty())
+  if (const std::string mapPath = LineScene::MapDataPathOf(assets, scenePath); !mapPath.empty())
     map = assets.Load<MapData>(mapPath);
   if (map && drive.aiTrains) map->MapTrainsCount = *drive.aiTrains;
   TrainSettings::Train = drive.train;

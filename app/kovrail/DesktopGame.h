@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/drive/HeadlessDrive.h"
+#include "game/drive/LineScene.h"
 
 union SDL_Event;
 
@@ -81,8 +82,6 @@ class DesktopGame {
   const std::vector<std::string>& WrittenScreenshots() const { return m_written; }
 
  private:
-  struct Stores;
-
   bool OpenWindow(std::string& error);
   void OpenAudio();
   void OpenInput();
@@ -94,7 +93,8 @@ class DesktopGame {
   double GameTime() const;
 
   Options m_options;
-  std::unique_ptr<Stores> m_stores;  // outlives the world: the economy saves on the way out
+  std::unique_ptr<LineScene::Stores>
+      m_stores;  // outlives the world: the economy saves on the way out
   std::unique_ptr<engine::World> m_world;
   std::unique_ptr<engine::FrameLoop> m_loop;
   std::unique_ptr<engine::DesktopPlatform> m_platform;

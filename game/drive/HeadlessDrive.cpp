@@ -31,6 +31,7 @@
 #include "game/drive/DriveScriptPlayer.h"
 #include "game/drive/DriveTrace.h"
 #include "game/drive/GameManager.h"
+#include "game/drive/LineScene.h"
 #include "game/drive/MapData.h"
 #include "game/drive/TrainSettings.h"
 #include "game/frontend/LocalizationSystem.h"
@@ -67,39 +68,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The map data a scene's game manager refers to, found in the scene file or the prefabs it
-// instantiates; empty when there is none to find.
-std::string FindMapDataPath(engine::AssetDatabase& assets, const std::string& path, int depth) {
-  std::string bytes;
-  std::string reason;
-  if (depth > 4 || !assets.ReadFile(path, bytes, reason)) return {};
-  const Json document = Json::parse(bytes, nullptr, false);
-  std::string found;
-  std::vector<std::string> prefabs;
-  const auto visit = [&](const auto& self, const Json& node) -> void {
-    if (!found.empty()) return;
-    if (node.is_object()) {
-      const auto type = node.find("type");
-      const auto fields = node.find("fields");
-      if (type != node.end() && *type == "GameManager" && fields != node.end() &&
-          fields->is_object() && fields->contains("mapData") && (*fields)["mapData"].is_string()) {
-        found = (*fields)["mapData"].get<std::string>();
-        return;
-      }
-      const auto prefab = node.find("prefab");
-      if (prefab != node.end() && prefab->is_string())
-        prefabs.push_back(prefab->get<std::string>());
-      for (const auto& item : node) self(self, item);
-    } else if (node.is_array()) {
-      for (const auto& item : node) self(self, item);
-    }
-  };
-  if (!document.is_discarded()) visit(visit, document);
-  for (std::size_t i = 0; i < prefabs.size() && found.empty(); ++i)
-    found = FindMapDataPath(assets, prefabs[i], depth + 1);
-  return found;
-}
-
 // A fresh folder under the system's temporary folder, removed when the run ends.
 struct TemporaryFolder {
   fs::path path;
@@ -110,27 +78,6 @@ struct TemporaryFolder {
   ~TemporaryFolder() {
     std::error_code ignored;
     if (!path.empty()) fs::remove_all(path, ignored);
-  }
-};
-
-// The preference stores of a run, given to the economy, the settings and localization for
-// as long as it lasts.
-struct RunStores {
-  engine::PreferenceStore plain;
-  engine::EncryptedPreferenceStore secure;
-  explicit RunStores(const fs::path& folder)
-      : plain(folder),
-        secure(plain, engine::EncryptedPreferenceStore::KeyFileNextTo(plain.FilePath())) {
-    EconomyManager::SetPreferenceStore(&secure);
-    Settings::SetPreferenceStore(&secure);
-    LocalizationSystem::SetPreferenceStore(&plain);
-    EconomyManager::Load();
-    Settings::Load();
-  }
-  ~RunStores() {
-    EconomyManager::SetPreferenceStore(nullptr);
-    Settings::SetPreferenceStore(nullptr);
-    LocalizationSystem::SetPreferenceStore(nullptr);
   }
 };
 
@@ -279,7 +226,7 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
   }
   std::error_code created;
   fs::create_directories(dataDir, created);
-  RunStores stores(dataDir);
+  LineScene::Stores stores(dataDir);
 
   engine::Random::InitState(options.seed);
   // The computer trains' route queries run where they are asked, so that a seed gives the
@@ -308,15 +255,7 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
                                                      : fs::path(options.contentDir));
     auto& scenes = world.GetService<engine::SceneManager>();
 
-    long long index = 0;
-    std::string scenePath = options.line;
-    if (ParseInteger(options.line, 0, 100000, index)) {
-      // A line id names the scene "Line<id>"; without such a scene it is a build index.
-      const int named = scenes.BuildIndexOf("Line" + options.line);
-      scenePath = scenes.ScenePathByBuildIndex(named >= 0 ? named : static_cast<int>(index));
-    } else if (scenes.BuildIndexOf(options.line) >= 0) {
-      scenePath = scenes.ScenePathByBuildIndex(scenes.BuildIndexOf(options.line));
-    }
+    const std::string scenePath = LineScene::PathOf(scenes, options.line);
     if (scenePath.empty()) {
       result.error = "no scene " + options.line + " in the scene list";
       return result;
@@ -325,7 +264,7 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     // The game manager reads these while the scene wakes, so they are set beforehand on
     // the map data the scene will share from the asset cache.
     std::shared_ptr<MapData> map;
-    if (const std::string mapPath = FindMapDataPath(assets, scenePath, 0); !mapPath.empty())
+    if (const std::string mapPath = LineScene::MapDataPathOf(assets, scenePath); !mapPath.empty())
       map = assets.Load<MapData>(mapPath);
     if (map && options.aiTrains) map->MapTrainsCount = *options.aiTrains;
     TrainSettings::Train = options.train;
@@ -397,7 +336,6 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     engine::TweenManager::Instance().KillAll();
   }
   GameManager::Instance = nullptr;
-  stores.plain.Save();
 
   result.report = summary;
   if (!options.reportPath.empty() && !WriteText(options.reportPath, summary)) {

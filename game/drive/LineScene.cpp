@@ -1,0 +1,89 @@
+#include "game/drive/LineScene.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/SceneManager.h"
+#include "game/frontend/LocalizationSystem.h"
+#include "game/frontend/Settings.h"
+#include "game/rules/EconomyManager.h"
+
+namespace Kovrail {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The map data a scene's game manager refers to, found in the scene file or the prefabs it
+// instantiates; empty when there is none to find.
+std::string FindMapDataPath(engine::AssetDatabase& assets, const std::string& path, int depth) {
+  std::string bytes;
+  std::string reason;
+  if (depth > 4 || !assets.ReadFile(path, bytes, reason)) return {};
+  const Json document = Json::parse(bytes, nullptr, false);
+  std::string found;
+  std::vector<std::string> prefabs;
+  const auto visit = [&](const auto& self, const Json& node) -> void {
+    if (!found.empty()) return;
+    if (node.is_object()) {
+      const auto type = node.find("type");
+      const auto fields = node.find("fields");
+      if (type != node.end() && *type == "GameManager" && fields != node.end() &&
+          fields->is_object() && fields->contains("mapData") && (*fields)["mapData"].is_string()) {
+        found = (*fields)["mapData"].get<std::string>();
+        return;
+      }
+      const auto prefab = node.find("prefab");
+      if (prefab != node.end() && prefab->is_string())
+        prefabs.push_back(prefab->get<std::string>());
+      for (const auto& item : node) self(self, item);
+    } else if (node.is_array()) {
+      for (const auto& item : node) self(self, item);
+    }
+  };
+  if (!document.is_discarded()) visit(visit, document);
+  for (std::size_t i = 0; i < prefabs.size() && found.empty(); ++i)
+    found = FindMapDataPath(assets, prefabs[i], depth + 1);
+  return found;
+}
+
+}  // namespace
+
+std::string LineScene::PathOf(engine::SceneManager& scenes, const std::string& line) {
+  char* end = nullptr;
+  const long long index = std::strtoll(line.c_str(), &end, 10);
+  if (!line.empty() && *end == '\0' && index >= 0 && index <= 100000) {
+    // A line id names the scene "Line<id>"; without such a scene it is a build index.
+    const int named = scenes.BuildIndexOf("Line" + line);
+    return scenes.ScenePathByBuildIndex(named >= 0 ? named : static_cast<int>(index));
+  }
+  if (const int byName = scenes.BuildIndexOf(line); byName >= 0)
+    return scenes.ScenePathByBuildIndex(byName);
+  return line;
+}
+
+std::string LineScene::MapDataPathOf(engine::AssetDatabase& assets, const std::string& scenePath) {
+  return FindMapDataPath(assets, scenePath, 0);
+}
+
+LineScene::Stores::Stores(const std::filesystem::path& folder)
+    : plain(folder),
+      secure(plain, engine::EncryptedPreferenceStore::KeyFileNextTo(plain.FilePath())) {
+  EconomyManager::SetPreferenceStore(&secure);
+  Settings::SetPreferenceStore(&secure);
+  LocalizationSystem::SetPreferenceStore(&plain);
+  EconomyManager::Load();
+  Settings::Load();
+}
+
+LineScene::Stores::~Stores() {
+  plain.Save();
+  EconomyManager::SetPreferenceStore(nullptr);
+  Settings::SetPreferenceStore(nullptr);
+  LocalizationSystem::SetPreferenceStore(nullptr);
+}
+
+}  // namespace Kovrail
