@@ -95,6 +95,7 @@ std::string DesktopGame::Usage() {
          "  --quit-after SECONDS quit at that game time\n"
          "  --size WIDTHxHEIGHT  window size (not remembered)\n"
          "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --controls slider-left|slider-right|buttons  the on-screen controls (kept)\n"
          "  --data-dir DIR       keep preferences there (default: the player's data folder)\n"
          "  --content DIR        the content folder (default: found next to the program)\n"
          "  --quiet              fewer messages on the console\n"
@@ -151,6 +152,18 @@ bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Opti
       options.window.settingsFile.clear();
     } else if (name == "--fullscreen") {
       options.window.fullscreen = true;
+    } else if (name == "--controls") {
+      if (!value(text)) return false;
+      if (text == "slider-left")
+        options.controls = Interface::ControllerType::SliderLeft;
+      else if (text == "slider-right")
+        options.controls = Interface::ControllerType::SliderRight;
+      else if (text == "buttons")
+        options.controls = Interface::ControllerType::Buttons;
+      else {
+        error = "bad value for --controls (slider-left, slider-right or buttons): " + text;
+        return false;
+      }
     } else if (name == "--headless" || name == "--report" || name == "--trace" ||
                name == "--trace-every" || name == "--max-time" || name == "--fps") {
       error = name + " works only with --headless";
@@ -232,6 +245,7 @@ bool DesktopGame::Start(std::string& error) {
     fs::create_directories(dataDir, ignored);
   }
   m_stores = std::make_unique<LineScene::Stores>(dataDir);
+  if (m_options.controls) Settings::SetSelectedControllerType(*m_options.controls);
   engine::Random::InitState(m_options.seeded
                                 ? m_options.drive.seed
                                 : static_cast<std::uint32_t>(

@@ -10,6 +10,7 @@
 #include "engine/app/Window.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/core/GameTypes.h"
 #include "game/drive/HeadlessDrive.h"
 #include "game/drive/LineScene.h"
 
@@ -48,6 +49,8 @@ class DesktopGame {
     std::vector<Screenshot> screenshots;
     std::optional<double> quitAfter;  // seconds of game time
     engine::WindowOptions window;
+    // The on-screen controls to drive with, kept as the player's setting; unset: as stored.
+    std::optional<Interface::ControllerType> controls;
     AudioOpener openAudio;  // empty: OpenAL Soft's default device
   };
 

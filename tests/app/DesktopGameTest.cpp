@@ -253,12 +253,29 @@ TEST(DesktopGameProgram, RejectsBadWindowOptions) {
       {"--size 10x10", "--size"},
       {"--report out.json", "only with --headless"},
       {"--train tram", "--train"},
+      {"--controls joystick", "--controls"},
   };
   for (const Case& c : cases) {
     std::string output;
     const int code = RunProgram(std::string(KOVRAIL_GAME_PROGRAM " ") + c.arguments, output);
     EXPECT_EQ(code, 2) << c.arguments;
     EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << ": " << output;
+  }
+}
+
+TEST(DesktopGameProgram, ControlsOptionNamesTheLayout) {
+  using Kovrail::Interface::ControllerType;
+  const std::pair<const char*, ControllerType> cases[] = {
+      {"slider-left", ControllerType::SliderLeft},
+      {"slider-right", ControllerType::SliderRight},
+      {"buttons", ControllerType::Buttons}};
+  for (const auto& [name, type] : cases) {
+    Kovrail::DesktopGame::Options options;
+    bool help = false;
+    std::string error;
+    ASSERT_TRUE(Kovrail::DesktopGame::ParseArguments({"--controls", name}, options, help, error))
+        << error;
+    EXPECT_EQ(options.controls, type) << name;
   }
 }
 
