@@ -37,8 +37,10 @@ void LocalizationSystem::Awake() {
   s_instance.Reset(this);
   GetGameObject().GetWorld().DontDestroyOnLoad(GetGameObject());
   if (!Initialized) {
-    PickFirstLanguage();
+    // Initialized before the first language is picked: the texts that refresh on that
+    // change must read the language, not the not-initialized notice.
     Initialized = true;
+    PickFirstLanguage();
   }
 }
 

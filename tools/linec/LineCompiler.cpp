@@ -400,6 +400,11 @@ class LineBuild {
 
   std::string SceneText() {
     const int drive = Object("Drive", 0, glm::dvec3(0.0), 0.0);
+    // The texts of the drive's screens come from here when the line is entered directly;
+    // entered from the menu, the menu's service stays and this copy removes itself.
+    Object("Localization", 0, glm::dvec3(0.0), 0.0,
+           Json::array({Component("Kovrail.LocalizationSystem",
+                                  {{"LanguageData", "localization/LanguageData.json"}})}));
     const int passengersId = NextId();
     Object("Passengers", drive, glm::dvec3(0.0), 0.0,
            Json::array({Component("Kovrail.PassengersSystem", PassengerPools(), passengersId)}));

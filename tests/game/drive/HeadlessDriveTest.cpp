@@ -313,6 +313,41 @@ TEST(HeadlessDrive, AutopilotFinishesTheRealFirstLineAmongTenComputerTrains) {
   EXPECT_EQ(report["stationsServed"].size(), 7u) << report.dump(1);
 }
 
+// The authored train judges its driver: doors opened while running cost each time, and the
+// fifth penalty ends the drive as failed.
+TEST(HeadlessDrive, DoorsOpenedWhileRunningOnTheRealLineFailTheDrive) {
+  const fs::path script =
+      fs::temp_directory_path() / ("kovrail-doors-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(script) << R"([
+    {"do": {"controller": 3}},
+    {"wait": {"speedAbove": 15}, "do": "doors"},
+    {"wait": {"doors": "Open"}, "do": "doors"},
+    {"wait": {"doors": "Closed"}, "do": "doors"},
+    {"wait": {"doors": "Open"}, "do": "doors"},
+    {"wait": {"doors": "Closed"}, "do": "doors"},
+    {"wait": {"doors": "Open"}, "do": "doors"},
+    {"wait": {"doors": "Closed"}, "do": "doors"},
+    {"wait": {"doors": "Open"}, "do": "doors"},
+    {"wait": {"doors": "Closed"}, "do": "doors"}
+  ])";
+  HeadlessDrive::Options options;
+  options.contentDir = (fs::path(KOVRAIL_SOURCE_DIR) / "content").string();
+  options.quiet = true;
+  options.line = "1";
+  options.scriptPath = script.string();
+  options.maxTime = 120.0;
+  const Json report = ReportOf(HeadlessDrive::Run(options));
+  fs::remove(script);
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["endReason"], "failed") << report.dump(1);
+  ASSERT_EQ(report["penalties"].size(), 5u) << report.dump(1);
+  EXPECT_EQ(report["penalties"][0], "DOORS_OPEN");
+  int doorsOpen = 0;
+  for (const Json& penalty : report["penalties"]) doorsOpen += penalty == "DOORS_OPEN";
+  // The run also leaves the first station without boarding anybody.
+  EXPECT_EQ(doorsOpen, 4) << report.dump(1);
+}
+
 // The second line takes the M110 only, and the M110 brakes more gently than the 81-717.
 TEST(HeadlessDrive, AutopilotFinishesTheRealSecondLineWithTheM110) {
   HeadlessDrive::Options options;

@@ -208,6 +208,18 @@ TEST_F(LocalizationSystemTest, FirstRunPicksTheDeviceLanguageAndRemembersIt) {
   }
 }
 
+TEST_F(LocalizationSystemTest, TextsRefreshingOnTheFirstPickReadThatLanguage) {
+  // Texts woken before the service (earlier in the scene) refresh when it picks a language.
+  m_device = SystemLanguage::German;
+  std::string seen;
+  auto refresh = LocalizationSystem::LanguageChanged.Subscribe(
+      [&seen] { seen = LocalizationSystem::Instance()->GetString("#Menu.Play"); });
+  testing_support::TestWorld t;
+  StartService(t, MakeTable());
+  refresh.Remove();
+  EXPECT_EQ(seen, "Spielen");
+}
+
 TEST_F(LocalizationSystemTest, ALaterRunRestoresTheStoredLanguageWhateverTheDevice) {
   {
     testing_support::TestWorld t;
