@@ -32,6 +32,7 @@
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderBackend.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/drive/Autopilot.h"
@@ -93,6 +94,11 @@ std::string DesktopGame::Usage() {
          "  --screenshot-at SECONDS:FILE  write the frame shown at that game time to a PNG "
          "(repeatable)\n"
          "  --quit-after SECONDS quit at that game time\n"
+         "  --draw-only-screenshots  for scripted captures: run on a fixed clock of 60 frames "
+         "per\n"
+         "                       game second as fast as the computer can and draw only the "
+         "frames\n"
+         "                       the screenshots show\n"
          "  --size WIDTHxHEIGHT  window size (not remembered)\n"
          "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --controls slider-left|slider-right|buttons  the on-screen controls (kept)\n"
@@ -150,6 +156,8 @@ bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Opti
         return false;
       }
       options.window.settingsFile.clear();
+    } else if (name == "--draw-only-screenshots") {
+      options.drawOnlyScreenshots = true;
     } else if (name == "--fullscreen") {
       options.window.fullscreen = true;
     } else if (name == "--controls") {
@@ -253,7 +261,12 @@ bool DesktopGame::Start(std::string& error) {
 
   m_world = std::make_unique<engine::World>();
   engine::TweenManager::Instance().KillAll();
-  m_loop = std::make_unique<engine::FrameLoop>(*m_world, std::make_unique<engine::RealClock>());
+  std::unique_ptr<engine::Clock> clock;
+  if (m_options.drawOnlyScreenshots)
+    clock = std::make_unique<engine::FixedClock>(1.0f / m_options.drive.fps);
+  else
+    clock = std::make_unique<engine::RealClock>();
+  m_loop = std::make_unique<engine::FrameLoop>(*m_world, std::move(clock));
   auto& assets = m_world->GetService<engine::AssetDatabase>();
   assets.SetContentRoot(m_options.drive.contentDir.empty()
                             ? engine::AssetDatabase::DefaultContentRoot()
@@ -290,6 +303,13 @@ bool DesktopGame::OpenWindow(std::string& error) {
 }
 
 void DesktopGame::OpenAudio() {
+  // A sound card plays in real time; a capture runs faster, and sounds that end a wait (the
+  // announcer at a stop) would hold the drive for many game seconds. The silent output
+  // keeps game time.
+  if (m_options.drawOnlyScreenshots) {
+    if (!m_options.drive.quiet) engine::Log::Info("Captures run without sound");
+    return;
+  }
   std::string reason;
   std::unique_ptr<engine::AudioDevice> device =
       m_options.openAudio ? m_options.openAudio(&reason) : engine::OpenAlAudioDevice::Open(&reason);
@@ -474,8 +494,18 @@ void DesktopGame::TakeDueScreenshots() {
   }
 }
 
+bool DesktopGame::ScreenshotDueBy(double gameTime) const {
+  for (std::size_t i = 0; i < m_options.screenshots.size(); ++i)
+    if (!m_shotTaken[i] && gameTime + 1e-9 >= m_options.screenshots[i].at) return true;
+  return false;
+}
+
 bool DesktopGame::Step() {
   if (!m_started || !m_platform->PumpEvents()) return false;
+  if (m_options.drawOnlyScreenshots) {
+    const double frameEnd = GameTime() + 1.0 / m_options.drive.fps;
+    m_platform->GetBackend().SetDrawing(ScreenshotDueBy(frameEnd));
+  }
   m_loop->RunFrame();
   TakeDueScreenshots();
   return !(m_options.quitAfter && GameTime() + 1e-9 >= *m_options.quitAfter);

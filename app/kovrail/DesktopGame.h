@@ -48,6 +48,9 @@ class DesktopGame {
     bool seeded = false;           // drive.seed was given; otherwise every run differs
     std::vector<Screenshot> screenshots;
     std::optional<double> quitAfter;  // seconds of game time
+    // Scripted captures: game time runs on a fixed clock (drive.fps), as fast as the
+    // computer goes, and only the frames a screenshot shows are drawn.
+    bool drawOnlyScreenshots = false;
     engine::WindowOptions window;
     // The on-screen controls to drive with, kept as the player's setting; unset: as stored.
     std::optional<Interface::ControllerType> controls;
@@ -93,6 +96,7 @@ class DesktopGame {
   void DrawOverlay();
   bool ClickOverlayButton(float windowX, float windowY);
   void TakeDueScreenshots();
+  bool ScreenshotDueBy(double gameTime) const;
   double GameTime() const;
 
   Options m_options;

@@ -35,7 +35,10 @@ bool DesktopPlatform::PumpEvents() {
   return !m_window->IsCloseRequested();
 }
 
-void DesktopPlatform::ShowFrame() { m_window->SwapBuffers(); }
+void DesktopPlatform::ShowFrame() {
+  // A frame that drew nothing leaves the window showing the last one.
+  if (m_backend->IsDrawing()) m_window->SwapBuffers();
+}
 
 bool DesktopPlatform::SaveScreenshot(const std::filesystem::path& file) const {
   return m_backend->SaveScreenshot(file);

@@ -7,10 +7,12 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/GameManager.h"
 #include "game/train/HeadWagon.h"
 #include "game/train/PlayerTrain.h"
+#include "game/world/PlayerCabButton.h"
 #include "game/world/TrainCameraManager.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::DriveScriptPlayer, "Kovrail.DriveScriptPlayer", void)
@@ -106,7 +108,11 @@ void DriveScriptPlayer::Act(const DriveScript::Step& step) {
             fmt::format("script step {}: the driver cannot leave the cab here", m_next + 1));
       break;
     case ActionKind::EnterCab:
-      if (manager) manager->DestroyPlayer();
+      // As the walking driver's cab button does: back into the cab, and the figure is gone.
+      if (auto* button = train.GetGameObject().GetWorld().FindObjectOfType<PlayerCabButton>())
+        button->HandlePress();
+      else if (manager)
+        manager->DestroyPlayer();
       break;
     case ActionKind::Autopilot: {
       auto* autopilot = train.GetGameObject().GetComponent<Autopilot>();

@@ -89,10 +89,23 @@ bool PlayerTrain::CanExit() {
   HeadWagon* head = ActiveHeadWagon.Get();
   engine::Transform* spawn = head ? head->GetPlayerSpawn() : nullptr;
   if (!spawn) return false;
+  if (PlatformNear(spawn->GetPosition())) return true;
+  // The cab has a door on either side and the spawn point stands at one of them: at a
+  // platform on the other side the driver leaves through that door, so the point moves there.
+  glm::vec3 otherDoor = spawn->GetLocalPosition();
+  otherDoor.x = -otherDoor.x;
+  const engine::Transform* parent = spawn->GetParent();
+  if (otherDoor.x == 0.0f || !PlatformNear(parent ? parent->TransformPoint(otherDoor) : otherDoor))
+    return false;
+  spawn->SetLocalPosition(otherDoor);
+  return true;
+}
+
+bool PlayerTrain::PlatformNear(const glm::vec3& point) {
   std::array<engine::Collider*, 64> found{};
   const int count = GetGameObject().GetWorld().GetService<engine::PhysicsWorld>().OverlapSphere(
-      spawn->GetPosition(), kExitPlatformRadius, engine::LayerMask::All(),
-      engine::QueryTriggers::Include, found.data(), static_cast<int>(found.size()));
+      point, kExitPlatformRadius, engine::LayerMask::All(), engine::QueryTriggers::Include,
+      found.data(), static_cast<int>(found.size()));
   for (int i = 0; i < count; ++i)
     if (found[i]->CompareTag("Platform")) return true;
   return false;

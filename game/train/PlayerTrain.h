@@ -26,7 +26,8 @@ class PlayerTrain : public BaseTrain {
   // Fades the horn in over 0.3 s, or out over 0.3 s and then stops it.
   void SetHorn(bool value) override;
   HeadWagon* GetHead() override;
-  // Standing, no traction, and the cab door next to a platform.
+  // Standing, no traction, and a cab door next to a platform (the head wagon's PlayerSpawn
+  // is moved to that door).
   bool CanExit() override;
 
   // Lets passengers out at a platform: each wagon its share, or everybody when the count
@@ -35,6 +36,9 @@ class PlayerTrain : public BaseTrain {
   // Swaps the reverser and turns every wagon about (the other cab becomes the front).
   // Reached only from authored bindings.
   void ReverseTrain();
+
+ private:
+  bool PlatformNear(const glm::vec3& point);
 };
 
 }  // namespace Kovrail

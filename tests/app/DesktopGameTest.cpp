@@ -10,8 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/app/DesktopPlatform.h"
 #include "engine/audio/AudioDevice.h"
@@ -26,6 +31,7 @@
 #include "game/frontend/Debugger.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
+#include "game/world/FPPlayer.h"
 #include "game/world/TrainCamera.h"
 
 namespace {
@@ -221,6 +227,51 @@ TEST_F(DesktopGameTest, F3ShowsTheOverlayAndItsButtonFoldsTheLogOpen) {
   EXPECT_TRUE(overlayTexts().empty());
 }
 
+// The scripted driver leaves the cab at the first stop, stands on the platform (at station 3
+// a side platform on the train's right, the other side from the cab's authored exit point)
+// and gets back in.
+TEST(DesktopGameWalkingDriver, StepsOutOntoThePlatformAndBackIntoTheCab) {
+  const std::uint16_t station = 3;
+  engine::LogCapture log;
+  TempDirectory data("kovrail-desktop-walk");
+  Kovrail::DesktopGame::Options options = OffscreenOptions(data.path);
+  options.drive.autopilot = true;
+  options.drive.startStation = station;
+  options.drawOnlyScreenshots = true;  // the fixed clock, and nothing is drawn
+  const fs::path script = data.path / "walk.json";
+  std::ofstream(script) << R"([{"wait": {"doors": "Open"}, "do": {"autopilot": false}},
+                                 {"wait": {"seconds": 1}, "do": "exitCab"},
+                                 {"wait": {"seconds": 4}, "do": "enterCab"}])";
+  options.drive.scriptPath = script.string();
+  Kovrail::DesktopGame game(options);
+  std::string error;
+  if (!game.Start(error)) {
+    if (error.find("window") != std::string::npos) GTEST_SKIP() << error;
+    FAIL() << error;
+  }
+  engine::World& world = game.GetWorld();
+  const auto walker = [&] { return world.FindObjectOfType<Kovrail::FPPlayer>(); };
+  for (int frame = 0; frame < 60 * 60 && !walker(); ++frame) ASSERT_TRUE(game.Step());
+  ASSERT_NE(walker(), nullptr) << "the driver never left the cab";
+  for (int frame = 0; frame < 60 * 3; ++frame) ASSERT_TRUE(game.Step());
+
+  Kovrail::FPPlayer* driver = walker();
+  ASSERT_NE(driver, nullptr);
+  auto* head = GameManager::Instance->PlayerTrain->ActiveHeadWagon.Get();
+  const float railTop = head->GetTransform().GetPosition().y;
+  EXPECT_TRUE(driver->IsGrounded);
+  EXPECT_NEAR(driver->GetTransform().GetPosition().y - railTop, 1.1f, 0.05f)
+      << "standing on the platform";
+  EXPECT_EQ(engine::Camera::Main(),
+            driver->GetGameObject().GetComponentInChildren<engine::Camera>());
+
+  for (int frame = 0; frame < 60 * 2; ++frame) ASSERT_TRUE(game.Step());
+  EXPECT_EQ(walker(), nullptr);
+  EXPECT_TRUE(head->IsEnabled());
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning,
+                            "script step 2: the driver cannot leave the cab here"));
+}
+
 // Runs the game program and returns its exit code and output.
 int RunProgram(const std::string& command, std::string& output) {
   FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
@@ -310,6 +361,102 @@ TEST(DesktopGameRealWindow, QuitsAfterItsTimeWithTheScreenshotWritten) {
   }
   EXPECT_GT(differing, static_cast<std::size_t>(width) * height / 50)
       << "the frame is (nearly) one flat colour";
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<stbi_uc> rgb;
+  const stbi_uc* At(int x, int y) const {
+    return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+  }
+};
+
+Picture LoadPicture(const fs::path& file) {
+  Picture picture;
+  int channels = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3), stbi_image_free);
+  if (pixels)
+    picture.rgb.assign(pixels.get(),
+                       pixels.get() + static_cast<std::size_t>(picture.width) * picture.height * 3);
+  return picture;
+}
+
+// Share of the pixels in the middle of the view (where the driving controls and the HUD do
+// not lie) whose colours differ clearly between two pictures of the same size.
+double ViewDifference(const Picture& a, const Picture& b) {
+  std::size_t differing = 0, total = 0;
+  for (int y = a.height / 4; y < a.height * 3 / 4; ++y)
+    for (int x = a.width / 6; x < a.width * 2 / 3; ++x) {
+      const stbi_uc* p = a.At(x, y);
+      const stbi_uc* q = b.At(x, y);
+      differing += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 48;
+      ++total;
+    }
+  return static_cast<double>(differing) / static_cast<double>(total);
+}
+
+// A scripted capture of the first stop of line 1 on the fixed clock, drawing only the frames
+// the screenshots show: the cab at the start, the platform with its passengers on the way in,
+// the left mirror view along the standing train, the driver on foot on the platform (with
+// the button back to the cab) and the cab in the tunnel at speed after the stop.
+TEST(DesktopGameRealWindow, ScriptedCaptureShowsEachViewOfTheDrive) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  TempDirectory temp("kovrail-desktop-capture");
+  const fs::path script = temp.path / "capture.json";
+  std::ofstream(script) << R"([
+    {"wait": {"station": 1}},
+    {"wait": {"seconds": 13}, "do": "camera"},
+    {"wait": {"seconds": 4}, "do": "camera"},
+    {"do": "camera"},
+    {"wait": {"doors": "Open"}, "do": {"autopilot": false}},
+    {"wait": {"seconds": 1}, "do": "exitCab"},
+    {"wait": {"seconds": 5}, "do": "enterCab"},
+    {"do": {"autopilot": true}}])";
+  const std::pair<double, const char*> shots[] = {
+      {1, "start"}, {20, "platform"}, {25.5, "mirror"}, {40, "onfoot"}, {95, "tunnel"}};
+  std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 " KOVRAIL_GAME_PROGRAM
+      " --line 1 --seed 7 --ai-trains 0 --autopilot --draw-only-screenshots --quit-after 95.5"
+      " --script " +
+      script.string() + " --data-dir " + (temp.path / "data").string();
+  for (const auto& [at, name] : shots)
+    command += fmt::format(" --screenshot-at {}:{}", at, (temp.path / name).string() + ".png");
+  std::string output;
+  ASSERT_EQ(RunProgram(command, output), 0) << output;
+  EXPECT_EQ(output.find("cannot leave the cab"), std::string::npos) << output;
+  // KOVRAIL_KEEP_CAPTURE=dir keeps the pictures to look at.
+  if (const char* keep = std::getenv("KOVRAIL_KEEP_CAPTURE"))
+    for (const auto& [at, name] : shots)
+      fs::copy_file(temp.path / (std::string(name) + ".png"),
+                    fs::path(keep) / (std::string(name) + ".png"),
+                    fs::copy_options::overwrite_existing);
+
+  std::vector<Picture> pictures;
+  for (const auto& [at, name] : shots) {
+    pictures.push_back(LoadPicture(temp.path / (std::string(name) + ".png")));
+    const Picture& picture = pictures.back();
+    ASSERT_EQ(picture.width, 1280) << name;
+    ASSERT_EQ(picture.height, 720) << name;
+    // Not blank: a clear share of the view is neither one flat colour nor black.
+    std::size_t lit = 0;
+    for (int y = 0; y < picture.height; y += 2)
+      for (int x = 0; x < picture.width; x += 2) {
+        const stbi_uc* p = picture.At(x, y);
+        lit += p[0] + p[1] + p[2] > 60;
+      }
+    EXPECT_GT(lit, static_cast<std::size_t>(picture.width / 2) * (picture.height / 2) / 5)
+        << name << " is (nearly) black";
+  }
+  // Every view differs from every other one; the two cab views in a tunnel least (the lit
+  // station ahead at the start, the dark tunnel at speed).
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+      const bool bothTunnelCab = i == 0 && j + 1 == pictures.size();
+      EXPECT_GT(ViewDifference(pictures[i], pictures[j]), bothTunnelCab ? 0.02 : 0.1)
+          << shots[i].second << " and " << shots[j].second << " show the same view";
+    }
 }
 
 }  // namespace

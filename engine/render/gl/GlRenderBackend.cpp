@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderTarget.h"
 #include "engine/render/gl/GlSceneRenderer.h"
@@ -68,17 +69,45 @@ unsigned GlRenderBackend::DrawnTexture(const RenderTexture& texture) const {
   return it == m_textureTargets.end() ? 0 : it->second->target.ColorTexture();
 }
 
+void GlRenderBackend::CullOnly(RenderFrame& frame,
+                               const std::vector<std::optional<RenderBounds>>& bounds) const {
+  for (Camera* camera : frame.cameras) {
+    if (camera->GetPixelWidth() <= 0 || camera->GetPixelHeight() <= 0) continue;
+    Frustum frustum = camera->GetFrustum();
+    for (std::size_t i = 0; i < frame.renderers.size(); ++i)
+      if (bounds[i] && IsInView(*camera, frustum, *frame.renderers[i], *bounds[i]))
+        frame.visible[i] = 1;
+  }
+}
+
 void GlRenderBackend::Render(RenderFrame& frame) {
+  if (!m_drawing) {
+    // Game logic still hears what became visible (mirrors switch on and off by it).
+    std::vector<std::optional<RenderBounds>> bounds(frame.renderers.size());
+    for (std::size_t i = 0; i < frame.renderers.size(); ++i)
+      if (IsDrawable(*frame.renderers[i])) bounds[i] = frame.renderers[i]->GetBounds();
+    CullOnly(frame, bounds);
+    return;
+  }
   ++m_framesDrawn;
   glBindVertexArray(m_emptyVertexArray);
   int width = Screen::GetWidth(), height = Screen::GetHeight();
   m_frameTarget->Ensure(width, height, QualitySettings::GetAntiAliasing());
   GlSceneRenderer::FrameObjects objects = GlSceneRenderer::Prepare(frame);
 
+  // Texture cameras (cab mirrors, the desk screen, platform mirrors) take turns: half of them
+  // redraw each frame, so a picture is at most a frame old at half the cost, which matters on
+  // software renderers. After frames that drew nothing, and for a picture never drawn, every
+  // one is drawn at once.
+  const bool refreshAll = frame.frameNumber != m_lastDrawnFrame + 1;
+  m_lastDrawnFrame = frame.frameNumber;
+  std::size_t textureCamera = 0;
   bool frameCleared = false;
   for (Camera* camera : frame.cameras) {
     const RenderTexture* texture = camera->GetTargetTexture();
     if (texture) {
+      const bool turn = (textureCamera++ + frame.frameNumber) % 2 == 0;
+      if (!turn && !refreshAll && DrawnTexture(*texture) != 0) continue;
       GlRenderTarget& target = TargetFor(*texture);
       target.BindForDrawing();
       m_scene->DrawCamera(*camera, frame, objects, target.Width(), target.Height(), texture);

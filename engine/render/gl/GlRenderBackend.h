@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,10 @@ class GlRenderBackend : public RenderBackend {
   bool SaveScreenshot(const std::filesystem::path& file) const;
   // Waits for the GPU to finish the frame (benchmarks measure the whole cost).
   void Finish() const;
+  // While off, frames only decide what the cameras see (as headless runs do) and draw nothing:
+  // scripted runs skip the frames nobody looks at. The last drawn frame stays readable.
+  void SetDrawing(bool drawing) { m_drawing = drawing; }
+  bool IsDrawing() const { return m_drawing; }
 
  private:
   struct TextureTarget;
@@ -48,6 +53,7 @@ class GlRenderBackend : public RenderBackend {
   unsigned DrawnTexture(const RenderTexture& texture) const;
   void CollectUnused();
   void Present() const;
+  void CullOnly(RenderFrame& frame, const std::vector<std::optional<RenderBounds>>& bounds) const;
 
   World& m_world;
   std::unique_ptr<GlTextureCache> m_textures;
@@ -59,7 +65,9 @@ class GlRenderBackend : public RenderBackend {
   int m_presentWidth = 0;
   int m_presentHeight = 0;
   std::uint64_t m_framesDrawn = 0;
+  std::uint64_t m_lastDrawnFrame = 0;  // the world's number of the frame drawn last
   bool m_hasFrame = false;
+  bool m_drawing = true;
 };
 
 }  // namespace engine

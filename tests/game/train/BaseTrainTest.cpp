@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <string>
 #include <vector>
 
@@ -188,6 +190,7 @@ struct Exit {
   int controllerPosition;
   const char* colliderTag;  // null: no collider by the cab door
   bool canExit;
+  bool otherDoor = false;  // the collider lies by the cab door on the spawn's other side
 };
 
 class CanExitTest : public BaseTrainTest, public ::testing::WithParamInterface<Exit> {};
@@ -201,24 +204,34 @@ TEST_P(CanExitTest, OnlyStandingWithoutTractionNextToAPlatform) {
   ASSERT_NE(train->TrainController.Get(), nullptr);
   train->TrainController->SetPosition(c.controllerPosition);
   train->Speed = c.speed;
+  engine::Transform& spawn = *train->ActiveHeadWagon->GetPlayerSpawn();
+  glm::vec3 door = spawn.GetLocalPosition();
+  if (c.otherDoor) door.x = -door.x;
+  const glm::vec3 edge = spawn.GetParent()->TransformPoint(door) + glm::vec3(0.3f, 0.0f, 0.0f);
   if (c.colliderTag) {
     engine::GameObject* platform = t.Create("Platform edge");
     platform->SetTag(c.colliderTag);
-    platform->GetTransform().SetPosition(train->ActiveHeadWagon->GetPlayerSpawn()->GetPosition() +
-                                         glm::vec3(0.3f, 0.0f, 0.0f));
+    platform->GetTransform().SetPosition(edge);
     platform->AddComponent<engine::SphereCollider>()->SetRadius(0.05f);
   }
   EXPECT_EQ(train->CanExit(), c.canExit);
+  // The driver steps out where the platform is.
+  if (c.canExit) {
+    EXPECT_LT(glm::distance(spawn.GetPosition(), edge), 0.38f);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CanExitTest,
-                         ::testing::Values(Exit{"Standing", 0.0f, 0, "Platform", true},
-                                           Exit{"Braking", 0.0f, -2, "Platform", true},
-                                           Exit{"Creeping", 0.01f, 0, "Platform", false},
-                                           Exit{"Traction", 0.0f, 1, "Platform", false},
-                                           Exit{"NoPlatformTag", 0.0f, 0, "Untagged", false},
-                                           Exit{"NothingNear", 0.0f, 0, nullptr, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanExitTest,
+    ::testing::Values(Exit{"Standing", 0.0f, 0, "Platform", true},
+                      Exit{"Braking", 0.0f, -2, "Platform", true},
+                      Exit{"Creeping", 0.01f, 0, "Platform", false},
+                      Exit{"Traction", 0.0f, 1, "Platform", false},
+                      Exit{"NoPlatformTag", 0.0f, 0, "Untagged", false},
+                      Exit{"NothingNear", 0.0f, 0, nullptr, false},
+                      Exit{"PlatformOnTheOtherSide", 0.0f, 0, "Platform", true, true},
+                      Exit{"OtherSideNotAPlatform", 0.0f, 0, "Untagged", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BaseTrainTest, HornFadesInAndOutAndStopsAtTheEnd) {
   TrainParts parts;

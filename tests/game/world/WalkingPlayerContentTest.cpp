@@ -30,7 +30,7 @@ TEST(WalkingPlayerContent, WalksOnAFloorAndLeavesThroughTheCabButton) {
   floor->AddComponent<engine::BoxCollider>()->SetSize({50.0f, 1.0f, 50.0f});
   floor->GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
   engine::GameObject* player =
-      prefab->Instantiate(t.world, glm::vec3(0.0f, 1.0f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+      prefab->Instantiate(t.world, glm::vec3(0.0f, 0.1f, 0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   ASSERT_NE(player, nullptr);
   auto* walker = player->GetComponent<Kovrail::FPPlayer>();
   ASSERT_NE(walker, nullptr);
@@ -38,6 +38,8 @@ TEST(WalkingPlayerContent, WalksOnAFloorAndLeavesThroughTheCabButton) {
 
   t.Frames(120);
   EXPECT_TRUE(walker->IsGrounded);
+  // Placed just above the floor (a cab door's step), it stands on it, not sunk into it.
+  EXPECT_NEAR(player->GetTransform().GetPosition().y, 0.0f, 0.05f);
   auto& input = engine::InputSystem::Of(t.world);
   input.State().SetKey("w", true);
   t.Frames(60);
