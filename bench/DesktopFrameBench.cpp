@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/tween/TweenManager.h"
 #include "game/drive/GameManager.h"
@@ -121,8 +122,9 @@ void BM_DesktopFrameAtStationWith3TrainsInView(benchmark::State& state) {
   struct Placement {
     float minAhead, maxAhead, minSide, maxSide;
   };
-  // Alongside at the opposite platform, then the same and the opposite track further on.
-  const Placement placements[] = {{5, 60, 2.5f, 8}, {140, 260, 0, 1.5f}, {260, 400, 2.5f, 8}};
+  // Alongside at the opposite platform (the other track is 12 m over on line 1), then the
+  // same and the opposite track further on.
+  const Placement placements[] = {{5, 60, 2.5f, 16}, {140, 260, 0, 1.5f}, {260, 400, 2.5f, 16}};
   int spawned = 0;
   for (const Placement& p : placements) {
     loop.RunFrame();  // the last train has marked its points
@@ -130,6 +132,9 @@ void BM_DesktopFrameAtStationWith3TrainsInView(benchmark::State& state) {
             PointInView(*manager.route, eye, forward, p.minAhead, p.maxAhead, p.minSide, p.maxSide))
       spawned += manager.SpawnAITrain(Kovrail::TrainType::Type_81_71, point) ? 1 : 0;
   }
+  // The settings' multisampling, or the count this case asks for.
+  if (state.range(0) >= 0)
+    engine::QualitySettings::SetAntiAliasing(static_cast<int>(state.range(0)));
   loop.RunFrames(30);  // caches filled, everything awake
 
   std::vector<double> frames;
@@ -148,14 +153,19 @@ void BM_DesktopFrameAtStationWith3TrainsInView(benchmark::State& state) {
   state.counters["median_ms"] = median;
   state.counters["median_fps"] = median > 0.0 ? 1000.0 / median : 0.0;
   state.counters["ai_trains"] = spawned;
-  std::printf("median frame %.2f ms (%.1f fps, target 60) with %d computer trains in view\n",
-              median, median > 0.0 ? 1000.0 / median : 0.0, spawned);
+  std::printf(
+      "median frame %.2f ms (%.1f fps, target 60) with %d computer trains in view, %dx MSAA\n",
+      median, median > 0.0 ? 1000.0 / median : 0.0, spawned,
+      engine::QualitySettings::GetAntiAliasing());
 
   engine::TweenManager::Instance().KillAll();
   platform.reset();
   GameManager::Instance = nullptr;
 }
 BENCHMARK(BM_DesktopFrameAtStationWith3TrainsInView)
+    ->ArgName("msaa")
+    ->Arg(-1)  // as the quality settings have it
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(240)
     ->UseRealTime();
