@@ -27,6 +27,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/tween/TweenManager.h"
+#include "game/drive/Autopilot.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
 #include "game/drive/TrainSettings.h"
@@ -116,7 +117,19 @@ void BM_DesktopFrameAtStationWith3TrainsInView(benchmark::State& state) {
     return;
   }
   GameManager& manager = *GameManager::Instance;
-  Kovrail::HeadWagon* head = manager.PlayerTrain->ActiveHeadWagon.Get();
+  // The drive starts in the tunnel short of the first platform: the autopilot brings the train
+  // to its stop there, without drawing the frames of the approach.
+  Kovrail::BaseTrain& train = *manager.PlayerTrain;
+  train.GetGameObject().AddComponent<Kovrail::Autopilot>();
+  platform->GetBackend().SetDrawing(false);
+  loop.RunFrame();
+  loop.RunUntil([&train] { return train.OnStation() && train.IsStopped(); }, 60 * 120);
+  platform->GetBackend().SetDrawing(true);
+  if (!train.OnStation() || !train.IsStopped()) {
+    state.SkipWithError("the train did not stop at the first platform");
+    return;
+  }
+  Kovrail::HeadWagon* head = train.ActiveHeadWagon.Get();
   const glm::vec3 eye = head->GetTransform().GetPosition();
   const glm::vec3 forward = head->GetTransform().Forward();
   struct Placement {
