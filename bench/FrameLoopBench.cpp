@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Behaviour.h"
@@ -40,6 +41,67 @@ BENCHMARK(BM_FrameWithIdleBehavioursAndRoutines)
     ->Args({10000, 1000})
     ->Args({1000, 100})
     ->Unit(benchmark::kMicrosecond);
+
+// A pooled object: it has per-frame work while active, but most of the pool sits inactive.
+struct Pooled : engine::Behaviour {
+  int updates = 0;
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++updates; }
+};
+
+// Waits on one kind of thing each, most of them for something that is rarely due.
+struct MixedWaiter : engine::Behaviour {
+  int kind = 0;
+  int wakeups = 0;
+  engine::Routine Wait() {
+    for (;;) {
+      ++wakeups;
+      switch (kind % 5) {
+        case 0:
+          co_await engine::WaitForSeconds{30.0};
+          break;
+        case 1:
+          co_await engine::WaitForSecondsRealtime{45.0};
+          break;
+        case 2:
+          co_await engine::WaitForEndOfFrame{};
+          break;
+        case 3:
+          co_await engine::WaitForFixedUpdate{};
+          break;
+        default:
+          co_await engine::WaitUntil{[this] { return wakeups < 0; }};
+          break;
+      }
+    }
+  }
+  void Start() override { StartRoutine(Wait()); }
+};
+
+// The line scenes' shape: a large pool of inactive objects with behaviours, a few active
+// ones, and routines spread over every kind of wait.
+void BM_FrameWithInactivePoolAndMixedWaits(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  const int pooledCount = static_cast<int>(state.range(0));
+  const int routineCount = static_cast<int>(state.range(1));
+  engine::World world;
+  engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f));
+  std::vector<engine::GameObject*> pool;
+  for (int i = 0; i < pooledCount; ++i) {
+    pool.push_back(world.CreateGameObject("pooled"));
+    pool.back()->AddComponent<Pooled>();
+    pool.back()->AddComponent<Idle>();
+  }
+  for (int i = 0; i < routineCount; ++i)
+    world.CreateGameObject("waiter")->AddComponent<MixedWaiter>()->kind = i;
+  loop.RunFrames(2);  // past Start
+  for (int i = 0; i < pooledCount; ++i)
+    if (i % 20 != 0) pool[static_cast<std::size_t>(i)]->SetActive(false);
+  for (auto _ : state) loop.RunFrame();
+  state.counters["behaviours"] = static_cast<double>(world.BehaviourCount());
+  state.counters["routines"] = static_cast<double>(world.Routines().RunningCount());
+}
+BENCHMARK(BM_FrameWithInactivePoolAndMixedWaits)->Args({5000, 2000})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

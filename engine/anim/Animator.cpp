@@ -72,6 +72,67 @@ void Animator::Rebuild() const {
   m_nextState = -1;
   m_transitionTime = 0.0f;
   m_built = true;
+  ResolveNames();
+}
+
+void Animator::ResolveNames() const {
+  const AnimatorController& controller = GetController();
+  m_resolvedFor = &controller;
+  // Lookups as the by-name code does them: a state or a speed parameter is the first of its
+  // name, a condition's parameter the last.
+  auto lastParameter = [this](const std::string& name) {
+    int found = -1;
+    for (std::size_t i = 0; i < m_parameters.size(); ++i)
+      if (m_parameters[i].name == name) found = static_cast<int>(i);
+    return found;
+  };
+  auto firstParameter = [this](const std::string& name) {
+    for (std::size_t i = 0; i < m_parameters.size(); ++i)
+      if (m_parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+  };
+  m_stateNames.clear();
+  m_speedParameters.clear();
+  for (const AnimatorState& state : controller.states) {
+    m_stateNames.push_back(controller.FindState(state.name));
+    m_speedParameters.push_back(
+        state.speedParameter.empty() ? -1 : firstParameter(state.speedParameter));
+  }
+  // Source name index per transition that can fire; -2 for any state, -1 for none.
+  std::vector<int> from;
+  for (const AnimatorTransition& transition : controller.transitions) {
+    if (!transition.hasExitTime && transition.conditions.empty())
+      from.push_back(-1);  // never fires
+    else
+      from.push_back(transition.from.empty() ? -2 : controller.FindState(transition.from));
+  }
+  m_resolvedTransitions.clear();
+  m_resolvedConditions.clear();
+  auto add = [&](std::size_t index) {
+    const AnimatorTransition& transition = controller.transitions[index];
+    ResolvedTransition& resolved = m_resolvedTransitions.emplace_back();
+    resolved.transition = static_cast<int>(index);
+    resolved.to = controller.FindState(transition.to);
+    resolved.firstCondition = static_cast<std::uint32_t>(m_resolvedConditions.size());
+    resolved.conditionCount = static_cast<std::uint32_t>(transition.conditions.size());
+    resolved.exitTime = transition.exitTime;
+    resolved.hasExitTime = transition.hasExitTime;
+    resolved.canTransitionToSelf = transition.canTransitionToSelf;
+    for (const AnimatorCondition& condition : transition.conditions)
+      m_resolvedConditions.push_back(ResolvedCondition{lastParameter(condition.parameter),
+                                                       condition.mode, condition.threshold});
+  };
+  for (std::size_t i = 0; i < from.size(); ++i)
+    if (from[i] == -2) add(i);
+  m_anyStateCount = static_cast<std::uint32_t>(m_resolvedTransitions.size());
+  m_stateGroups.clear();
+  for (std::size_t state = 0; state < controller.states.size(); ++state) {
+    m_stateGroups.push_back(static_cast<std::uint32_t>(m_resolvedTransitions.size()));
+    for (std::size_t i = 0; i < from.size(); ++i)
+      if (from[i] == static_cast<int>(state)) add(i);
+  }
+  m_stateGroups.push_back(static_cast<std::uint32_t>(m_resolvedTransitions.size()));
+  m_resolvedTransitionCount = controller.transitions.size();
 }
 
 void Animator::Report(const std::string& message) const {
@@ -178,8 +239,13 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
 float Animator::StateSpeed(int state) const {
   const AnimatorState& data = GetController().states[static_cast<std::size_t>(state)];
   float speed = data.speed;
-  if (!data.speedParameter.empty()) speed *= GetFloat(data.speedParameter);
-  return speed;
+  if (data.speedParameter.empty()) return speed;
+  const int index = m_speedParameters[static_cast<std::size_t>(state)];
+  // Anything but a float parameter takes the by-name path, which reports the mistake.
+  if (index >= 0 &&
+      m_parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Float)
+    return speed * m_parameters[static_cast<std::size_t>(index)].floatValue;
+  return speed * GetFloat(data.speedParameter);
 }
 
 float Animator::NormalizedTime(int state, float seconds) const {
@@ -187,25 +253,24 @@ float Animator::NormalizedTime(int state, float seconds) const {
   return duration > 0.0f ? seconds / duration : 1.0f;
 }
 
-bool Animator::ExitTimeReached(const AnimatorTransition& transition, float before,
-                               float after) const {
+bool Animator::ExitTimeReached(float exitTime, float before, float after) const {
   const AnimatorState& state = GetController().states[static_cast<std::size_t>(m_state)];
-  if (state.duration <= 0.0f || !state.loop) return after >= transition.exitTime;
+  if (state.duration <= 0.0f || !state.loop) return after >= exitTime;
   // A looping state passes the exit time once per loop: fire on the step that crosses it.
-  return std::floor(after - transition.exitTime) > std::floor(before - transition.exitTime) &&
-         after >= transition.exitTime;
+  return std::floor(after - exitTime) > std::floor(before - exitTime) && after >= exitTime;
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
-  for (const AnimatorCondition& condition : transition.conditions) {
-    const Parameter* parameter = nullptr;
-    for (const Parameter& candidate : m_parameters)
-      if (candidate.name == condition.parameter) parameter = &candidate;
-    if (!parameter) {
-      Report("transition to '" + transition.to + "' tests parameter '" + condition.parameter +
-             "', which does not exist");
+bool Animator::ConditionsHold(const ResolvedTransition& resolved) const {
+  for (std::uint32_t c = 0; c < resolved.conditionCount; ++c) {
+    const ResolvedCondition& condition = m_resolvedConditions[resolved.firstCondition + c];
+    if (condition.parameter < 0) {
+      const AnimatorTransition& transition =
+          GetController().transitions[static_cast<std::size_t>(resolved.transition)];
+      Report("transition to '" + transition.to + "' tests parameter '" +
+             transition.conditions[c].parameter + "', which does not exist");
       return false;
     }
+    const Parameter* parameter = &m_parameters[static_cast<std::size_t>(condition.parameter)];
     float value = parameter->type == AnimatorParameterType::Float
                       ? parameter->floatValue
                       : static_cast<float>(parameter->intValue);
@@ -243,16 +308,21 @@ bool Animator::ConditionsHold(const AnimatorTransition& transition) const {
 
 bool Animator::TryTransitions(float normalizedBefore, float normalizedAfter, bool fromAnyState) {
   const AnimatorController& controller = GetController();
-  const std::string& current = controller.states[static_cast<std::size_t>(m_state)].name;
-  for (const AnimatorTransition& transition : controller.transitions) {
-    if (transition.from.empty() != fromAnyState) continue;
-    if (!fromAnyState && transition.from != current) continue;
-    if (fromAnyState && !transition.canTransitionToSelf && transition.to == current) continue;
-    if (!transition.hasExitTime && transition.conditions.empty()) continue;
-    if (transition.hasExitTime && !ExitTimeReached(transition, normalizedBefore, normalizedAfter))
+  // States are told apart by name, as the transitions name them.
+  const int current = m_stateNames[static_cast<std::size_t>(m_state)];
+  const std::uint32_t begin = fromAnyState ? 0 : m_stateGroups[static_cast<std::size_t>(current)];
+  const std::uint32_t end =
+      fromAnyState ? m_anyStateCount : m_stateGroups[static_cast<std::size_t>(current) + 1];
+  for (std::uint32_t t = begin; t < end; ++t) {
+    const ResolvedTransition& resolved = m_resolvedTransitions[t];
+    if (fromAnyState && !resolved.canTransitionToSelf && resolved.to == current) continue;
+    if (resolved.hasExitTime &&
+        !ExitTimeReached(resolved.exitTime, normalizedBefore, normalizedAfter))
       continue;
-    if (!ConditionsHold(transition)) continue;
-    int target = controller.FindState(transition.to);
+    if (!ConditionsHold(resolved)) continue;
+    int target = resolved.to;
+    const AnimatorTransition& transition =
+        controller.transitions[static_cast<std::size_t>(resolved.transition)];
     if (target < 0) {
       Report("transition to state '" + transition.to + "', which does not exist");
       continue;
@@ -282,6 +352,10 @@ void Animator::BeginTransition(const AnimatorTransition& transition, int target)
 
 void Animator::Advance(float seconds) {
   EnsureBuilt();
+  const AnimatorController& controller = GetController();
+  if (m_resolvedFor != &controller || m_stateNames.size() != controller.states.size() ||
+      m_resolvedTransitionCount != controller.transitions.size())
+    ResolveNames();
   if (m_state < 0 || seconds < 0.0f) return;
   if (m_nextState >= 0) {
     // Both states play while they blend; no new transition starts until the blend ends.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,8 +78,26 @@ class Animator : public Behaviour {
   void Report(const std::string& message) const;
   float StateSpeed(int state) const;
   float NormalizedTime(int state, float seconds) const;
-  bool ExitTimeReached(const AnimatorTransition& transition, float before, float after) const;
-  bool ConditionsHold(const AnimatorTransition& transition) const;
+  bool ExitTimeReached(float exitTime, float before, float after) const;
+  // The controller's transitions with names resolved to indices and what a frame reads kept
+  // side by side, so that a frame compares no strings and touches little memory (a scene
+  // has hundreds of animators).
+  struct ResolvedCondition {
+    int parameter = -1;  // -1: no such parameter
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    float threshold = 0.0f;
+  };
+  struct ResolvedTransition {
+    int transition = 0;  // index in the controller
+    int to = -1;         // index of the target state; also its name index (-1: unknown)
+    std::uint32_t firstCondition = 0;
+    std::uint32_t conditionCount = 0;
+    float exitTime = 1.0f;
+    bool hasExitTime = false;
+    bool canTransitionToSelf = false;
+  };
+  void ResolveNames() const;
+  bool ConditionsHold(const ResolvedTransition& resolved) const;
   bool TryTransitions(float normalizedBefore, float normalizedAfter, bool fromAnyState);
   void BeginTransition(const AnimatorTransition& transition, int target);
 
@@ -96,6 +115,17 @@ class Animator : public Behaviour {
   mutable float m_transitionTime = 0.0f;
   mutable float m_transitionDuration = 0.0f;
   mutable std::set<std::string, std::less<>> m_reported;
+  // Made with the parameters; refreshed should the controller be replaced behind our back.
+  mutable const AnimatorController* m_resolvedFor = nullptr;
+  mutable std::vector<int> m_stateNames;       // per state: first state with the same name
+  mutable std::vector<int> m_speedParameters;  // per state: its speed parameter's index or -1
+  // The transitions that can fire (a condition or an exit time), in authored order: first
+  // those from any state, then those of each state's name, as m_stateGroups delimits them.
+  mutable std::vector<ResolvedTransition> m_resolvedTransitions;
+  mutable std::vector<ResolvedCondition> m_resolvedConditions;
+  mutable std::uint32_t m_anyStateCount = 0;
+  mutable std::vector<std::uint32_t> m_stateGroups;   // per name index: begin; then the end
+  mutable std::size_t m_resolvedTransitionCount = 0;  // of the controller, when resolved
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@ Behaviour::~Behaviour() = default;
 void Behaviour::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
+  // Only started behaviours run callbacks, and only those are registered with a world yet.
+  if (m_started) GetGameObject().GetWorld().RefreshRunning(*this);
   if (m_awoken && GetGameObject().IsActiveInHierarchy()) {
     if (enabled)
       GetGameObject().GetWorld().EnableBehaviour(*this);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
@@ -45,9 +48,12 @@ class Behaviour : public Component {
   bool m_noFixedUpdate = false;
   bool m_noUpdate = false;
   bool m_noLateUpdate = false;
-  std::size_t m_callbackIndex = 0;  // slot in the world's callback list
+  std::size_t m_callbackIndex = 0;   // slot in the world's callback list
+  std::uint8_t m_runningIn = 0;      // bit per running list of the world that holds it
+  std::uint32_t m_routineCount = 0;  // routines it owns that have not finished
   friend class World;
   friend class GameObject;
+  friend class RoutineScheduler;
 };
 
 }  // namespace engine

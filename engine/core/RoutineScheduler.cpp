@@ -101,19 +101,28 @@ std::uint64_t RoutineScheduler::Add(Behaviour& owner, std::uint64_t parentId, Ro
   entry.handle = handle;
   handle.promise().scheduler = this;
   handle.promise().id = entry.id;
+  ++owner.m_routineCount;
+  m_ids.push_back(entry.id);
   m_entries.push_back(std::move(entry));
   return m_entries.back().id;
 }
 
 void RoutineScheduler::Resume(std::uint64_t id) {
   std::size_t index = IndexOf(id);
-  if (index == kNotFound) return;
+  if (index != kNotFound) ResumeAt(index);
+}
+
+void RoutineScheduler::ResumeAt(std::size_t index) {
+  // No sweep while the routine runs, so its entry keeps its index (the vector may grow and
+  // move, but what it holds keeps its order).
+  ++m_walkDepth;
+  const std::uint64_t id = m_entries[index].id;
   m_entries[index].running = true;
   m_entries[index].handle.promise().wait = {};
   Routine::Handle handle = m_entries[index].handle;
   handle.resume();
-  index = IndexOf(id);  // the vector may have grown while the routine ran
   m_entries[index].running = false;
+  if (!handle.done() && !m_entries[index].stopRequested) Enqueue(id, handle.promise().wait);
   if (handle.done() || m_entries[index].stopRequested) {
     std::uint64_t parentId = m_entries[index].parentId;
     bool completed = handle.done() && !m_entries[index].stopRequested;
@@ -123,16 +132,25 @@ void RoutineScheduler::Resume(std::uint64_t id) {
       if (parent != kNotFound && !m_entries[parent].running &&
           m_entries[parent].handle.promise().wait.kind == RoutineWaitKind::Routine &&
           m_entries[parent].handle.promise().wait.routineId == id)
-        Resume(parentId);
+        ResumeAt(parent);
     }
   }
+  --m_walkDepth;
+  if (m_walkDepth == 0) Compact();
 }
 
 void RoutineScheduler::Finish(std::size_t index) {
   Entry& entry = m_entries[index];
+  if (entry.handle && !entry.running) {
+    RoutineWaitKind kind = entry.handle.promise().wait.kind;
+    if (kind == RoutineWaitKind::ScaledSeconds || kind == RoutineWaitKind::UnscaledSeconds)
+      ++m_staleTimers;
+  }
   if (entry.handle) entry.handle.destroy();
   entry.handle = {};
   entry.alive = false;
+  ++m_finishedCount;
+  if (!entry.ownerAlive.expired()) --entry.owner->m_routineCount;
   std::uint64_t id = entry.id;
   // A nested routine belongs to the routine that awaits it.
   for (std::size_t i = 0; i < m_entries.size(); ++i)
@@ -151,6 +169,8 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(Behaviour& owner) {
+  // Called for every behaviour of every object that goes inactive or away; most own none.
+  if (owner.m_routineCount == 0) return;
   for (std::size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].alive && m_entries[i].owner == &owner) Stop({m_entries[i].id});
 }
@@ -170,45 +190,135 @@ std::size_t RoutineScheduler::RunningCount() const {
 
 std::size_t RoutineScheduler::IndexOf(std::uint64_t id) const {
   // Entries stay sorted by id: appended with growing ids, compaction keeps the order.
-  auto it =
-      std::lower_bound(m_entries.begin(), m_entries.end(), id,
-                       [](const Entry& entry, std::uint64_t value) { return entry.id < value; });
-  if (it == m_entries.end() || it->id != id || !it->alive) return kNotFound;
-  return static_cast<std::size_t>(it - m_entries.begin());
+  auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+  if (it == m_ids.end() || *it != id) return kNotFound;
+  const auto index = static_cast<std::size_t>(it - m_ids.begin());
+  return m_entries[index].alive ? index : kNotFound;
 }
 
 bool RoutineScheduler::OwnerCanRun(const Entry& entry) const {
   return !entry.ownerAlive.expired() && entry.owner->GetGameObject().IsActiveInHierarchy();
 }
 
+std::vector<std::uint64_t> RoutineScheduler::TakeSpare() {
+  std::vector<std::uint64_t> spare = std::move(m_spare);
+  m_spare.clear();
+  spare.clear();
+  return spare;
+}
+
+void RoutineScheduler::Enqueue(std::uint64_t id, const RoutineWait& wait) {
+  switch (wait.kind) {
+    case RoutineWaitKind::NextFrame:
+      m_queues.nextFrame.push_back(id);
+      break;
+    case RoutineWaitKind::Condition:
+      m_queues.condition.push_back(id);
+      break;
+    case RoutineWaitKind::FixedStep:
+      m_queues.fixedStep.push_back(id);
+      break;
+    case RoutineWaitKind::EndOfFrame:
+      m_queues.endOfFrame.push_back(id);
+      break;
+    case RoutineWaitKind::ScaledSeconds:
+      PushTimer(m_queues.scaled, wait.until, id);
+      break;
+    case RoutineWaitKind::UnscaledSeconds:
+      PushTimer(m_queues.unscaled, wait.until, id);
+      break;
+    default:
+      break;  // a nested routine resumes its parent when done; other waits never resume
+  }
+}
+
+void RoutineScheduler::PushTimer(std::vector<Timer>& heap, double until, std::uint64_t id) {
+  // A time that is not a number is never reached (and would break the heap's order).
+  if (until != until) return;
+  heap.push_back(Timer{until, id});
+  std::push_heap(heap.begin(), heap.end(), Timer::FiresLater);
+}
+
+void RoutineScheduler::TakeDueTimers(std::vector<Timer>& heap, double now,
+                                     std::vector<std::uint64_t>& out) {
+  while (!heap.empty() && now >= heap.front().until) {
+    std::pop_heap(heap.begin(), heap.end(), Timer::FiresLater);
+    out.push_back(heap.back().id);
+    heap.pop_back();
+  }
+}
+
+void RoutineScheduler::DropStaleTimers(std::vector<Timer>& heap) {
+  heap.erase(std::remove_if(heap.begin(), heap.end(),
+                            [this](const Timer& timer) { return IndexOf(timer.id) == kNotFound; }),
+             heap.end());
+  std::make_heap(heap.begin(), heap.end(), Timer::FiresLater);
+}
+
 template <class Ready>
-void RoutineScheduler::ResumeWhere(Ready ready) {
+void RoutineScheduler::ResumeWhere(std::vector<std::uint64_t>& candidates, Ready ready) {
   ++m_walkDepth;
-  // Walk over the routines present now; routines started during the walk wait for the next.
-  std::uint64_t lastId = m_nextId;
-  for (std::size_t i = 0; i < m_entries.size(); ++i) {
-    Entry& entry = m_entries[i];
-    if (!entry.alive || entry.id >= lastId || entry.running) continue;
+  // Ids grow with the start order, which is the order routines resume in within a pass. A
+  // routine only changes its wait while it runs, and the only routine resumed out of turn is
+  // the parent of one that finished: it has a lower id, so the walk is past it already. So
+  // the candidates taken at the start are all the routines this pass can resume, and the
+  // ones that suspend again during it are filed for a later pass.
+  if (!std::is_sorted(candidates.begin(), candidates.end()))
+    std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::size_t cursor = 0;
+  for (std::uint64_t id : candidates) {
+    // Entries keep their indices during the walk and the candidates ascend, so each search
+    // starts where the last one ended; most passes take neighbouring entries.
+    for (int step = 0; step < 8 && cursor < m_ids.size() && m_ids[cursor] < id; ++step) ++cursor;
+    if (cursor < m_ids.size() && m_ids[cursor] < id)
+      cursor = static_cast<std::size_t>(
+          std::lower_bound(m_ids.begin() + static_cast<std::ptrdiff_t>(cursor), m_ids.end(), id) -
+          m_ids.begin());
+    if (cursor >= m_ids.size() || m_ids[cursor] != id) continue;
+    const std::size_t index = cursor;
+    if (!m_entries[index].alive) continue;  // stopped since it was filed
+    Entry& entry = m_entries[index];
+    if (entry.running) continue;
     if (!OwnerCanRun(entry)) {
-      Finish(i);
+      Finish(index);
       continue;
     }
-    if (ready(entry.handle.promise().wait)) Resume(entry.id);
+    const RoutineWait& wait = entry.handle.promise().wait;
+    if (ready(wait))
+      ResumeAt(index);
+    else
+      Enqueue(id, wait);
   }
+  candidates.clear();
+  m_spare = std::move(candidates);  // its capacity serves the next pass
   --m_walkDepth;
   if (m_walkDepth == 0) Compact();
 }
 
 void RoutineScheduler::ResumeAfterFixedStep() {
   std::uint64_t step = m_time.fixedStepCount;
-  ResumeWhere([step](const RoutineWait& wait) {
+  std::vector<std::uint64_t> candidates = TakeSpare();
+  candidates.swap(m_queues.fixedStep);
+  ResumeWhere(candidates, [step](const RoutineWait& wait) {
     return wait.kind == RoutineWaitKind::FixedStep && wait.mark < step;
   });
 }
 
 void RoutineScheduler::ResumeAfterUpdate() {
   const TimeState& t = m_time;
-  ResumeWhere([&t](const RoutineWait& wait) {
+  if (m_staleTimers > 64 && m_staleTimers * 2 > m_queues.scaled.size() + m_queues.unscaled.size()) {
+    DropStaleTimers(m_queues.scaled);
+    DropStaleTimers(m_queues.unscaled);
+    m_staleTimers = 0;
+  }
+  std::vector<std::uint64_t> candidates = TakeSpare();
+  candidates.swap(m_queues.nextFrame);
+  candidates.insert(candidates.end(), m_queues.condition.begin(), m_queues.condition.end());
+  m_queues.condition.clear();
+  TakeDueTimers(m_queues.scaled, t.time, candidates);
+  TakeDueTimers(m_queues.unscaled, t.unscaledTime, candidates);
+  ResumeWhere(candidates, [&t](const RoutineWait& wait) {
     if (wait.mark >= t.frameCount) return false;
     switch (wait.kind) {
       case RoutineWaitKind::NextFrame:
@@ -226,13 +336,22 @@ void RoutineScheduler::ResumeAfterUpdate() {
 }
 
 void RoutineScheduler::ResumeAtEndOfFrame() {
-  ResumeWhere([](const RoutineWait& wait) { return wait.kind == RoutineWaitKind::EndOfFrame; });
+  std::vector<std::uint64_t> candidates = TakeSpare();
+  candidates.swap(m_queues.endOfFrame);
+  ResumeWhere(candidates,
+              [](const RoutineWait& wait) { return wait.kind == RoutineWaitKind::EndOfFrame; });
 }
 
 void RoutineScheduler::Compact() {
+  // Finished entries are skipped by every lookup, so they may wait; sweeping once they make
+  // up a quarter keeps the cost per finished routine constant.
+  if (m_finishedCount == 0 || m_finishedCount * 4 < m_entries.size()) return;
+  m_finishedCount = 0;
   m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                  [](const Entry& entry) { return !entry.alive; }),
                   m_entries.end());
+  m_ids.clear();
+  for (const Entry& entry : m_entries) m_ids.push_back(entry.id);
 }
 
 }  // namespace engine

@@ -47,19 +47,52 @@ class RoutineScheduler {
     bool stopRequested = false;
   };
 
+  // A timed wait: the routine may resume once the clock reaches `until`.
+  struct Timer {
+    double until;
+    std::uint64_t id;
+    // The order of the std heap functions, which keep the greatest first: the earliest time.
+    static bool FiresLater(const Timer& a, const Timer& b) { return a.until > b.until; }
+  };
+  // Routines waiting for the same resume point, by kind of wait. A routine is in the queue of
+  // its current wait from the moment it suspends until a pass takes it out; stopped routines
+  // leave their ids behind, which passes skip and drop.
+  struct WaitQueues {
+    std::vector<std::uint64_t> nextFrame;
+    std::vector<std::uint64_t> condition;
+    std::vector<std::uint64_t> fixedStep;
+    std::vector<std::uint64_t> endOfFrame;
+    std::vector<Timer> scaled;  // min-heaps on `until`
+    std::vector<Timer> unscaled;
+  };
+
   std::uint64_t Add(Behaviour& owner, std::uint64_t parentId, Routine&& routine);
   void Resume(std::uint64_t id);
+  void ResumeAt(std::size_t index);
   void Finish(std::size_t index);
   std::size_t IndexOf(std::uint64_t id) const;
   bool OwnerCanRun(const Entry& entry) const;
+  // Files a suspended routine under the resume point its wait needs.
+  void Enqueue(std::uint64_t id, const RoutineWait& wait);
+  static void PushTimer(std::vector<Timer>& heap, double until, std::uint64_t id);
+  static void TakeDueTimers(std::vector<Timer>& heap, double now, std::vector<std::uint64_t>& out);
+  void DropStaleTimers(std::vector<Timer>& heap);
+  std::vector<std::uint64_t> TakeSpare();
+  // Resumes the candidates that are ready, in id order; the others go back to their queues.
   template <class Ready>
-  void ResumeWhere(Ready ready);
+  void ResumeWhere(std::vector<std::uint64_t>& candidates, Ready ready);
   void Compact();
 
   const TimeState& m_time;
   std::vector<Entry> m_entries;
+  // The entries' ids, in the same order: lookups search these 8 bytes instead of the entries.
+  std::vector<std::uint64_t> m_ids;
   std::uint64_t m_nextId = 1;
   int m_walkDepth = 0;
+  WaitQueues m_queues;
+  std::vector<std::uint64_t> m_spare;  // a cleared buffer the next pass gathers into
+  std::size_t m_finishedCount = 0;     // entries finished but not yet swept out
+  std::size_t m_staleTimers = 0;       // stopped routines' ids left in the timer heaps
 };
 
 }  // namespace engine

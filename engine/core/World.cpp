@@ -115,7 +115,6 @@ void World::RegisterComponent(GameObject& owner, Component& component) {
   if (!behaviour) return;
   behaviour->m_callbackIndex = m_behaviours.size();
   m_behaviours.push_back(behaviour);
-  m_callbackListsDirty = true;
   ++m_behaviourCount;
   if (owner.IsActiveInHierarchy() && !IsConstructing()) WakeComponent(*behaviour);
 }
@@ -174,6 +173,7 @@ void World::ActivateTree(GameObject& object) {
   auto mark = [&](auto& self, GameObject& o) -> void {
     if (!o.m_activeSelf) return;
     o.m_activeInHierarchy = true;
+    RefreshRunning(o);
     activated.push_back(&o);
     for (Transform* child : o.GetTransform().GetChildren()) self(self, child->GetGameObject());
   };
@@ -195,6 +195,7 @@ void World::DeactivateTree(GameObject& object) {
   auto mark = [&](auto& self, GameObject& o) -> void {
     if (!o.m_activeInHierarchy) return;
     o.m_activeInHierarchy = false;
+    RefreshRunning(o);
     deactivated.push_back(&o);
     for (Transform* child : o.GetTransform().GetChildren()) self(self, child->GetGameObject());
   };
@@ -243,8 +244,7 @@ bool World::BeginFixedStep() {
 }
 
 void World::RunFixedUpdate() {
-  ForEachRunningBehaviour(m_fixedUpdateSlots, &Behaviour::m_noFixedUpdate,
-                          [](Behaviour& b) { b.FixedUpdate(); });
+  ForEachRunningBehaviour(kFixedUpdateList, [](Behaviour& b) { b.FixedUpdate(); });
   m_physicsStepped.Raise();
 }
 
@@ -255,13 +255,12 @@ void World::EndFixedStep() {
 
 void World::RunUpdate() {
   FlushStarts();
-  ForEachRunningBehaviour(m_updateSlots, &Behaviour::m_noUpdate, [](Behaviour& b) { b.Update(); });
+  ForEachRunningBehaviour(kUpdateList, [](Behaviour& b) { b.Update(); });
   m_routines.ResumeAfterUpdate();
 }
 
 void World::RunLateUpdate() {
-  ForEachRunningBehaviour(m_lateUpdateSlots, &Behaviour::m_noLateUpdate,
-                          [](Behaviour& b) { b.LateUpdate(); });
+  ForEachRunningBehaviour(kLateUpdateList, [](Behaviour& b) { b.LateUpdate(); });
   m_lateFrame.Raise();
 }
 
@@ -277,42 +276,76 @@ void World::FlushStarts() {
         behaviour->GetGameObject().IsDestroyPending())
       continue;
     behaviour->m_started = true;
+    RefreshRunning(*behaviour);
     behaviour->Start();
   }
 }
 
-template <class Call>
-void World::ForEachRunningBehaviour(const std::vector<std::uint32_t>& slots, bool Behaviour::*idle,
-                                    Call call) {
-  if (m_callbackListsDirty) RebuildCallbackLists();
-  // Behaviours added during the walk wait for the next pass (the lists are rebuilt at the
-  // start of a walk, never during one); removed ones leave a null slot until the end of the
-  // frame, so slots stay valid.
-  const std::size_t count = slots.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::uint32_t slot = slots[k];
-    Behaviour* behaviour = m_behaviours[slot];
-    if (!behaviour || behaviour->*idle || !behaviour->m_started || !behaviour->m_enabled ||
-        !behaviour->GetGameObject().IsActiveInHierarchy() ||
-        behaviour->GetGameObject().IsDestroyPending())
-      continue;
-    call(*behaviour);
-    // The plain callback said it does nothing: leave this behaviour out of the next walks.
-    if (m_behaviours[slot] == behaviour && behaviour->*idle) m_callbackListsDirty = true;
+bool Behaviour::*const World::kIdleFlags[kRunListCount] = {
+    &Behaviour::m_noFixedUpdate, &Behaviour::m_noUpdate, &Behaviour::m_noLateUpdate};
+
+bool World::CanRun(const Behaviour& behaviour) {
+  const GameObject& object = behaviour.GetGameObject();
+  return behaviour.m_started && behaviour.m_enabled && !behaviour.m_destroyed &&
+         object.IsActiveInHierarchy() && !object.IsDestroyPending();
+}
+
+void World::RefreshRunning(Behaviour& behaviour) {
+  const bool canRun = CanRun(behaviour);
+  for (int list = 0; list < kRunListCount; ++list) {
+    const auto bit = static_cast<std::uint8_t>(1u << list);
+    const bool wanted = canRun && !(behaviour.*kIdleFlags[list]);
+    if (wanted == ((behaviour.m_runningIn & bit) != 0)) continue;
+    std::vector<Behaviour*>& running = m_running[list];
+    auto at = std::lower_bound(
+        running.begin(), running.end(), behaviour.m_callbackIndex,
+        [](const Behaviour* b, std::size_t index) { return b->m_callbackIndex < index; });
+    if (wanted) {
+      running.insert(at, &behaviour);
+      behaviour.m_runningIn |= bit;
+    } else {
+      assert(at != running.end() && *at == &behaviour);
+      running.erase(at);
+      behaviour.m_runningIn &= static_cast<std::uint8_t>(~bit);
+    }
+    ++m_runningVersion[list];
   }
 }
 
-void World::RebuildCallbackLists() {
-  m_callbackListsDirty = false;
-  const std::pair<std::vector<std::uint32_t>*, bool Behaviour::*> lists[] = {
-      {&m_fixedUpdateSlots, &Behaviour::m_noFixedUpdate},
-      {&m_updateSlots, &Behaviour::m_noUpdate},
-      {&m_lateUpdateSlots, &Behaviour::m_noLateUpdate}};
-  for (const auto& [slots, idle] : lists) {
-    slots->clear();
-    for (std::size_t i = 0; i < m_behaviours.size(); ++i)
-      if (m_behaviours[i] && !(m_behaviours[i]->*idle))
-        slots->push_back(static_cast<std::uint32_t>(i));
+void World::RefreshRunning(GameObject& object) {
+  for (const auto& component : object.m_components)
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) RefreshRunning(*behaviour);
+}
+
+template <class Call>
+void World::ForEachRunningBehaviour(RunList list, Call call) {
+  // Callbacks may activate, deactivate, enable, disable and destroy behaviours, which changes
+  // the list under the walk. The walk goes on with the first behaviour after the one it just
+  // called in callback order, so that one made runnable further on still runs in this pass
+  // and one taken out no longer does. Behaviours added during the walk are not started yet,
+  // so they cannot join it.
+  std::vector<Behaviour*>& running = m_running[list];
+  bool Behaviour::*const idle = kIdleFlags[list];
+  std::size_t k = 0;
+  while (k < running.size()) {
+    Behaviour* behaviour = running[k];
+    const std::size_t index = behaviour->m_callbackIndex;
+    const std::uint64_t version = m_runningVersion[list];
+    assert(CanRun(*behaviour));
+    // The idle flag may have been set by someone calling the plain callback directly.
+    if (!(behaviour->*idle)) call(*behaviour);
+    // The plain callback said it does nothing: leave this behaviour out of the next walks.
+    if (index < m_behaviours.size() && m_behaviours[index] == behaviour && behaviour->*idle)
+      RefreshRunning(*behaviour);
+    if (version == m_runningVersion[list]) {
+      ++k;
+    } else {
+      k = static_cast<std::size_t>(std::upper_bound(running.begin(), running.end(), index,
+                                                    [](std::size_t value, const Behaviour* b) {
+                                                      return value < b->m_callbackIndex;
+                                                    }) -
+                                   running.begin());
+    }
   }
 }
 
@@ -334,7 +367,10 @@ void World::Destroy(Object* object) {
 }
 
 void World::MarkDestroyed(GameObject& object) {
-  VisitTree(object, [](GameObject& o) { o.MarkDestroyPending(); });
+  VisitTree(object, [this](GameObject& o) {
+    o.MarkDestroyPending();
+    RefreshRunning(o);
+  });
 }
 
 void World::DestroyImmediate(Object* object) {
@@ -370,7 +406,10 @@ void World::FlushDestroyed() {
 void World::DestroyNow(GameObject& object) {
   std::vector<GameObject*> tree;
   VisitTree(object, [&](GameObject& o) { tree.push_back(&o); });
-  for (GameObject* o : tree) o->MarkDestroyPending();
+  for (GameObject* o : tree) {
+    o->MarkDestroyPending();
+    RefreshRunning(*o);
+  }
 
   for (GameObject* o : tree) {
     for (Behaviour* behaviour : BehavioursOf(*o)) {
@@ -419,6 +458,7 @@ void World::DestroyComponentNow(Component& component) {
     if (behaviour->m_awoken && !behaviour->m_destroyed) behaviour->OnDestroy();
     m_routines.StopAll(*behaviour);
     behaviour->m_destroyed = true;
+    RefreshRunning(*behaviour);
     m_behaviours[behaviour->m_callbackIndex] = nullptr;
     --m_behaviourCount;
     m_behavioursHaveGaps = true;
@@ -432,9 +472,9 @@ void World::CompactBehaviours() {
   if (!m_behavioursHaveGaps) return;
   m_behaviours.erase(std::remove(m_behaviours.begin(), m_behaviours.end(), nullptr),
                      m_behaviours.end());
+  // Keeps the order, so the running lists stay sorted.
   for (std::size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_callbackIndex = i;
   m_behavioursHaveGaps = false;
-  m_callbackListsDirty = true;
 }
 
 // --- GameObject -------------------------------------------------------------------------

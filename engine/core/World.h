@@ -131,10 +131,16 @@ class World {
   void ActivateTree(GameObject& object);
   void DeactivateTree(GameObject& object);
   void FlushStarts();
+  // The frame callbacks that have running lists of their own.
+  enum RunList : std::uint8_t { kFixedUpdateList, kUpdateList, kLateUpdateList, kRunListCount };
+  static bool Behaviour::*const kIdleFlags[kRunListCount];
+  static bool CanRun(const Behaviour& behaviour);
+  // Puts the behaviour into (or takes it out of) each running list it now belongs to; called
+  // wherever one of the flags CanRun reads, or an idle flag, changes.
+  void RefreshRunning(Behaviour& behaviour);
+  void RefreshRunning(GameObject& object);
   template <class Call>
-  void ForEachRunningBehaviour(const std::vector<std::uint32_t>& slots, bool Behaviour::*idle,
-                               Call call);
-  void RebuildCallbackLists();
+  void ForEachRunningBehaviour(RunList list, Call call);
   void MarkDestroyed(GameObject& object);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
@@ -150,11 +156,12 @@ class World {
   std::vector<Behaviour*> m_behaviours;  // callback order; nullptr for removed entries
   std::size_t m_behaviourCount = 0;
   bool m_behavioursHaveGaps = false;
-  // Slots of m_behaviours whose FixedUpdate, Update and LateUpdate do something, in order.
-  std::vector<std::uint32_t> m_fixedUpdateSlots;
-  std::vector<std::uint32_t> m_updateSlots;
-  std::vector<std::uint32_t> m_lateUpdateSlots;
-  bool m_callbackListsDirty = true;
+  // Per callback, the behaviours that can run it now (see CanRun) and do not idle in it,
+  // in callback order (sorted by m_callbackIndex). Kept up to date as flags change, so that
+  // a walk never touches the thousands of pooled, inactive behaviours; the version counts
+  // changes, so that a walk knows when to find its place again.
+  std::vector<Behaviour*> m_running[kRunListCount];
+  std::uint64_t m_runningVersion[kRunListCount] = {};
   std::vector<Behaviour*> m_pendingStarts;
   std::vector<Object*> m_destroyQueue;
   int m_constructionDepth = 0;

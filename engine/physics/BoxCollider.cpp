@@ -4,6 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Geometry.h"
 
 KOVRAIL_REGISTER_TYPE(engine::BoxCollider, "Engine.BoxCollider", engine::Collider)
 
@@ -23,10 +24,16 @@ ColliderShape BoxCollider::GetWorldShape() const {
   glm::vec3 halfExtents = glm::abs(m_size * transform.GetLossyScale()) * 0.5f;
   m_shape = ColliderShape::Box(transform.TransformPoint(GetCenter()), transform.GetRotation(),
                                halfExtents);
+  m_bounds = geometry::Bounds(m_shape);
   m_shapeSize = m_size;
   m_shapeCenter = GetCenter();
   m_shapeVersion = transform.GetWorldVersion();
   return m_shape;
+}
+
+Aabb BoxCollider::GetBounds() const {
+  GetWorldShape();  // brings the cached shape and its bounds up to date
+  return m_bounds;
 }
 
 }  // namespace engine

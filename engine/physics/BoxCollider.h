@@ -16,6 +16,7 @@ class BoxCollider final : public Collider {
   void SetSize(const glm::vec3& size) { m_size = size; }
 
   ColliderShape GetWorldShape() const override;
+  Aabb GetBounds() const override;
 
  private:
   glm::vec3 m_size{1.0f};
@@ -25,6 +26,7 @@ class BoxCollider final : public Collider {
   mutable glm::vec3 m_shapeSize{0.0f};
   mutable glm::vec3 m_shapeCenter{0.0f};
   mutable ColliderShape m_shape{};
+  mutable Aabb m_bounds{};  // of m_shape
 };
 
 }  // namespace engine

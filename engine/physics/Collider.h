@@ -34,7 +34,8 @@ class Collider : public Behaviour {
 
   // The volume in world space now.
   virtual ColliderShape GetWorldShape() const = 0;
-  Aabb GetBounds() const;
+  // The world-space box around the volume; queries test it before the exact shape.
+  virtual Aabb GetBounds() const;
   // The point of the volume nearest to `point` (the point itself when inside).
   glm::vec3 ClosestPoint(const glm::vec3& point) const;
 

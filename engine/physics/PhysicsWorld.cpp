@@ -92,9 +92,8 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask
   for (Collider* collider : m_colliders) {
     if (!layerMask.Contains(collider->GetLayer())) continue;
     if (collider->IsTrigger() && triggers == QueryTriggers::Ignore) continue;
-    const ColliderShape shape = collider->GetWorldShape();
-    if (!geometry::Bounds(shape).Overlaps(probeBounds)) continue;
-    if (!geometry::Overlaps(shape, probe)) continue;
+    if (!collider->GetBounds().Overlaps(probeBounds)) continue;
+    if (!geometry::Overlaps(collider->GetWorldShape(), probe)) continue;
     buffer[count++] = collider;
     if (count == maxCount) break;
   }
@@ -139,8 +138,7 @@ void PhysicsWorld::GatherSolidShapes(const Aabb& bounds, const GameObject& mover
   for (Collider* collider : m_colliders) {
     if (collider->IsTrigger()) continue;
     if (collider->GetTransform().IsChildOf(moverTransform)) continue;
-    ColliderShape shape = collider->GetWorldShape();
-    if (geometry::Bounds(shape).Overlaps(bounds)) out.push_back(shape);
+    if (collider->GetBounds().Overlaps(bounds)) out.push_back(collider->GetWorldShape());
   }
 }
 
@@ -175,9 +173,9 @@ void PhysicsWorld::UpdateTriggers() {
 void PhysicsWorld::BuildCache() {
   m_cache.clear();
   for (Collider* collider : m_colliders) {
-    ColliderShape shape = collider->GetWorldShape();
     m_cache.push_back(CacheEntry{collider, collider->GetInstanceId(), &collider->GetGameObject(),
-                                 shape, geometry::Bounds(shape), collider->IsTrigger()});
+                                 collider->GetWorldShape(), collider->GetBounds(),
+                                 collider->IsTrigger()});
   }
 }
 

@@ -180,6 +180,51 @@ TEST_F(AnimatorFixture, LoopingStatesPassTheirExitTimeOncePerLoop) {
   EXPECT_EQ(animator->GetCurrentStateName(), "Gone");
 }
 
+TEST_F(AnimatorFixture, TransitionsFireInAuthoredOrderAnyStateFirstAndBadNamesNever) {
+  AnimatorController c;
+  c.AddParameter("go", Type::Trigger)
+      .AddParameter("n", Type::Int)
+      .AddParameter("rate", Type::Int)  // named as a speed parameter, which must be a float
+      .AddState("A", 1.0f, true)
+      .AddState("B", 1.0f)
+      .AddState("C", 1.0f)
+      .AddState("Slow", 1.0f);
+  c.states[3].speedParameter = "rate";
+  c.AddTransition("Nowhere", "C").When("go", Mode::If);
+  c.AddTransition("A", "B").When("go", Mode::If);
+  c.AddTransition("A", "C").When("go", Mode::If);
+  c.AddTransition("B", "C").When("ghost", Mode::If);
+  c.AddTransition("", "Slow").When("n", Mode::Equals, 3);
+
+  LogCapture capture;
+  Animator* animator = Make(c);
+  animator->SetTrigger("go");
+  animator->Advance(0.1f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "B");
+  EXPECT_FALSE(animator->GetBool("go")) << "consumed";
+  animator->Advance(0.1f);
+  animator->Advance(0.1f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "B");
+  EXPECT_EQ(capture.Count("Animator on 'Passenger': transition to 'C' tests parameter 'ghost', "
+                          "which does not exist"),
+            1u);
+
+  animator->SetInteger("n", 3);
+  animator->Advance(0.1f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Slow");
+  animator->Advance(0.5f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Slow") << "no restart of itself";
+  EXPECT_FLOAT_EQ(animator->GetCurrentStateNormalizedTime(), 0.0f) << "a mistyped speed is 0";
+  EXPECT_EQ(capture.Count("Animator on 'Passenger': parameter 'rate' is a Int, not a Float"), 1u);
+
+  Animator* both = Make(c);
+  both->SetTrigger("go");
+  both->SetInteger("n", 3);
+  both->Advance(0.1f);
+  EXPECT_EQ(both->GetCurrentStateName(), "Slow") << "any-state transitions are tried first";
+  EXPECT_TRUE(both->GetBool("go"));
+}
+
 TEST_F(AnimatorFixture, DisabledOrStoppedAnimatorsStandStill) {
   Animator* animator = Make(DoorController());
   animator->SetBool("doors_open", true);

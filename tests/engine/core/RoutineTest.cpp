@@ -156,6 +156,59 @@ TEST_F(RoutineFixture, AwaitingATaskResumesOnTheMainThreadWithItsResult) {
   EXPECT_EQ(resumedOn, mainThread);
 }
 
+TEST_F(RoutineFixture, APassResumesItsRoutinesInStartOrderWhateverTheyWaitFor) {
+  // 60 frames per second: both timed waits come due in frame 2, the longer one started first.
+  bool flag = false;
+  auto seconds = [&](std::string name, double wait) -> Routine {
+    co_await WaitForSeconds{wait};
+    log.push_back(name + " " + std::to_string(Time::FrameCount()));
+  };
+  auto realtime = [&](std::string name, double wait) -> Routine {
+    co_await WaitForSecondsRealtime{wait};
+    log.push_back(name + " " + std::to_string(Time::FrameCount()));
+  };
+  auto setsFlag = [&]() -> Routine {
+    co_await WaitForNextFrame{};
+    co_await WaitForNextFrame{};
+    flag = true;
+    log.push_back("flag " + std::to_string(Time::FrameCount()));
+  };
+  auto untilFlag = [&]() -> Routine {
+    co_await WaitUntil{[&] { return flag; }};
+    log.push_back("until " + std::to_string(Time::FrameCount()));
+  };
+  host->StartRoutine(seconds("long", 0.03));
+  host->StartRoutine(setsFlag());
+  host->StartRoutine(untilFlag());  // sees the flag set earlier in the same pass
+  host->StartRoutine(realtime("real", 0.03));
+  host->StartRoutine(seconds("short", 0.02));
+  RoutineHandle stopped = host->StartRoutine(seconds("stopped", 0.02));
+  host->StopRoutine(stopped);
+  t.Frames(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"long 2", "flag 2", "until 2", "real 2", "short 2"}));
+  EXPECT_EQ(t.world.Routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineFixture, ManyStoppedTimedWaitsLeaveTheLiveOnesOnTime) {
+  // Enough stopped waits that the scheduler sweeps them out of its timer queue. The live ones
+  // all come due in frame 6, the later-started ones sooner.
+  auto seconds = [&](int index, double wait) -> Routine {
+    co_await WaitForSeconds{wait};
+    log.push_back(std::to_string(index) + " " + std::to_string(Time::FrameCount()));
+  };
+  std::vector<RoutineHandle> handles;
+  for (int i = 0; i < 100; ++i)
+    handles.push_back(host->StartRoutine(seconds(i, 0.095 - i * 0.0001)));
+  for (int i = 0; i < 100; ++i)
+    if (i % 5 != 0) host->StopRoutine(handles[static_cast<std::size_t>(i)]);
+  t.Frame();
+  host->StartRoutine(seconds(100, 0.01));  // due in frame 2, before all the others
+  t.Frames(9);
+  std::vector<std::string> expected{"100 2"};
+  for (int i = 0; i < 100; i += 5) expected.push_back(std::to_string(i) + " 6");
+  EXPECT_EQ(log, expected);
+}
+
 TEST_F(RoutineFixture, StartingOnAnInactiveObjectIsRefused) {
   host->GetGameObject().SetActive(false);
   bool ran = false;

@@ -62,6 +62,52 @@ TEST(PhysicsQuery, OverlapSphereFiltersByLayerAndTriggers) {
   EXPECT_EQ(found[0]->GetLayer(), kPlatformLayer);
 }
 
+TEST(PhysicsQuery, BoxesAreFoundWhereTheyAreAfterEveryKindOfChange) {
+  // A long thin box on a child object; each change moves its far end away from x = 2.
+  struct Change {
+    const char* name;
+    void (*apply)(BoxCollider& box, Transform& parent);
+    glm::vec3 farEnd;
+  };
+  const Change changes[] = {
+      {"parent moved",
+       [](BoxCollider&, Transform& p) {
+         p.SetPosition({0, 0, 5});
+       },
+       {2, 0, 5}},
+      {"parent turned",
+       [](BoxCollider&, Transform& p) { p.SetRotation(MathUtils::Euler(0, -90, 0)); },
+       {0, 0, 2}},
+      {"own scale",
+       [](BoxCollider& b, Transform&) {
+         b.GetTransform().SetLocalScale({0.5f, 1, 1});
+       },
+       {1, 0, 0}},
+      {"size",
+       [](BoxCollider& b, Transform&) {
+         b.SetSize({2, 0.2f, 0.2f});
+       },
+       {1, 0, 0}},
+      {"centre",
+       [](BoxCollider& b, Transform&) {
+         b.SetCenter({0, 0, 3});
+       },
+       {2, 0, 3}},
+  };
+  for (const Change& change : changes) {
+    physics_test::PhysicsScene s;
+    PhysicsWorld& physics = s.world.GetService<PhysicsWorld>();
+    GameObject* parent = s.Create("parent");
+    BoxCollider* box = s.Box("box", {0, 0, 0}, {4, 0.2f, 0.2f});
+    box->GetTransform().SetParent(&parent->GetTransform());
+    auto finds = [&](glm::vec3 at) { return physics.CheckSphere(at, 0.3f); };
+    ASSERT_TRUE(finds({2, 0, 0})) << change.name;  // warms whatever is kept between queries
+    change.apply(*box, parent->GetTransform());
+    EXPECT_FALSE(finds({2, 0, 0})) << change.name;
+    EXPECT_TRUE(finds(change.farEnd)) << change.name;
+  }
+}
+
 TEST(PhysicsQuery, OverlapSphereStopsAtTheBufferSize) {
   PhysicsScene t;
   for (int i = 0; i < 5; ++i) t.Sphere("Ball", {i * 0.1f, 0, 0}, 0.5f);
