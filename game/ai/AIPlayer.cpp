@@ -93,6 +93,12 @@ void AIPlayer::OnPassedPoint(RoutePoint& point) {
 
   const BaseTrain* train = OwnTrain();
   if (!train) return;
+  // Asked on every frame the train heads for this point. An answer of "free" changes nothing,
+  // so the walk is left out while every point it would examine is free of other trains; with
+  // tasks run inline (headless drives) it would read those very marks at once.
+  if (_trackAhead.SurelyClear(*route, point, direction, OccupiedLookAhead, true,
+                              OccupiedMaxIterations, train->Id()))
+    return;
   const engine::Task<bool> ask = route->AnyPointOccupiedInDistance(
       train->Id(), point, direction, OccupiedLookAhead, true, OccupiedMaxIterations);
   Queries().Track(ask);

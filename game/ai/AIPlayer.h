@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/ai/TrackAheadMemo.h"
 #include "game/train/IPointReceiver.h"
 
 namespace Kovrail {
@@ -74,6 +75,7 @@ class AIPlayer : public engine::Behaviour, public IPointReceiver {
 
   engine::Subscription _cabineSubscription;
   std::uint16_t _facedStationId = 0;
+  AI::TrackAheadMemo _trackAhead;
 };
 
 }  // namespace Kovrail

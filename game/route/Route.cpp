@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -42,12 +44,11 @@ inline float SideOf(const glm::vec3& direction, const glm::vec3& offset) {
 // on the shared list without the Route. `report` is false off the main thread: workers log
 // nothing.
 
-RoutePoint* FindById(const RoutePointList& points, std::uint16_t id, bool searchFromStart,
-                     bool forward, bool report) {
-  if (id == RoutePoint::None) return nullptr;
+// The search of FindById when the point is not at its own index (or a search from the start
+// was asked for). Kept out of line so that the common lookup below inlines into the walks.
+[[gnu::noinline]] RoutePoint* ScanForId(const RoutePointList& points, std::uint16_t id,
+                                        bool searchFromStart, bool forward, bool report) {
   const std::size_t count = points.size();
-  // Ids equal indices: without a search from the start, the first index tried is the id.
-  if (!searchFromStart && id < count && points[id]->Id == id) return points[id].get();
   if (forward) {
     for (std::size_t i = searchFromStart ? 0 : id; i < count; ++i)
       if (points[i]->Id == id) return points[i].get();
@@ -60,6 +61,17 @@ RoutePoint* FindById(const RoutePointList& points, std::uint16_t id, bool search
   }
   if (report) engine::Log::Info("Can't find point with id " + std::to_string(id) + "!");
   return nullptr;
+}
+
+inline RoutePoint* FindById(const RoutePointList& points, std::uint16_t id, bool searchFromStart,
+                            bool forward, bool report) {
+  if (id == RoutePoint::None) return nullptr;
+  // Ids equal indices: without a search from the start, the first index tried is the id.
+  if (!searchFromStart && id < points.size()) {
+    RoutePoint* point = points[id].get();
+    if (point->Id == id) return point;
+  }
+  return ScanForId(points, id, searchFromStart, forward, report);
 }
 
 // The neighbour ahead of `current` along `direction` (`ahead`), or the one behind. A link
@@ -122,6 +134,47 @@ bool WalkOccupied(const RoutePointList& points, std::uint8_t trainId, const Rout
     current = next;
   }
   return false;
+}
+
+// How close to turning a side test may sit, relative to the offset it tests, before a traced
+// course is said to hold for the traced direction alone. Far above float rounding (about 1e-7
+// of the offset for a unit direction), so a course said to hold does.
+constexpr float kMinSideRatio = 1e-4f;
+
+// WalkOccupied's course without the marks; see Route::TracePointsAhead.
+void TraceAhead(const RoutePointList& points, const RoutePoint& start, const glm::vec3& direction,
+                float distance, bool forward, std::int32_t maxIterations, Route::PointsAhead& out) {
+  out.points.clear();
+  out.direction = direction;
+  // Least |side| / |offset| over the side tests made: a direction that differs by less than
+  // this (as a vector) cannot flip any of them, since |dot(d' - d, o)| <= |d' - d| |o|.
+  float leastRatio = std::numeric_limits<float>::infinity();
+  const glm::vec3 origin = start.GetPosition();
+  const float limit = distance * distance;
+  const RoutePoint* current = &start;
+  for (std::int32_t i = 0; i < maxIterations; ++i) {
+    const std::uint16_t tested = forward ? current->NextPoint : current->PrevPoint;
+    if (tested != RoutePoint::None) {
+      if (const RoutePoint* candidate = FindById(points, tested, false, false, false)) {
+        const glm::vec3 offset = candidate->GetPosition() - current->GetPosition();
+        const float lengthSquared = glm::dot(offset, offset);
+        // An offset short enough for SideOf to normalise allows no slack at all.
+        const float ratio = lengthSquared > kSurelyLongSquared
+                                ? std::abs(SideOf(direction, offset)) / std::sqrt(lengthSquared)
+                                : 0.0f;
+        leastRatio = std::min(leastRatio, ratio);
+      }
+    }
+    const RoutePoint* next = Neighbour(points, *current, direction, forward, false);
+    if (!next) break;
+    const glm::vec3 offset = next->GetPosition() - origin;
+    if (glm::dot(offset, offset) > limit) break;
+    out.points.push_back(next);
+    current = next;
+  }
+  // Halved, and none below kMinSideRatio, to stay clear of rounding in the tests themselves.
+  out.directionSlack = leastRatio >= kMinSideRatio ? 0.5f * leastRatio : 0.0f;
+  if (std::isinf(out.directionSlack)) out.directionSlack = std::numeric_limits<float>::max();
 }
 
 }  // namespace
@@ -240,6 +293,13 @@ engine::Task<bool> Route::AnyPointOccupiedInDistance(std::uint8_t trainId,
   });
 }
 
+void Route::TracePointsAhead(const RoutePoint& currentPoint, const glm::vec3& direction,
+                             float distance, bool forward, std::int32_t maxIterations,
+                             PointsAhead& out) const {
+  TraceAhead(*_routePoints, currentPoint, direction, distance, forward, maxIterations, out);
+  out.list = _routePoints;
+}
+
 RoutePoint* Route::FindKindAlong(const std::type_info& kind, std::uint16_t pointId,
                                  const glm::vec3& direction, bool forward,
                                  std::uint16_t maxIterations) const {
@@ -273,6 +333,7 @@ RoutePoint* Route::FindKindOutward(const std::type_info& kind, const RoutePoint&
 }
 
 void Route::Move(const glm::vec3& offset) {
+  ++_moveCount;
   for (const auto& point : *_routePoints) point->SetPosition(point->GetPosition() - offset);
 }
 

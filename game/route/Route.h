@@ -95,6 +95,26 @@ class Route {
                                                 const glm::vec3& direction, float distance,
                                                 bool forward, std::int32_t maxIterations) const;
 
+  // The points that AnyPointOccupiedInDistance examines from `currentPoint`, in its order,
+  // whatever their marks (the walk goes on past every mark): a walk that reads only these
+  // points' marks answers as it does. The walk's course depends on the direction of travel
+  // only through the sign of one dot product per step, so it stays the same for any direction
+  // less than `directionSlack` (length of the difference vector) from `direction`; 0 when a
+  // step sat too close to the turning point to allow any change.
+  struct PointsAhead {
+    // The list the points belong to, kept alive with them: while it is held, no other
+    // route's list can take its place in memory.
+    std::shared_ptr<const RoutePointList> list;
+    std::vector<const RoutePoint*> points;
+    glm::vec3 direction{0.0f};
+    float directionSlack = 0.0f;
+  };
+  void TracePointsAhead(const RoutePoint& currentPoint, const glm::vec3& direction, float distance,
+                        bool forward, std::int32_t maxIterations, PointsAhead& out) const;
+  // Grows each time Move shifts the points, the only way their positions change after
+  // loading: what was traced over them before is stale after.
+  std::uint32_t MoveCount() const { return _moveCount; }
+
   // The first point of exactly kind T (not a derived kind) along the track from point
   // `pointId`: the start point, then up to `maxIterations` points ahead (`forward`) or
   // behind; 65535 walks to the end of the line. Nothing at the end of the line.
@@ -122,6 +142,7 @@ class Route {
                               std::uint16_t maxIterations) const;
 
   bool _initialized = false;
+  std::uint32_t _moveCount = 0;
   // Index equals Id. Shared with the worker tasks still walking it.
   std::shared_ptr<const RoutePointList> _routePoints;
 };

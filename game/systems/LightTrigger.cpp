@@ -38,6 +38,7 @@ void LightTrigger::Reflect(engine::TypeBuilder<LightTrigger>& type) {
 }
 
 void LightTrigger::Awake() {
+  _drawn.Bind(GetGameObject().GetWorld());
   if (!lightArea) lightArea = GetGameObject().GetComponent<engine::BoxCollider>();
 }
 
@@ -57,6 +58,9 @@ void LightTrigger::OnTriggerExit(engine::Collider& other) {
 }
 
 void LightTrigger::FixedUpdate() {
+  // The brightness only reaches the wagons' materials. Unwatched, the wagons keep the value
+  // they had, as they do on leaving a zone; the next step seen brings them up to date.
+  if (!_drawn.Wanted()) return;
   std::erase_if(cachedLightings, [](const auto& pair) { return !pair.first || !pair.second; });
   for (const auto& [collider, lighting] : cachedLightings)
     lighting->UpdateLights(GetLightValue(lighting->GetTransform().GetPosition()));

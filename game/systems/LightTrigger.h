@@ -12,6 +12,7 @@
 #include "engine/physics/ITriggerReceiver.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/GameTypes.h"
+#include "game/world/DrawnWork.h"
 
 namespace engine {
 class BoxCollider;
@@ -45,6 +46,9 @@ class LightTrigger : public engine::Behaviour, public engine::ITriggerReceiver {
   // The brightness at a world position: the curve at the fraction of the way from the box's
   // start face to its end face, not clamped (the curve holds its end values beyond them).
   float GetLightValue(const glm::vec3& position) const;
+
+ private:
+  DrawnWork _drawn;
 };
 
 }  // namespace Kovrail::World

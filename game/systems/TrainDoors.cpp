@@ -4,6 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMaskCodec.h"
@@ -43,19 +44,56 @@ void TrainDoors::Start() { _entranceSize *= 0.5f; }
 
 const std::vector<engine::Transform*>& TrainDoors::GetEntrances(DoorSide side) {
   const auto& entrances = side == DoorSide::Right ? _rightEntrances : _leftEntrances;
+  // Every waiting passenger asks this of its wagon each frame. Platforms stand still (the
+  // floating origin moves the openings with them), so within a frame the answer can only
+  // change when an opening moves, a collider comes or goes, or the side or the probe
+  // changes; the same question again gets the answer already found.
+  const std::uint64_t frame = engine::Time::FrameCount();
+  if (SameAsLastProbe(side, entrances, frame)) return _currentEntrancesArray;
+
+  _lastProbe.valid = true;
+  _lastProbe.frame = frame;
+  _lastProbe.colliders = Physics().ColliderCount();
+  _lastProbe.side = side;
+  _lastProbe.size = _entranceSize;
+  _lastProbe.mask = _layerMask;
+  _lastProbe.openings.clear();
   _currentEntrancesArray.clear();
-  for (const auto& entrance : entrances)
-    if (engine::Transform* opening = entrance.Get(); opening && AtPlatform(*opening))
-      _currentEntrancesArray.push_back(opening);
+  for (const auto& entrance : entrances) {
+    engine::Transform* opening = entrance.Get();
+    _lastProbe.openings.emplace_back(opening, opening ? opening->GetPosition() : glm::vec3(0.0f));
+    if (opening && AtPlatform(*opening)) _currentEntrancesArray.push_back(opening);
+  }
   m_hasEntrances = true;
   return _currentEntrancesArray;
 }
 
+bool TrainDoors::SameAsLastProbe(DoorSide side,
+                                 const std::vector<engine::Ref<engine::Transform>>& entrances,
+                                 std::uint64_t frame) const {
+  const ProbedEntrances& last = _lastProbe;
+  if (!last.valid || last.frame != frame || last.colliders != Physics().ColliderCount() ||
+      last.side != side || last.size != _entranceSize || !(last.mask == _layerMask) ||
+      last.openings.size() != entrances.size())
+    return false;
+  for (std::size_t i = 0; i < entrances.size(); ++i) {
+    const engine::Transform* opening = entrances[i].Get();
+    if (opening != last.openings[i].first) return false;
+    if (opening && opening->GetPosition() != last.openings[i].second) return false;
+  }
+  return true;
+}
+
+engine::PhysicsWorld& TrainDoors::Physics() const {
+  if (!_physics) _physics = &GetGameObject().GetWorld().GetService<engine::PhysicsWorld>();
+  return *_physics;
+}
+
 bool TrainDoors::AtPlatform(const engine::Transform& entrance) const {
   std::array<engine::Collider*, MAX_COLLISIONS> found{};
-  const int count = GetGameObject().GetWorld().GetService<engine::PhysicsWorld>().OverlapSphere(
-      entrance.GetPosition(), _entranceSize, _layerMask, engine::QueryTriggers::Include,
-      found.data(), MAX_COLLISIONS);
+  const int count =
+      Physics().OverlapSphere(entrance.GetPosition(), _entranceSize, _layerMask,
+                              engine::QueryTriggers::Include, found.data(), MAX_COLLISIONS);
   for (int i = 0; i < count; ++i)
     if (found[i]->CompareTag(kPlatformTag)) return true;
   return false;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
@@ -10,6 +14,10 @@
 #include "engine/physics/LayerMask.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ITrainDoors.h"
+
+namespace engine {
+class PhysicsWorld;
+}
 
 namespace Kovrail {
 
@@ -61,7 +69,26 @@ class TrainDoors : public engine::Behaviour, public ITrainDoors {
   DoorSide _currentSide = DoorSide::Left;
 
  private:
+  // What the last GetEntrances probed: the frame, how many colliders there were, the side,
+  // the probe, and each opening with the world position it had.
+  struct ProbedEntrances {
+    bool valid = false;
+    std::uint64_t frame = 0;
+    std::size_t colliders = 0;
+    DoorSide side = DoorSide::Left;
+    float size = 0.0f;
+    engine::LayerMask mask;
+    std::vector<std::pair<const engine::Transform*, glm::vec3>> openings;
+  };
+
+  engine::PhysicsWorld& Physics() const;
   bool AtPlatform(const engine::Transform& entrance) const;
+  bool SameAsLastProbe(DoorSide side, const std::vector<engine::Ref<engine::Transform>>& entrances,
+                       std::uint64_t frame) const;
+
+  ProbedEntrances _lastProbe;
+  // Looked up once; the physics lives as long as the world.
+  mutable engine::PhysicsWorld* _physics = nullptr;
 
   engine::Event<DoorState> m_currentDoorsStateChanged;
   engine::Event<DoorState> m_targetDoorsStateChanged;

@@ -48,16 +48,15 @@ void HeadWagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
 
   _pointReceivers.clear();
   for (IPointReceiver* receiver : GetGameObject().GetComponentsInChildren<IPointReceiver>(true))
-    _pointReceivers.emplace_back(receiver);
+    _pointReceivers.push_back({receiver, dynamic_cast<engine::Component*>(receiver)});
 }
 
 void HeadWagon::ProcessRoutePoint(RoutePoint& point) {
   Wagon::ProcessRoutePoint(point);
   if (!_IsEnabled) return;
-  for (const auto& handle : _pointReceivers) {
-    IPointReceiver* receiver = handle.Get();
-    auto* component = dynamic_cast<engine::Component*>(receiver);
-    if (component && component->GetGameObject().IsActiveInHierarchy())
+  for (const PointReceiver& entry : _pointReceivers) {
+    IPointReceiver* receiver = entry.receiver.Get();
+    if (receiver && entry.component && entry.component->GetGameObject().IsActiveInHierarchy())
       receiver->OnPassedPoint(point);
   }
   point.Action(Train());

@@ -67,8 +67,14 @@ class HeadWagon : public Wagon {
 
  private:
   bool _IsEnabled = false;
-  // The receivers among the head wagon and its children, found at initialisation.
-  std::vector<engine::Ref<IPointReceiver>> _pointReceivers;
+  // A receiver among the head wagon and its children, found at initialisation, with the
+  // component it is (looked up once: the point arrives every frame). The component is only
+  // used while the handle says the receiver is alive.
+  struct PointReceiver {
+    engine::Ref<IPointReceiver> receiver;
+    engine::Component* component = nullptr;
+  };
+  std::vector<PointReceiver> _pointReceivers;
 };
 
 }  // namespace Kovrail

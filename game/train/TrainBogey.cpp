@@ -18,7 +18,10 @@ void TrainBogey::Reflect(engine::TypeBuilder<TrainBogey>& type) {
   type.Field("_wheelRadius", &TrainBogey::_wheelRadius);
 }
 
-void TrainBogey::Awake() { _transform = &GetTransform(); }
+void TrainBogey::Awake() {
+  _transform = &GetTransform();
+  _drawn.Bind(GetGameObject().GetWorld());
+}
 
 void TrainBogey::Start() {
   if (auto* wagon = GetGameObject().GetComponentInParent<Wagon>(true)) _train = wagon->Train();
@@ -42,6 +45,8 @@ void TrainBogey::SetDirection(const glm::vec3& direction) {
 }
 
 void TrainBogey::Update() {
+  // The wheels are only models; an unwatched run need not spin them.
+  if (!_drawn.Wanted()) return;
   const float degrees = engine::Time::DeltaTime() * _wheelRadius * (TrainSpeed() / 3.6f) * 360.0f;
   if (degrees == 0.0f) return;
   const glm::quat spin = engine::MathUtils::AngleAxis(degrees, glm::vec3(1, 0, 0));

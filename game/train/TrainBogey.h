@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 
@@ -36,6 +37,7 @@ class TrainBogey : public engine::Behaviour {
   engine::Transform* _transform = nullptr;
   // Set by the wagon's initialisation, which runs after this bogie's Awake.
   engine::Ref<BaseTrain> _train;
+  DrawnWork _drawn;
 };
 
 }  // namespace Kovrail

@@ -72,6 +72,7 @@ glm::vec3 Wagon::Direction() const {
 void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_Train = train;
   m_CachedTransform = &GetTransform();
+  m_drawn.Bind(GetGameObject().GetWorld());
   firstPoint = spawnPoint;
   secondPoint = spawnPoint;
   m_route = GameManager::Instance ? GameManager::Instance->route.get() : nullptr;
@@ -143,7 +144,9 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
     jitter->SetLocalRotation(engine::MathUtils::AngleAxis(roll, glm::vec3(0, 0, 1)));
   }
 
-  TurnBogies(direction, false);
+  // The bogies' frames carry nothing but their models: nothing the drive reads sits under
+  // them, so an unwatched run can leave them as they are.
+  if (m_drawn.Wanted()) TurnBogies(direction, false);
 }
 
 void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction) {

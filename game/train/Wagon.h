@@ -15,6 +15,7 @@
 #include "engine/math/FloatCurve.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameTypes.h"
+#include "game/world/DrawnWork.h"
 #include "game/world/PassengerPlace.h"
 
 namespace Kovrail {
@@ -130,6 +131,8 @@ class Wagon : public engine::Behaviour {
   // The drive's route, taken from the game manager at initialisation; it outlives the
   // trains (both live until the scene ends).
   Route* m_route = nullptr;
+  // Whether the bogies' turning is seen; the motion itself never depends on it.
+  DrawnWork m_drawn;
 };
 
 }  // namespace Kovrail

@@ -16,6 +16,7 @@ void DefaultAnimator::Reflect(engine::TypeBuilder<DefaultAnimator>& type) {
 }
 
 void DefaultAnimator::Awake() {
+  _drawn.Bind(GetGameObject().GetWorld());
   _animator = GetComponent<engine::Animator>();
   if (!_animator) {
     GetGameObject().GetWorld().Destroy(this);
@@ -50,7 +51,14 @@ void DefaultAnimator::PlayExtraIdleAnimation() {
 }
 
 void DefaultAnimator::OnEnable() {
-  if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(true);
+  // The machine's states only pick the figure's pose; nothing reads them back. Unwatched, it
+  // stands still while its parameters (and the random idle picks) still change as always.
+  if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(_drawn.Wanted());
+}
+
+void DefaultAnimator::KeepUndrawnMachineStill() {
+  if (_drawn.Wanted()) return;
+  if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(false);
 }
 
 void DefaultAnimator::OnDisable() {

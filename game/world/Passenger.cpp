@@ -88,11 +88,15 @@ int Passenger::FindFreeWagon(PlayerTrain* train) {
 }
 
 void Passenger::Update() {
-  World::IPassengerAnimator* animator = _animator.Get();
-  if (CanBoard && Target && IsWalking && animator) animator->SetIsWalking(true);
+  // The plain flags first: most passengers (all those seated in trains) stop there, without
+  // looking through their handles every frame.
+  if (CanBoard && IsWalking && Target) {
+    if (World::IPassengerAnimator* animator = _animator.Get()) animator->SetIsWalking(true);
+  }
 
+  if (InTrain) return;
   PlayerTrain* train = _arrivedTrain.Get();
-  if (InTrain || !train) return;
+  if (!train) return;
 
   FreeWagonIndex = FindFreeWagon(train);
   if (FreeWagonIndex == -1 || !CanBoard) {

@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "game/systems/LightSignal.h"
 #include "game/systems/LightTrigger.h"
@@ -122,6 +123,22 @@ TEST(LightTriggerTest, WagonsInsideAreLitAndKeepTheLastValueOnLeaving) {
   wagon.object->GetTransform().SetPosition({100, 0, 0});
   t.Frames(2);
   EXPECT_NEAR(wagon.Power(0), 0.1f, 1e-6f);
+}
+
+TEST(LightTriggerTest, AnUndrawnWorldLeavesTheBrightnessUntilItIsDrawnAgain) {
+  testing_support::TestWorld t(0.02f);
+  auto& rendering = t.world.GetService<engine::RenderSystem>();
+  rendering.SetRenderingEnabled(false);
+  Zone zone(t);
+  LitWagon wagon(t);
+  wagon.object->GetTransform().SetPosition({97.5f, 0, 0});
+  t.Frames(3);
+  EXPECT_EQ(zone.trigger->cachedLightings.size(), 1u);  // the zone still knows who is inside
+  EXPECT_EQ(wagon.Power(0), 0.0f);
+
+  rendering.SetRenderingEnabled(true);
+  t.Frames(1);
+  EXPECT_NEAR(wagon.Power(0), 0.4f, 1e-5f);
 }
 
 TEST(TrainLightingTest, ExcludedAndUntexturedSlotsKeepTheirOwnLook) {

@@ -429,6 +429,34 @@ TEST_F(EntrancesTest, OnlyOpeningsOnThatSideTouchingAPlatformCount) {
   EXPECT_TRUE(doors->IsAllEntrancesAvailable());
 }
 
+// Asked again within one frame, the doors answer from the last probe unless something the
+// answer depends on changed in between.
+TEST_F(EntrancesTest, WithinAFrameTheAnswerFollowsMovesOfTheCarAndChangesOfTheProbe) {
+  auto* doors = MakeDoors<Doors_717>(0.5f);
+  LeftPlatform(0.2f, -8.0f, 0.0f);
+  engine::Transform& car = doors->GetTransform();
+  EXPECT_EQ(ZOf(doors->GetEntrances(DoorSide::Left)), (std::vector<float>{-6.0f, -2.0f}));
+  EXPECT_EQ(ZOf(doors->GetEntrances(DoorSide::Left)), (std::vector<float>{-6.0f, -2.0f}));
+
+  car.SetPosition({0.0f, 0.0f, 8.0f});  // the car moves on past the platform's end
+  EXPECT_TRUE(doors->GetEntrances(DoorSide::Left).empty());
+  car.SetPosition({0.0f, 0.0f, 1.0f});  // back so that two openings reach it again
+  EXPECT_EQ(ZOf(doors->GetEntrances(DoorSide::Left)), (std::vector<float>{-5.0f, -1.0f}));
+
+  doors->_entranceSize = 0.05f;  // too small a probe to reach the platform's edge
+  EXPECT_TRUE(doors->GetEntrances(DoorSide::Left).empty());
+  doors->_entranceSize = 0.25f;
+  doors->_layerMask = engine::LayerMask::FromLayer(3);
+  EXPECT_TRUE(doors->GetEntrances(DoorSide::Left).empty());
+  doors->_layerMask = engine::LayerMask::All();
+  EXPECT_EQ(doors->GetEntrances(DoorSide::Left).size(), 2u);
+
+  doors->_leftEntrances.pop_back();  // an opening taken away
+  EXPECT_EQ(ZOf(doors->GetEntrances(DoorSide::Left)), (std::vector<float>{-5.0f, -1.0f}));
+  doors->_leftEntrances.erase(doors->_leftEntrances.begin() + 1);
+  EXPECT_EQ(ZOf(doors->GetEntrances(DoorSide::Left)), (std::vector<float>{-5.0f}));
+}
+
 TEST_F(EntrancesTest, ASideWithoutOpeningsHasAllOfThemAvailable) {
   auto* doors = MakeDoors<Doors_M110>(1.0f, false);
   doors->SetCurrentSide(DoorSide::Right);

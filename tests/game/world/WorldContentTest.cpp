@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/GpuAnimationPlayer.h"
 #include "engine/assets/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
 #include "game/route/SpawnPoint.h"
 #include "game/train/TrainSpawner.h"
 #include "game/world/DefaultAnimator.h"
@@ -63,6 +65,34 @@ TEST_F(WorldContentTest, PassengersSystemFillsOnePoolPerModelOfTheActiveSet) {
     }
     t.Frames(3);
     ExpectNoComplaint();
+  }
+}
+
+// The pool switches every component of a figure on when it hands it out; the engine animator
+// must still stand still in a run that draws nothing, and run as before when drawn.
+TEST_F(WorldContentTest, HandedOutPassengersAnimateOnlyWhenDrawn) {
+  for (bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn" : "undrawn");
+    t.world.GetService<engine::RenderSystem>().SetRenderingEnabled(drawn);
+    engine::GameObject* sleeping = t.Create("Sleeping");
+    sleeping->SetActive(false);
+    engine::GameObject* object = Build("prefabs/world/PassengersSystem.json", sleeping);
+    ASSERT_NE(object, nullptr);
+    auto* system = object->GetComponent<Kovrail::PassengersSystem>();
+    ASSERT_NE(system, nullptr);
+    system->PoolSize = 4;
+    sleeping->SetActive(true);
+    for (int i = 0; i < 4; ++i) {
+      Kovrail::Passenger* passenger = system->GetPassenger(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+      ASSERT_NE(passenger, nullptr);
+      const auto* animator = passenger->GetGameObject().GetComponent<engine::Animator>();
+      ASSERT_NE(animator, nullptr);
+      EXPECT_EQ(animator->IsEnabled(), drawn);
+      EXPECT_TRUE(
+          passenger->GetGameObject().GetComponent<Kovrail::World::DefaultAnimator>()->IsEnabled());
+    }
+    t.world.Destroy(sleeping);
+    t.Frame();
   }
 }
 
