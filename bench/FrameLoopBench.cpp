@@ -1,13 +1,17 @@
-// One frame of the engine loop under a load of idle behaviours and running routines.
+// One frame of the engine loop under a load of idle behaviours and running routines, and
+// filling a pool with copies of one sample.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "engine/app/FrameLoop.h"
+#include "engine/assets/InstanceCopier.h"
+#include "engine/assets/ObjectTreeWriter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace {
 
@@ -102,6 +106,42 @@ void BM_FrameWithInactivePoolAndMixedWaits(benchmark::State& state) {
   state.counters["routines"] = static_cast<double>(world.Routines().RunningCount());
 }
 BENCHMARK(BM_FrameWithInactivePoolAndMixedWaits)->Args({5000, 2000})->Unit(benchmark::kMicrosecond);
+
+// A passenger-sized sample: a root and a few parts with colliders. Arg 1 copies with one
+// InstanceCopier, arg 0 with a fresh Instantiate per copy.
+void BM_CopiesOfOneSample(benchmark::State& state) {
+  engine::Log::SetConsoleEnabled(false);
+  const bool shared = state.range(0) != 0;
+  engine::World world;
+  engine::GameObject* sample = world.CreateGameObject("sample");
+  for (int i = 0; i < 6; ++i) {
+    engine::GameObject* part = world.CreateGameObject("part");
+    part->GetTransform().SetParent(&sample->GetTransform());
+    part->AddComponent<engine::BoxCollider>()->SetSize({0.4f, 0.4f, 0.4f});
+  }
+  engine::GameObject* holder = world.CreateGameObject("holder");
+  holder->SetActive(false);
+  constexpr int kCopies = 100;
+  for (auto _ : state) {
+    if (shared) {
+      engine::InstanceCopier copier(*sample);
+      for (int i = 0; i < kCopies; ++i)
+        benchmark::DoNotOptimize(
+            copier.Instantiate(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), holder));
+    } else {
+      for (int i = 0; i < kCopies; ++i)
+        benchmark::DoNotOptimize(
+            engine::Instantiate(*sample, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), holder));
+    }
+    state.PauseTiming();
+    for (engine::Transform* copy :
+         std::vector<engine::Transform*>(holder->GetTransform().GetChildren()))
+      world.DestroyImmediate(&copy->GetGameObject());
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kCopies);
+}
+BENCHMARK(BM_CopiesOfOneSample)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

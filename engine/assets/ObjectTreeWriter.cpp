@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/InstanceCopier.h"
 #include "engine/assets/ObjectTreeReader.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
@@ -12,8 +13,6 @@
 namespace engine {
 
 namespace {
-
-constexpr std::string_view kCopiedAssetPrefix = "#copied-asset:";
 
 void CollectTree(const GameObject& object, std::vector<const GameObject*>& out) {
   out.push_back(&object);
@@ -89,48 +88,7 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent) {
 
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
                         const glm::quat& rotation, GameObject* parent) {
-  World& world = original.GetWorld();
-  // References leaving the tree keep pointing at the same objects: they get negative ids
-  // that the reader resolves to the originals.
-  std::unordered_map<std::int64_t, Object*> external;
-  std::unordered_map<const Object*, std::int64_t> externalIds;
-  auto externalId = [&](const Object* object) -> std::int64_t {
-    auto it = externalIds.find(object);
-    if (it != externalIds.end()) return it->second;
-    std::int64_t id = -static_cast<std::int64_t>(externalIds.size()) - 1;
-    externalIds.emplace(object, id);
-    external.emplace(id, const_cast<Object*>(object));
-    return id;
-  };
-  // Assets travel by pointer, so assets made in code (without a file) survive the copy.
-  std::vector<std::shared_ptr<Reflected>> assets;
-  auto assetWriter = [&](const std::shared_ptr<Reflected>& asset, const std::string&) {
-    if (!asset) return std::string();
-    assets.push_back(asset);
-    return std::string(kCopiedAssetPrefix) + std::to_string(assets.size() - 1);
-  };
-  nlohmann::json document = ObjectTreeWriter::Write(original, externalId, assetWriter);
-
-  Scene* scene = parent ? parent->GetScene() : &world.GetActiveScene();
-  ReadContext context("copy of " + original.GetName());
-  for (auto& [id, object] : external) context.DefineObject(id, object);
-  context.assetLoader = [&assets](std::string_view path, const TypeInfo*,
-                                  ReadContext&) -> std::shared_ptr<Reflected> {
-    std::size_t index = std::stoul(std::string(path.substr(kCopiedAssetPrefix.size())));
-    return index < assets.size() ? assets[index] : nullptr;
-  };
-
-  world.BeginConstruction();
-  std::vector<GameObject*> roots = ObjectTreeReader::Read(world, *scene, document, context);
-  GameObject* copy = roots.empty() ? nullptr : roots.front();
-  if (copy) {
-    copy->SetName(original.GetName() + "(Clone)");
-    if (parent) copy->GetTransform().SetParent(&parent->GetTransform(), false);
-    copy->GetTransform().SetPosition(position);
-    copy->GetTransform().SetRotation(rotation);
-  }
-  world.EndConstruction(roots);
-  return copy;
+  return InstanceCopier(original).Instantiate(position, rotation, parent);
 }
 
 }  // namespace engine

@@ -32,7 +32,8 @@ class ObjectTreeWriter {
 
 // Copies an object tree: every component with its field values, references inside the
 // tree pointing to the copy, references outside it kept. The copy's Awake and OnEnable run
-// before this returns. Component types must be registered.
+// before this returns. Component types must be registered. For many copies of one
+// original, InstanceCopier writes it out only once.
 GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
                         const glm::quat& rotation, GameObject* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "engine/core/Behaviour.h"
 
+#include <atomic>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -7,9 +9,18 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
+namespace {
+std::atomic<std::uint64_t> g_enabledChanges{1};
+}  // namespace
+
+std::uint64_t Behaviour::EnabledChanges() {
+  return g_enabledChanges.load(std::memory_order_relaxed);
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
+  g_enabledChanges.fetch_add(1, std::memory_order_relaxed);
   // Only started behaviours run callbacks, and only those are registered with a world yet.
   if (m_started) GetGameObject().GetWorld().RefreshRunning(*this);
   if (m_awoken && GetGameObject().IsActiveInHierarchy()) {

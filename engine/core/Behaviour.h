@@ -18,6 +18,9 @@ class Behaviour : public Component {
 
   bool IsEnabled() const { return m_enabled; }
   void SetEnabled(bool enabled);
+  // Counts SetEnabled calls that changed a flag, in any world: values derived from which
+  // behaviours are enabled (the UI's combined canvas groups) are kept until it moves on.
+  static std::uint64_t EnabledChanges();
   // Enabled, and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
 

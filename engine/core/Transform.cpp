@@ -1,10 +1,19 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> g_hierarchyChanges{1};
+}  // namespace
+
+std::uint64_t Transform::HierarchyChanges() {
+  return g_hierarchyChanges.load(std::memory_order_relaxed);
+}
 
 // Each cached value is computed exactly as it would be without the cache, so results do not
 // depend on when they were asked for. A parent's value is brought up to date before its
@@ -96,6 +105,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   m_parent = parent;
   if (parent) parent->m_children.push_back(this);
+  g_hierarchyChanges.fetch_add(1, std::memory_order_relaxed);
   if (worldPositionStays) {
     SetPosition(position);
     SetRotation(rotation);
@@ -110,6 +120,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::DetachFromParent() {
   if (!m_parent) return;
+  g_hierarchyChanges.fetch_add(1, std::memory_order_relaxed);
   auto& siblings = m_parent->m_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   m_parent = nullptr;

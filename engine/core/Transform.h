@@ -54,6 +54,9 @@ class Transform final : public Component {
   void Translate(const glm::vec3& worldOffset) { SetPosition(GetPosition() + worldOffset); }
 
   Transform* GetParent() const { return m_parent; }
+  // Counts changes of any parent, in any world: values derived from an object's ancestors
+  // (the UI's combined canvas groups) are kept until it moves on.
+  static std::uint64_t HierarchyChanges();
   // Keeps the world position, rotation and scale by default, like moving an object in an editor.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   const std::vector<Transform*>& GetChildren() const { return m_children; }

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/Behaviour.h"
@@ -40,8 +41,18 @@ World::~World() {
     if (!object->GetTransform().GetParent()) roots.push_back(object.get());
   for (GameObject* root : roots) DestroyNow(*root);
   m_objects.clear();
-  while (!m_services.empty()) m_services.pop_back();  // newest first
+  while (!m_services.empty()) {  // newest first
+    auto [slot, service] = std::move(m_services.back());
+    m_services.pop_back();
+    m_serviceSlots[slot] = nullptr;
+    service.reset();
+  }
   if (g_current == this) g_current = m_previous;
+}
+
+std::size_t World::NextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 World& World::Current() {

@@ -104,17 +104,19 @@ class World {
   // with T(World&) and destroyed with the world, after its objects.
   template <class T>
   T& GetService() {
-    for (auto& [type, service] : m_services)
-      if (type == std::type_index(typeid(T))) return *static_cast<T*>(service.get());
+    const std::size_t slot = ServiceSlot<T>();
+    if (slot < m_serviceSlots.size() && m_serviceSlots[slot])
+      return *static_cast<T*>(m_serviceSlots[slot]);
     auto created = std::make_shared<T>(*this);
-    m_services.emplace_back(std::type_index(typeid(T)), created);
+    if (slot >= m_serviceSlots.size()) m_serviceSlots.resize(slot + 1, nullptr);
+    m_serviceSlots[slot] = created.get();
+    m_services.emplace_back(slot, created);
     return *created;
   }
   template <class T>
   T* FindService() const {
-    for (auto& [type, service] : m_services)
-      if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
-    return nullptr;
+    const std::size_t slot = ServiceSlot<T>();
+    return slot < m_serviceSlots.size() ? static_cast<T*>(m_serviceSlots[slot]) : nullptr;
   }
 
   std::size_t BehaviourCount() const { return m_behaviourCount; }
@@ -146,6 +148,14 @@ class World {
   void DestroyComponentNow(Component& component);
   void CompactBehaviours();
   void MoveToScene(GameObject& object, Scene& scene);
+  // Services are looked up every frame: each service type gets a process-wide slot number
+  // on first use, so that a lookup is an index instead of a walk comparing type names.
+  static std::size_t NextServiceSlot();
+  template <class T>
+  static std::size_t ServiceSlot() {
+    static const std::size_t slot = NextServiceSlot();
+    return slot;
+  }
 
   TimeState m_time;
   RoutineScheduler m_routines;
@@ -167,7 +177,8 @@ class World {
   int m_constructionDepth = 0;
   Event<> m_physicsStepped;
   Event<> m_lateFrame;
-  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> m_services;
+  std::vector<std::pair<std::size_t, std::shared_ptr<void>>> m_services;  // (slot, service)
+  std::vector<void*> m_serviceSlots;  // by slot; null where this world has none
   World* m_previous = nullptr;
 };
 

@@ -14,26 +14,13 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
   type.Field("Size", &BoxCollider::m_size);
 }
 
-ColliderShape BoxCollider::GetWorldShape() const {
+ColliderShape BoxCollider::ComputeWorldShape() const {
   const Transform& transform = GetTransform();
-  if (m_shapeVersion == transform.GetWorldVersion() && m_shapeSize == m_size &&
-      m_shapeCenter == GetCenter())
-    return m_shape;
   // A scaled child of a rotated parent would be sheared; like other engines we keep the box
   // a box, sized by the lossy scale along its own axes.
   glm::vec3 halfExtents = glm::abs(m_size * transform.GetLossyScale()) * 0.5f;
-  m_shape = ColliderShape::Box(transform.TransformPoint(GetCenter()), transform.GetRotation(),
-                               halfExtents);
-  m_bounds = geometry::Bounds(m_shape);
-  m_shapeSize = m_size;
-  m_shapeCenter = GetCenter();
-  m_shapeVersion = transform.GetWorldVersion();
-  return m_shape;
-}
-
-Aabb BoxCollider::GetBounds() const {
-  GetWorldShape();  // brings the cached shape and its bounds up to date
-  return m_bounds;
+  return ColliderShape::Box(transform.TransformPoint(GetCenter()), transform.GetRotation(),
+                            halfExtents);
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
       .Field("Direction", &CapsuleCollider::m_direction);
 }
 
-ColliderShape CapsuleCollider::GetWorldShape() const {
+ColliderShape CapsuleCollider::ComputeWorldShape() const {
   const Transform& transform = GetTransform();
   int along = std::clamp(static_cast<int>(m_direction), 0, 2);
   glm::vec3 scale = glm::abs(transform.GetLossyScale());

@@ -18,7 +18,11 @@ class CapsuleCollider final : public Collider {
   Direction GetDirection() const { return m_direction; }
   void SetDirection(Direction direction) { m_direction = direction; }
 
-  ColliderShape GetWorldShape() const override;
+ protected:
+  ColliderShape ComputeWorldShape() const override;
+  glm::vec4 ShapeSettings() const override {
+    return glm::vec4(m_radius, m_height, static_cast<float>(m_direction), 0.0f);
+  }
 
  private:
   float m_radius = 0.5f;  // metres, local

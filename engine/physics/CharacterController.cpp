@@ -40,7 +40,7 @@ void CharacterController::Reflect(TypeBuilder<CharacterController>& type) {
       .Field("SlopeLimit", &CharacterController::m_slopeLimit);
 }
 
-ColliderShape CharacterController::GetWorldShape() const {
+ColliderShape CharacterController::ComputeWorldShape() const {
   const Transform& transform = GetTransform();
   glm::vec3 scale = glm::abs(transform.GetLossyScale());
   float radius = std::abs(m_radius) * std::max(scale.x, scale.z);

@@ -32,8 +32,11 @@ class CharacterController final : public Collider {
   float GetSlopeLimit() const { return m_slopeLimit; }
   void SetSlopeLimit(float degrees) { m_slopeLimit = degrees; }
 
-  ColliderShape GetWorldShape() const override;
+ protected:
+  ColliderShape ComputeWorldShape() const override;
+  glm::vec4 ShapeSettings() const override { return glm::vec4(m_radius, m_height, 0.0f, 0.0f); }
 
+ public:
  private:
   float m_radius = 0.5f;      // metres, local
   float m_height = 2.0f;      // metres, local, end to end

@@ -1,7 +1,11 @@
 #include "engine/physics/Collider.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -9,6 +13,27 @@
 KOVRAIL_REGISTER_TYPE(engine::Collider, "Engine.Collider", void)
 
 namespace engine {
+
+namespace {
+
+// Bit for bit: a kept value is used only where a new computation would give the very same
+// bits. Word by word with an early exit, since a moving collider differs in its first words.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
+  const auto* x = reinterpret_cast<const unsigned char*>(&a);
+  const auto* y = reinterpret_cast<const unsigned char*>(&b);
+  for (std::size_t i = 0; i < sizeof(T); i += sizeof(std::uint32_t)) {
+    std::uint32_t u;
+    std::uint32_t v;
+    std::memcpy(&u, x + i, sizeof(u));
+    std::memcpy(&v, y + i, sizeof(v));
+    if (u != v) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void Collider::Reflect(TypeBuilder<Collider>& type) {
   type.Field("IsTrigger", &Collider::m_isTrigger).Field("Center", &Collider::m_center);
@@ -20,7 +45,26 @@ const std::string& Collider::GetTag() const { return GetGameObject().GetTag(); }
 
 bool Collider::CompareTag(std::string_view tag) const { return GetGameObject().CompareTag(tag); }
 
-Aabb Collider::GetBounds() const { return geometry::Bounds(GetWorldShape()); }
+void Collider::Refresh() const {
+  const Transform& transform = GetGameObject().GetTransform();
+  const std::uint64_t version = transform.GetWorldVersion();
+  const glm::vec4 settings = ShapeSettings();
+  if (m_shapeWorldVersion == version && SameBits(m_shapeCenter, m_center) &&
+      SameBits(m_shapeSettings, settings))
+    return;
+  const ColliderShape shape = ComputeWorldShape();
+  static_assert(sizeof(ColliderShape) == 64, "compared as bits: must have no padding");
+  const bool changed = !SameBits(shape, m_shape);
+  if (changed) {
+    m_shape = shape;
+    m_bounds = geometry::Bounds(m_shape);
+    ++m_shapeRevision;
+  }
+  // Read after the computation: it brings the transform's world values up to date.
+  m_shapeWorldVersion = transform.GetWorldVersion();
+  m_shapeCenter = m_center;
+  m_shapeSettings = settings;
+}
 
 glm::vec3 Collider::ClosestPoint(const glm::vec3& point) const {
   return geometry::ClosestPoint(GetWorldShape(), point);

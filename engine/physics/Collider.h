@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
@@ -32,10 +34,17 @@ class Collider : public Behaviour {
   const std::string& GetTag() const;
   bool CompareTag(std::string_view tag) const;
 
-  // The volume in world space now.
-  virtual ColliderShape GetWorldShape() const = 0;
+  // The volume in world space now. It is kept while the transform and the settings stay as
+  // they were (overlap probes and the trigger step ask every collider, and most stand still).
+  const ColliderShape& GetWorldShape() const {
+    Refresh();
+    return m_shape;
+  }
   // The world-space box around the volume; queries test it before the exact shape.
-  virtual Aabb GetBounds() const;
+  const Aabb& GetBounds() const {
+    Refresh();
+    return m_bounds;
+  }
   // The point of the volume nearest to `point` (the point itself when inside).
   glm::vec3 ClosestPoint(const glm::vec3& point) const;
 
@@ -46,14 +55,34 @@ class Collider : public Behaviour {
   Collider() = default;
   // The physics it is registered with; null while not registered.
   PhysicsWorld* GetPhysicsWorld() const { return m_physics; }
+  // The volume from the transform and the settings as they are now.
+  virtual ColliderShape ComputeWorldShape() const = 0;
+  // The settings besides the centre that ComputeWorldShape reads (a size, radius, height or
+  // direction); the kept volume is stale when they differ from those it was made with.
+  virtual glm::vec4 ShapeSettings() const = 0;
 
  private:
   // Registration follows the enabled state; final so that no subclass can skip it.
   void OnEnable() final;
   void OnDisable() final;
 
+  // Brings m_shape and m_bounds up to date.
+  void Refresh() const;
+
   bool m_isTrigger = false;
   glm::vec3 m_center{0.0f};
+
+  mutable std::uint64_t m_shapeWorldVersion = 0;  // of the transform; 0 before the first
+  mutable glm::vec3 m_shapeCenter{0.0f};
+  mutable glm::vec4 m_shapeSettings{0.0f};
+  mutable ColliderShape m_shape{};
+  mutable Aabb m_bounds{};
+  // Counts the changes of m_shape, so that the trigger step can tell colliders that moved.
+  mutable std::uint64_t m_shapeRevision = 1;
+  // The trigger step's view of this collider as of its last evaluation.
+  std::uint64_t m_stepRevision = 0;  // 0: not evaluated since it was registered
+  bool m_stepTrigger = false;
+  bool m_stepMoved = true;
 
   PhysicsWorld* m_physics = nullptr;
   std::size_t m_registryIndex = 0;

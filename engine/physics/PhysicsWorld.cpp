@@ -56,6 +56,7 @@ void PhysicsWorld::Register(Collider& collider) {
   if (collider.m_physics) return;
   collider.m_physics = this;
   collider.m_registryIndex = m_colliders.size();
+  collider.m_stepRevision = 0;  // its pairs are tested in the next evaluation
   m_colliders.push_back(&collider);
 }
 
@@ -173,38 +174,84 @@ void PhysicsWorld::UpdateTriggers() {
 void PhysicsWorld::BuildCache() {
   m_cache.clear();
   for (Collider* collider : m_colliders) {
+    const ColliderShape& shape = collider->GetWorldShape();
+    const bool trigger = collider->IsTrigger();
+    const bool moved =
+        collider->m_stepRevision != collider->m_shapeRevision || collider->m_stepTrigger != trigger;
+    collider->m_stepRevision = collider->m_shapeRevision;
+    collider->m_stepTrigger = trigger;
+    collider->m_stepMoved = moved;
     m_cache.push_back(CacheEntry{collider, collider->GetInstanceId(), &collider->GetGameObject(),
-                                 collider->GetWorldShape(), collider->GetBounds(),
-                                 collider->IsTrigger()});
+                                 &shape, collider->GetBounds(), trigger, moved});
   }
+}
+
+void PhysicsWorld::SortAlong(int axis) {
+  auto before = [&](std::uint32_t x, std::uint32_t y) {
+    return m_cache[x].bounds.min[axis] < m_cache[y].bounds.min[axis];
+  };
+  // Between steps colliders move little, so the last order is nearly sorted already and an
+  // insertion sort finishes in about one pass; any permutation of the entries is a valid start.
+  // When too much has changed it gives way to a full sort.
+  if (m_order.size() == m_cache.size()) {
+    std::size_t budget = 4 * m_order.size() + 16;
+    bool sorted = true;
+    for (std::size_t i = 1; i < m_order.size() && sorted; ++i) {
+      const std::uint32_t moving = m_order[i];
+      std::size_t j = i;
+      for (; j > 0 && before(moving, m_order[j - 1]); --j) {
+        m_order[j] = m_order[j - 1];
+        if (--budget == 0) {
+          sorted = false;
+          break;
+        }
+      }
+      m_order[j] = moving;
+    }
+    if (sorted) return;
+  }
+  m_order.resize(m_cache.size());
+  for (std::uint32_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+  std::sort(m_order.begin(), m_order.end(), before);
 }
 
 void PhysicsWorld::FindOverlappingPairs() {
   if (m_cache.size() < 2) return;
   const int axis = WidestAxis(m_cache);
-  m_order.resize(m_cache.size());
-  for (std::uint32_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
-  std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t x, std::uint32_t y) {
-    return m_cache[x].bounds.min[axis] < m_cache[y].bounds.min[axis];
-  });
+  SortAlong(axis);
   for (std::size_t i = 0; i < m_order.size(); ++i) {
     const CacheEntry& a = m_cache[m_order[i]];
     for (std::size_t j = i + 1; j < m_order.size(); ++j) {
       const CacheEntry& b = m_cache[m_order[j]];
       if (b.bounds.min[axis] > a.bounds.max[axis]) break;
+      if (!a.moved && !b.moved) continue;  // known: see KeepStillContacts
       if (!a.trigger && !b.trigger) continue;
       if (a.object == b.object) continue;  // parts of one object never trigger each other
       if (!a.bounds.Overlaps(b.bounds)) continue;
-      if (!geometry::Overlaps(a.shape, b.shape)) continue;
+      if (!geometry::Overlaps(*a.shape, *b.shape)) continue;
       if (a.id < b.id)
         m_found.push_back(Found{a.id, b.id, a.collider, b.collider});
       else
         m_found.push_back(Found{b.id, a.id, b.collider, a.collider});
     }
   }
+  KeepStillContacts();
   std::sort(m_found.begin(), m_found.end(), [](const Found& x, const Found& y) {
     return KeyLess(x.first, x.second, y.first, y.second);
   });
+}
+
+void PhysicsWorld::KeepStillContacts() {
+  // The contacts are exactly the overlapping pairs of the last evaluation (a collider that
+  // left since took its pairs along, one that came back counts as moved), so a pair of two
+  // colliders that did not change gives the same answer without a test.
+  for (const Contact& contact : m_contacts) {
+    Collider* a = contact.a.Get();
+    Collider* b = contact.b.Get();
+    if (!a || !b || a->m_physics != this || b->m_physics != this) continue;
+    if (a->m_stepMoved || b->m_stepMoved) continue;
+    m_found.push_back(Found{contact.first, contact.second, a, b});
+  }
 }
 
 void PhysicsWorld::MergeContacts() {

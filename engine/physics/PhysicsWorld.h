@@ -81,9 +81,10 @@ class PhysicsWorld {
     Collider* collider;
     std::uint64_t id;
     const GameObject* object;
-    ColliderShape shape;
+    const ColliderShape* shape;  // the collider's kept volume; nothing runs that could change it
     Aabb bounds;
     bool trigger;
+    bool moved;  // volume or trigger flag changed since the last evaluation (or new)
   };
   struct Found {
     std::uint64_t first;
@@ -99,7 +100,11 @@ class PhysicsWorld {
                          std::vector<ColliderShape>& out) const;
 
   void BuildCache();
+  // Orders m_order (indices into m_cache) by the lower edge of the bounds along the axis.
+  void SortAlong(int axis);
   void FindOverlappingPairs();
+  // Pairs in contact whose colliders both stayed as they were overlap still.
+  void KeepStillContacts();
   void MergeContacts();
   Contact* FindContact(Key key);
   const Contact* FindContact(Key key) const;
@@ -115,7 +120,7 @@ class PhysicsWorld {
 
   // Reused between steps so that evaluation does not allocate once warm.
   std::vector<CacheEntry> m_cache;
-  std::vector<std::uint32_t> m_order;
+  std::vector<std::uint32_t> m_order;  // kept between steps: see SortAlong
   std::vector<Found> m_found;
   std::vector<Contact> m_nextContacts;
   std::vector<Contact> m_exits;

@@ -14,7 +14,7 @@ void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
   type.Field("Radius", &SphereCollider::m_radius);
 }
 
-ColliderShape SphereCollider::GetWorldShape() const {
+ColliderShape SphereCollider::ComputeWorldShape() const {
   const Transform& transform = GetTransform();
   glm::vec3 scale = glm::abs(transform.GetLossyScale());
   float factor = std::max({scale.x, scale.y, scale.z});

@@ -11,7 +11,9 @@ class SphereCollider final : public Collider {
   float GetRadius() const { return m_radius; }
   void SetRadius(float radius) { m_radius = radius; }
 
-  ColliderShape GetWorldShape() const override;
+ protected:
+  ColliderShape ComputeWorldShape() const override;
+  glm::vec4 ShapeSettings() const override { return glm::vec4(m_radius, 0.0f, 0.0f, 0.0f); }
 
  private:
   float m_radius = 0.5f;  // metres, local

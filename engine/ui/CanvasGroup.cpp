@@ -1,9 +1,11 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 KOVRAIL_REGISTER_TYPE(engine::CanvasGroup, "Engine.CanvasGroup", void)
 
@@ -16,7 +18,46 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& type) {
       .Field("ignoreParentGroups", &CanvasGroup::m_ignoreParentGroups);
 }
 
-void CanvasGroup::SetAlpha(float alpha) { m_alpha = std::clamp(alpha, 0.0f, 1.0f); }
+namespace {
+// Fields read from authored data land before Awake, which counts as a change too.
+std::atomic<std::uint64_t> g_groupChanges{1};
+void GroupChanged() { g_groupChanges.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+CanvasGroup::CanvasGroup() { GroupChanged(); }
+
+CanvasGroup::~CanvasGroup() { GroupChanged(); }
+
+void CanvasGroup::SetAlpha(float alpha) {
+  m_alpha = std::clamp(alpha, 0.0f, 1.0f);
+  GroupChanged();
+}
+
+void CanvasGroup::SetInteractable(bool interactable) {
+  m_interactable = interactable;
+  GroupChanged();
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool blocks) {
+  m_blocksRaycasts = blocks;
+  GroupChanged();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
+  m_ignoreParentGroups = ignore;
+  GroupChanged();
+}
+
+void CanvasGroup::Awake() { GroupChanged(); }
+
+void CanvasGroup::OnEnable() { GroupChanged(); }
+
+void CanvasGroup::OnDisable() { GroupChanged(); }
+
+CanvasGroup::Key CanvasGroup::CurrentKey() {
+  return Key{g_groupChanges.load(std::memory_order_relaxed), Behaviour::EnabledChanges(),
+             Transform::HierarchyChanges()};
+}
 
 CanvasGroup::State CanvasGroup::Effective(const GameObject& object) {
   State state;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 
@@ -19,19 +21,34 @@ class CanvasGroup : public Behaviour {
     bool blocksRaycasts = true;
   };
 
-  CanvasGroup() = default;
+  CanvasGroup();
+  ~CanvasGroup() override;
 
   float GetAlpha() const { return m_alpha; }
   void SetAlpha(float alpha);  // clamped to [0, 1]
   bool IsInteractable() const { return m_interactable; }
-  void SetInteractable(bool interactable) { m_interactable = interactable; }
+  void SetInteractable(bool interactable);
   bool GetBlocksRaycasts() const { return m_blocksRaycasts; }
-  void SetBlocksRaycasts(bool blocks) { m_blocksRaycasts = blocks; }
+  void SetBlocksRaycasts(bool blocks);
   bool GetIgnoreParentGroups() const { return m_ignoreParentGroups; }
-  void SetIgnoreParentGroups(bool ignore) { m_ignoreParentGroups = ignore; }
+  void SetIgnoreParentGroups(bool ignore);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // The combined effect of the enabled groups on an object and its parents.
   static State Effective(const GameObject& object);
+
+  // What Effective depends on besides the object: groups made, destroyed, changed, enabled
+  // or disabled, and parents changed. While the key is the same, so is every Effective.
+  struct Key {
+    std::uint64_t groups = 0;
+    std::uint64_t enabled = 0;
+    std::uint64_t hierarchy = 0;
+    bool operator==(const Key&) const = default;
+  };
+  static Key CurrentKey();
 
  private:
   float m_alpha = 1.0f;

@@ -38,7 +38,13 @@ void Selectable::SetTargetGraphic(Graphic* graphic) {
 }
 
 bool Selectable::IsInteractable() const {
-  return m_interactable && CanvasGroup::Effective(GetGameObject()).interactable;
+  if (!m_interactable) return false;
+  const CanvasGroup::Key key = CanvasGroup::CurrentKey();
+  if (!(key == m_groupKey)) {
+    m_groupInteractable = CanvasGroup::Effective(GetGameObject()).interactable;
+    m_groupKey = key;
+  }
+  return m_groupInteractable;
 }
 
 Selectable::SelectionState Selectable::GetCurrentState() const {

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/MathTypes.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventInterfaces.h"
 
 namespace engine {
@@ -72,6 +73,9 @@ class Selectable : public Behaviour,
   ColorBlock m_colors;
   bool m_pointerDown = false;
   bool m_pointerInside = false;
+  // The groups' verdict, asked every frame by the tint: kept while nothing it depends on moved.
+  mutable CanvasGroup::Key m_groupKey{};
+  mutable bool m_groupInteractable = true;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/InstanceCopier.h"
 #include "engine/assets/ObjectTreeReader.h"
 #include "engine/assets/ObjectTreeWriter.h"
 #include "engine/assets/TypeRegistry.h"
@@ -176,6 +177,45 @@ TEST(ObjectTree, InstantiateCopiesFieldsAndRemapsInternalReferences) {
   EXPECT_EQ(copyPart->palette.Get(), palette.get()) << "assets without a file survive the copy";
   EXPECT_FLOAT_EQ(copyPart->partner->GetTransform().GetPosition().x, 100.0f);
   EXPECT_FLOAT_EQ(copyPart->partner->GetTransform().GetPosition().z, 5.0f);
+}
+
+TEST(ObjectTree, ACopierMakesIndependentCopiesAndNoticesDestroyedOutsideObjects) {
+  testing_support::TestWorld t;
+  auto* outside = t.Create("outside");
+  auto* root = t.Create("root");
+  auto* child = t.Create("child");
+  child->GetTransform().SetParent(&root->GetTransform());
+  auto* rootPart = root->AddComponent<treetest::Part>();
+  rootPart->partner = child->AddComponent<treetest::Part>();
+  rootPart->target = outside;
+  rootPart->count = 7;
+  auto* holder = t.Create("holder");
+
+  engine::InstanceCopier copier(*root);
+  GameObject* first = copier.Instantiate({1, 0, 0}, glm::quat(1, 0, 0, 0), holder);
+  GameObject* second = copier.Instantiate({2, 0, 0}, glm::quat(1, 0, 0, 0));
+  ASSERT_TRUE(first && second);
+  auto* a = first->GetComponent<treetest::Part>();
+  auto* b = second->GetComponent<treetest::Part>();
+  EXPECT_EQ(first->GetName(), "root(Clone)");
+  EXPECT_EQ(first->GetTransform().GetParent(), &holder->GetTransform());
+  EXPECT_FLOAT_EQ(second->GetTransform().GetPosition().x, 2.0f);
+  EXPECT_EQ(b->count, 7);
+  EXPECT_EQ(b->awakeCount, 1);
+  EXPECT_TRUE(a->partner->GetTransform().IsChildOf(first->GetTransform()));
+  EXPECT_TRUE(b->partner->GetTransform().IsChildOf(second->GetTransform()));
+  EXPECT_EQ(b->target.Get(), outside);
+
+  t.world.Destroy(outside);
+  t.Frame();
+  GameObject* third = copier.Instantiate({3, 0, 0}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->GetComponent<treetest::Part>()->target.Get(), nullptr);
+  EXPECT_EQ(third->GetComponent<treetest::Part>()->count, 7);
+
+  t.world.Destroy(root);
+  t.Frame();
+  EXPECT_EQ(copier.Instantiate({4, 0, 0}, glm::quat(1, 0, 0, 0)), nullptr);
 }
 
 TEST(TypeRegistry, FindsByFullNameIgnoringCaseAndKnowsBases) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/ITriggerReceiver.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
@@ -167,6 +169,126 @@ TEST(Triggers, DisabledReceiversHearNothing) {
   t.MoveBall(0);
   t.Frame();
   EXPECT_THAT(journal, ElementsAre("Zone enter Ball"));
+}
+
+// Pairs of colliders that stand still keep their last answer without a test; each of these
+// changes leaves the transforms' own positions alone but must still be seen.
+TEST(Triggers, ChangesOtherThanMovingTheObjectReachStillPairs) {
+  struct Case {
+    const char* what;
+    std::function<void(Zone&)> change;
+  };
+  const Case cases[] = {
+      {"box size",
+       [](Zone& t) {
+         t.zone->SetSize({0.1f, 0.1f, 0.1f});
+       }},
+      {"sphere radius", [](Zone& t) { t.ball->SetRadius(0.01f); }},
+      {"centre offset",
+       [](Zone& t) {
+         t.ball->SetCenter({9, 0, 0});
+       }},
+      {"scale",
+       [](Zone& t) {
+         t.zone->GetTransform().SetLocalScale({0.05f, 0.05f, 0.05f});
+       }},
+      {"parent moved",
+       [](Zone& t) {
+         GameObject* holder = t.Create("Holder");
+         t.ball->GetTransform().SetParent(&holder->GetTransform());
+         t.Frame();  // reparenting keeps the world place: still in contact
+         holder->GetTransform().SetPosition({20, 0, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;
+    Zone t(journal);
+    t.MoveBall(1.2f);
+    t.Frames(3);
+    ASSERT_THAT(journal, ElementsAre("Zone enter Ball", "Ball enter Zone"));
+    journal.clear();
+    c.change(t);
+    t.Frame();
+    EXPECT_THAT(journal, ElementsAre("Zone exit Ball", "Ball exit Zone"));
+  }
+}
+
+TEST(Triggers, StillPairsKeepTheirContactAcrossOtherMoversAndReturns) {
+  Journal journal;
+  Zone t(journal);
+  t.MoveBall(1.2f);
+  SphereCollider* other = t.Sphere("Other", {30, 0, 0}, 0.5f);
+  t.Frames(2);
+  journal.clear();
+  for (float x : {0.5f, 0.0f, -0.5f}) {  // a third collider passes through the zone
+    other->GetTransform().SetPosition({x, 0, 0});
+    t.Frame();
+  }
+  other->GetTransform().SetPosition({30, 0, 0});
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone enter Other", "Zone exit Other"));
+  EXPECT_TRUE(t.world.GetService<PhysicsWorld>().AreInContact(*t.zone, *t.ball));
+
+  // Switched off and on again without moving: the pair ends and begins again.
+  journal.clear();
+  t.ball->SetEnabled(false);
+  t.ball->SetEnabled(true);
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone exit Ball", "Ball exit Zone", "Zone enter Ball",
+                                   "Ball enter Zone"));
+}
+
+// The volume worked out here from the transform (unit scale), without anything kept.
+ColliderShape FreshShape(const Collider& collider) {
+  const Transform& transform = collider.GetTransform();
+  const glm::vec3 center = transform.TransformPoint(collider.GetCenter());
+  if (auto* box = dynamic_cast<const BoxCollider*>(&collider))
+    return ColliderShape::Box(center, transform.GetRotation(), box->GetSize() * 0.5f);
+  return ColliderShape::Sphere(center, static_cast<const SphereCollider&>(collider).GetRadius());
+}
+
+// The contacts after every step must be exactly the pairs that overlap then, however few of
+// the colliders moved, grew or switched between solid and trigger.
+TEST(Triggers, ContactsMatchABruteForceCheckWhileSomeCollidersChange) {
+  PhysicsScene t;
+  RandomGenerator random(7);
+  std::vector<Collider*> colliders;
+  for (int i = 0; i < 40; ++i) {
+    glm::vec3 at{random.Range(-6.0f, 6.0f), random.Range(-1.0f, 1.0f), random.Range(-6.0f, 6.0f)};
+    Collider* collider = i % 2 ? static_cast<Collider*>(t.Box("B", at, glm::vec3(1.5f), 30.0f * i))
+                               : t.Sphere("S", at, 0.8f);
+    collider->SetTrigger(i % 3 == 0);
+    colliders.push_back(collider);
+  }
+  auto& physics = t.world.GetService<PhysicsWorld>();
+  for (int step = 0; step < 60; ++step) {
+    for (int change = 0; change < 4; ++change) {
+      Collider* c = colliders[static_cast<std::size_t>(random.Range(0, 40))];
+      switch (random.Range(0, 3)) {
+        case 0:
+          c->GetTransform().Translate({random.Range(-1.0f, 1.0f), 0, random.Range(-1.0f, 1.0f)});
+          break;
+        case 1:
+          c->SetCenter({random.Range(-0.5f, 0.5f), 0, 0});
+          break;
+        default:
+          c->SetTrigger(!c->IsTrigger());
+          break;
+      }
+    }
+    t.Frame();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+      for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+        const Collider& a = *colliders[i];
+        const Collider& b = *colliders[j];
+        bool expected =
+            (a.IsTrigger() || b.IsTrigger()) && geometry::Overlaps(FreshShape(a), FreshShape(b));
+        ASSERT_EQ(physics.AreInContact(a, b), expected)
+            << "step " << step << " pair " << i << "," << j;
+      }
+    }
+  }
 }
 
 TEST(Triggers, NoStepsNoNotifications) {

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
@@ -148,6 +152,58 @@ TEST_F(WidgetTest, TogglesOfAGroupExcludeEachOther) {
   Events().Click({125, 25});
   EXPECT_FALSE(group->AnyTogglesOn());
   EXPECT_EQ(changes.back(), "1:off");
+}
+
+// The tint keeps the groups' verdict between frames; every way a group can come to allow or
+// forbid interaction must still show within a frame.
+TEST_F(WidgetTest, TheDisabledTintFollowsEveryKindOfCanvasGroupChange) {
+  struct Case {
+    const char* what;
+    bool interactable;  // after the change
+    std::function<void(GameObject& canvas, GameObject& panel, CanvasGroup& group)> change;
+  };
+  const Case cases[] = {
+      {"flag cleared", false,
+       [](GameObject&, GameObject&, CanvasGroup& g) { g.SetInteractable(false); }},
+      {"group disabled on an inactive object", true,
+       [](GameObject&, GameObject& panel, CanvasGroup& g) {
+         g.SetInteractable(false);
+         panel.SetActive(false);
+         g.SetEnabled(false);
+         panel.SetActive(true);
+       }},
+      {"moved out from under the group", true,
+       [](GameObject& canvas, GameObject&, CanvasGroup& g) {
+         g.SetInteractable(false);
+         canvas.GetTransform().Find("Panel/Button")->SetParent(&canvas.GetTransform());
+       }},
+      {"new group above", false,
+       [](GameObject& canvas, GameObject&, CanvasGroup&) {
+         canvas.AddComponent<CanvasGroup>()->SetInteractable(false);
+       }},
+      {"group destroyed", true,
+       [](GameObject&, GameObject&, CanvasGroup& g) {
+         g.SetInteractable(false);
+         g.GetGameObject().GetWorld().Destroy(&g);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TestWorld& world = t;
+    GameObject* canvas = MakeCanvas();
+    RectTransform* panel = Place(canvas, "Panel", {0, 0}, {400, 400});
+    auto* group = panel->GetGameObject().AddComponent<CanvasGroup>();
+    auto* button = AddWidget<Button>(&panel->GetGameObject(), "Button", {10, 10}, {50, 20});
+    world.Frames(2);
+    ASSERT_TRUE(button->IsInteractable());
+    c.change(*canvas, panel->GetGameObject(), *group);
+    world.Frames(2);
+    EXPECT_EQ(button->IsInteractable(), c.interactable);
+    EXPECT_EQ(button->GetTargetGraphic()->GetRendererColor(),
+              c.interactable ? button->GetColors().normalColor : button->GetColors().disabledColor);
+    world.world.Destroy(canvas);
+    world.Frame();
+  }
 }
 
 TEST_F(WidgetTest, TheScrollbarStepsItsValueAndFollowsItsHandle) {
