@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -86,6 +87,36 @@ RoutePoint* Neighbour(const RoutePointList& points, const RoutePoint& current,
   const float side = SideOf(direction, candidate->GetPosition() - current.GetPosition());
   if (ahead ? side > 0.0f : side < 0.0f) return candidate;
   return FindById(points, other, false, false, report);
+}
+
+// The projection once the point behind the bogie is known; heads the bogie for the next point
+// once it has passed its target.
+inline glm::vec3 ProjectFrom(const RoutePointList& points, std::uint8_t trainId,
+                             const glm::vec3& desiredPosition, const glm::vec3& direction,
+                             RoutePoint*& currentPoint, const glm::vec3& target,
+                             RoutePoint& behind) {
+  // Onto the straight line through the target along the last segment, not clamped to it. The
+  // projection does not depend on the length of the segment vector, so it is not normalised;
+  // only a segment too short to normalise leaves the bogie at the target.
+  const glm::vec3 along = target - behind.GetPosition();
+  const float lengthSquared = glm::dot(along, along);
+  glm::vec3 projected = target;
+  if (lengthSquared > kSurelyLongSquared || Normalized(along) != glm::vec3(0.0f))
+    projected = target + along * (glm::dot(desiredPosition - target, along) / lengthSquared);
+
+  if (SideOf(direction, target - projected) < 0.0f) {
+    // Past the target: head for the next point (one per call; no re-projection).
+    RoutePoint* ahead = Neighbour(points, *currentPoint, direction, true, true);
+    if (!ahead) return target;
+    currentPoint = ahead;
+    if (behind.GetOccipiedId() == trainId) behind.SetOccipiedId(0);
+    ahead->SetOccipiedId(trainId);
+  }
+  return projected;
+}
+
+inline bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+  return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0;
 }
 
 glm::vec3 WalkDistance(const RoutePointList& points, const RoutePoint& fromPoint,
@@ -223,25 +254,53 @@ glm::vec3 Route::GetProjectedPosition(std::uint8_t trainId, const glm::vec3& des
   const glm::vec3 target = currentPoint->GetPosition();
   RoutePoint* behind = GetPreviousPoint(*currentPoint, direction);
   if (!behind) return target;
+  return ProjectFrom(*_routePoints, trainId, desiredPosition, direction, currentPoint, target,
+                     *behind);
+}
 
-  // Onto the straight line through the target along the last segment, not clamped to it. The
-  // projection does not depend on the length of the segment vector, so it is not normalised;
-  // only a segment too short to normalise leaves the bogie at the target.
-  const glm::vec3 along = target - behind->GetPosition();
-  const float lengthSquared = glm::dot(along, along);
-  glm::vec3 projected = target;
-  if (lengthSquared > kSurelyLongSquared || Normalized(along) != glm::vec3(0.0f))
-    projected = target + along * (glm::dot(desiredPosition - target, along) / lengthSquared);
-
-  if (SideOf(direction, target - projected) < 0.0f) {
-    // Past the target: head for the next point (one per call; no re-projection).
-    RoutePoint* ahead = GetNextPoint(*currentPoint, direction);
-    if (!ahead) return target;
-    currentPoint = ahead;
-    if (behind->GetOccipiedId() == trainId) behind->SetOccipiedId(0);
-    ahead->SetOccipiedId(trainId);
+glm::vec3 Route::GetProjectedPosition(std::uint8_t trainId, const glm::vec3& desiredPosition,
+                                      const glm::vec3& direction, RoutePoint*& currentPoint,
+                                      BogeyPlace& place) {
+  assert(currentPoint && "a bogie always heads for a point");
+  if (place.m_point != currentPoint || place.m_moveCount != _moveCount) {
+    if (!Learn(place, *currentPoint))
+      return GetProjectedPosition(trainId, desiredPosition, direction, currentPoint);
+  } else if (place.m_answered && SameBits(place.m_desired, desiredPosition) &&
+             SameBits(place.m_direction, direction)) {
+    return place.m_projected;
   }
+
+  // The choice GetPreviousPoint makes, on the offsets it would compute.
+  RoutePoint* behind = nullptr;
+  if (place.m_prev)
+    behind = SideOf(direction, place.m_prevOffset) < 0.0f ? place.m_prev : place.m_next;
+  if (!behind) return place.m_target;
+  const glm::vec3 projected = ProjectFrom(*_routePoints, trainId, desiredPosition, direction,
+                                          currentPoint, place.m_target, *behind);
+  // Without a step on to the next point the answer depends on nothing but the two vectors.
+  place.m_answered = currentPoint == place.m_point;
+  place.m_desired = desiredPosition;
+  place.m_direction = direction;
+  place.m_projected = projected;
   return projected;
+}
+
+bool Route::Learn(BogeyPlace& place, RoutePoint& point) const {
+  const RoutePointList& points = *_routePoints;
+  place.m_point = nullptr;
+  place.m_answered = false;
+  RoutePoint* prev = FindById(points, point.PrevPoint, false, false, false);
+  RoutePoint* next = FindById(points, point.NextPoint, false, false, false);
+  if ((!prev && point.PrevPoint != RoutePoint::None) ||
+      (!next && point.NextPoint != RoutePoint::None))
+    return false;
+  place.m_point = &point;
+  place.m_moveCount = _moveCount;
+  place.m_prev = prev;
+  place.m_next = next;
+  place.m_target = point.GetPosition();
+  if (prev) place.m_prevOffset = prev->GetPosition() - place.m_target;
+  return true;
 }
 
 glm::vec3 Route::GetDirectionVector(const glm::vec3& position, const RoutePoint& currentPoint,

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Task.h"
+#include "game/route/BogeyPlace.h"
 #include "game/route/RoutePoint.h"
 
 namespace Kovrail {
@@ -69,6 +70,12 @@ class Route {
   // last point. Constant time.
   glm::vec3 GetProjectedPosition(std::uint8_t trainId, const glm::vec3& desiredPosition,
                                  const glm::vec3& direction, RoutePoint*& currentPoint);
+
+  // The same answer and marks as the call above, for a bogie that keeps `place` from call to
+  // call.
+  glm::vec3 GetProjectedPosition(std::uint8_t trainId, const glm::vec3& desiredPosition,
+                                 const glm::vec3& direction, RoutePoint*& currentPoint,
+                                 BogeyPlace& place);
 
   // Unit vector from `position` to the point ahead of `currentPoint`; (0, 0, 1) at the end
   // of the line. Constant time.
@@ -135,6 +142,9 @@ class Route {
   void Move(const glm::vec3& offset);
 
  private:
+  // Fills `place` for a bogie heading for `point`; false when a link names a point missing
+  // from the list (then the plain search runs, which reports it).
+  bool Learn(BogeyPlace& place, RoutePoint& point) const;
   RoutePoint* FindKindAlong(const std::type_info& kind, std::uint16_t pointId,
                             const glm::vec3& direction, bool forward,
                             std::uint16_t maxIterations) const;

@@ -1,5 +1,7 @@
 #include "game/systems/TrainLighting.h"
 
+#include <cstring>
+
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 
@@ -41,6 +43,12 @@ void TrainLighting::AddObjectToLighting(engine::GameObject& object) {
 
 void TrainLighting::UpdateLights(float newValue) {
   if (!_lightingMatProps) AddObjectToLighting(GetGameObject());
+  // Nothing but this component writes these slots' overrides, and a zone hands the same value
+  // on every physics step while a wagon stands in it: copying the blocks again would change
+  // nothing. Slots added since still need it.
+  if (m_litSlots == _lightingMatProps->size() &&
+      std::memcmp(&newValue, &_currentLightIntensity, sizeof(float)) == 0)
+    return;
   for (MatProp& prop : *_lightingMatProps) {
     engine::Renderer* renderer = prop.renderer.Get();
     if (!renderer) continue;
@@ -48,6 +56,7 @@ void TrainLighting::UpdateLights(float newValue) {
     renderer->SetPropertyBlock(prop.propertyBlock, prop.materialIndex);
   }
   _currentLightIntensity = newValue;
+  m_litSlots = _lightingMatProps->size();
 }
 
 }  // namespace Kovrail

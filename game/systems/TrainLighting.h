@@ -41,6 +41,9 @@ class TrainLighting : public engine::Behaviour, public ITrainLighting {
 
  private:
   bool IsExcluded(const engine::Material& material) const;
+
+  // How many of the slots have been handed _currentLightIntensity (they come first).
+  std::size_t m_litSlots = 0;
 };
 
 }  // namespace Kovrail

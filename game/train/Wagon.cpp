@@ -1,6 +1,7 @@
 #include "game/train/Wagon.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -35,6 +36,11 @@ DoorSide Mirrored(DoorSide side) {
 }
 
 const std::vector<engine::Transform*> kNoEntrances;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -76,6 +82,10 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   firstPoint = spawnPoint;
   secondPoint = spawnPoint;
   m_route = GameManager::Instance ? GameManager::Instance->route.get() : nullptr;
+  m_firstPlace.Reset();
+  m_secondPlace.Reset();
+  m_hasLook = false;
+  m_hasRoll = false;
   if (!m_route)
     engine::Log::Error("Wagon '" + GetGameObject().GetName() + "' has no route to run on");
 
@@ -88,6 +98,9 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   trainDirection = Direction();
   if (engine::Transform* jitter = JitterTransform.Get())
     _JitterOriginalPosition = jitter->GetLocalPosition();
+  m_jitterRestExact = !std::signbit(_JitterOriginalPosition.x) &&
+                      !std::signbit(_JitterOriginalPosition.y) &&
+                      !std::signbit(_JitterOriginalPosition.z);
 
   RoutePointsActions.clear();
   RoutePointsActions.emplace_back(typeid(StationEnd),
@@ -102,7 +115,7 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
 
   const glm::vec3 direction = Direction();
   TrainForce = glm::vec3(0.0f);
-  ProjectBogies(train ? train->Id() : 0, direction);
+  ProjectBogies(train ? train->Id() : 0, direction, m_CachedTransform->Forward());
   TurnBogies(direction, true);
 }
 
@@ -115,9 +128,10 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
 
   if (RoutePoint* leading = LeadingPoint()) ProcessRoutePoint(*leading);
 
-  const glm::vec3 direction = Direction();
+  const glm::vec3 forward = m_CachedTransform->Forward();
+  const glm::vec3 direction = m_isReversed ? -forward : forward;
   TrainForce = t * (trainSpeed / 3.6f) * direction;
-  ProjectBogies(train ? train->Id() : 0, direction);
+  ProjectBogies(train ? train->Id() : 0, direction, forward);
 
   RotateVector = m_FirstBogey - m_SecondBogey;
   RotationCenter = (m_FirstBogey + m_SecondBogey) * 0.5f;
@@ -129,19 +143,34 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
   // Bogies that coincide (both held at the end of the line) give no axis to turn to.
   glm::quat rotation = m_CachedTransform->GetRotation();
   if (glm::dot(RotateVector, RotateVector) > 1e-10f) {
-    const glm::quat target = engine::MathUtils::LookRotation(RotateVector, glm::vec3(0, 1, 0));
-    rotation = engine::MathUtils::RotateTowards(rotation, target, t * trainSpeed);
+    rotation = engine::MathUtils::RotateTowards(rotation, LookAlong(RotateVector), t * trainSpeed);
   }
-  m_CachedTransform->SetPositionAndRotation(position, rotation);
+  // A wagon standing still is set where it already is. Leaving it alone spares its whole
+  // hierarchy (doors, colliders, passengers) from counting as moved; the test is exact only
+  // without a parent, where the world values are the local ones.
+  if (m_CachedTransform->GetParent() ||
+      !SameBits(position, m_CachedTransform->GetLocalPosition()) ||
+      !SameBits(rotation, m_CachedTransform->GetLocalRotation()))
+    m_CachedTransform->SetPositionAndRotation(position, rotation);
 
   if (engine::Transform* jitter = JitterTransform.Get()) {
     const float speedFactor = SpeedModifier.Evaluate(trainSpeedForJitter / 90.0f);
     const float bounce = JitterUpCurve.Evaluate(RandomRotation * 20.0f + time / JitterUpLength) *
                          speedFactor * (JitterUpMaxValue + RandomRotation * 0.01f);
-    jitter->SetLocalPosition(_JitterOriginalPosition + bounce * jitter->Up());
+    // No bounce (a train at rest) adds only zeros, which leave the original position as it is
+    // unless it holds a negative zero.
+    const glm::vec3 lifted = bounce == 0.0f && m_jitterRestExact
+                                 ? _JitterOriginalPosition
+                                 : _JitterOriginalPosition + bounce * jitter->Up();
+    if (!SameBits(lifted, jitter->GetLocalPosition())) jitter->SetLocalPosition(lifted);
     const float roll = std::sin(3.0f * time + RandomRotation) *
                        (JitterMaxAngle + RandomRotation * 0.1f) * speedFactor;
-    jitter->SetLocalRotation(engine::MathUtils::AngleAxis(roll, glm::vec3(0, 0, 1)));
+    if (!m_hasRoll || !SameBits(roll, m_rollAngle)) {
+      m_roll = engine::MathUtils::AngleAxis(roll, glm::vec3(0, 0, 1));
+      m_rollAngle = roll;
+      m_hasRoll = true;
+    }
+    if (!SameBits(m_roll, jitter->GetLocalRotation())) jitter->SetLocalRotation(m_roll);
   }
 
   // The bogies' frames carry nothing but their models: nothing the drive reads sits under
@@ -149,14 +178,24 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
   if (m_drawn.Wanted()) TurnBogies(direction, false);
 }
 
-void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction) {
+void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction,
+                          const glm::vec3& forward) {
   if (!m_route || !firstPoint || !secondPoint) return;
   const glm::vec3 position = m_CachedTransform->GetPosition();
-  const glm::vec3 offset = m_CachedTransform->Forward() * BogeyDistance;
-  m_FirstBogey =
-      m_route->GetProjectedPosition(trainId, position + offset + TrainForce, direction, firstPoint);
+  const glm::vec3 offset = forward * BogeyDistance;
+  m_FirstBogey = m_route->GetProjectedPosition(trainId, position + offset + TrainForce, direction,
+                                               firstPoint, m_firstPlace);
   m_SecondBogey = m_route->GetProjectedPosition(trainId, position - offset + TrainForce, direction,
-                                                secondPoint);
+                                                secondPoint, m_secondPlace);
+}
+
+const glm::quat& Wagon::LookAlong(const glm::vec3& axis) {
+  if (!m_hasLook || !SameBits(axis, m_lookAxis)) {
+    m_look = engine::MathUtils::LookRotation(axis, glm::vec3(0, 1, 0));
+    m_lookAxis = axis;
+    m_hasLook = true;
+  }
+  return m_look;
 }
 
 void Wagon::TurnBogies(const glm::vec3& direction, bool start) {

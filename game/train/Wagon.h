@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/assets/TypeRegistry.h"
@@ -15,6 +16,7 @@
 #include "engine/math/FloatCurve.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameTypes.h"
+#include "game/route/BogeyPlace.h"
 #include "game/world/DrawnWork.h"
 #include "game/world/PassengerPlace.h"
 
@@ -125,7 +127,8 @@ class Wagon : public engine::Behaviour {
   std::vector<engine::Ref<TrainBogey>> _trainBogies;
 
  private:
-  void ProjectBogies(std::uint8_t trainId, const glm::vec3& direction);
+  void ProjectBogies(std::uint8_t trainId, const glm::vec3& direction, const glm::vec3& forward);
+  const glm::quat& LookAlong(const glm::vec3& axis);
   void TurnBogies(const glm::vec3& direction, bool start);
 
   // The drive's route, taken from the game manager at initialisation; it outlives the
@@ -133,6 +136,19 @@ class Wagon : public engine::Behaviour {
   Route* m_route = nullptr;
   // Whether the bogies' turning is seen; the motion itself never depends on it.
   DrawnWork m_drawn;
+  // Each bogie's place on the route, kept between frames.
+  BogeyPlace m_firstPlace;
+  BogeyPlace m_secondPlace;
+  // The last rotation looked up for the bogies' axis: a wagon standing still asks the same.
+  bool m_hasLook = false;
+  glm::vec3 m_lookAxis{0.0f};
+  glm::quat m_look{1.0f, 0.0f, 0.0f, 0.0f};
+  // The same for the body's roll, which stays at zero while the train stands.
+  bool m_hasRoll = false;
+  float m_rollAngle = 0.0f;
+  glm::quat m_roll{1.0f, 0.0f, 0.0f, 0.0f};
+  // Whether a body at rest is exactly at its original position (no negative zero in it).
+  bool m_jitterRestExact = false;
 };
 
 }  // namespace Kovrail
