@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/assets/InstanceCopier.h"
 #include "engine/assets/ObjectTreeWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -16,7 +17,11 @@ PoolSystem::PoolSystem(int objCount, engine::GameObject* _sample) {
   if (!_sample) engine::Log::Error("Pool has no sample object to copy!");
   if (objCount > 0 && _sample) {
     m_members.reserve(static_cast<std::size_t>(objCount));
-    for (int i = 0; i < objCount; ++i) AddObject(*_sample);
+    // One copier for the whole fill: the sample is written out once, not once per copy.
+    engine::InstanceCopier copier(*_sample);
+    for (int i = 0; i < objCount; ++i)
+      Adopt(copier.Instantiate(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                               &Holder()->GetGameObject()));
   }
   sample.Reset(_sample);
   Ready = true;
@@ -33,8 +38,11 @@ engine::Transform* PoolSystem::Holder() {
 }
 
 PoolObject* PoolSystem::AddObject(engine::GameObject& original) {
-  engine::GameObject* copy = engine::Instantiate(
-      original, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &Holder()->GetGameObject());
+  return Adopt(engine::Instantiate(original, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                   &Holder()->GetGameObject()));
+}
+
+PoolObject* PoolSystem::Adopt(engine::GameObject* copy) {
   if (!copy) return nullptr;
   auto* member = copy->AddComponent<PoolObject>();
   member->Initialise(this);

@@ -36,6 +36,8 @@ class PoolSystem {
 
  private:
   PoolObject* AddObject(engine::GameObject& original);
+  // Takes a fresh copy of the sample into the pool, hidden.
+  PoolObject* Adopt(engine::GameObject* copy);
   engine::Transform* Holder();
 
   engine::World* m_world = nullptr;
