@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string_view>
@@ -19,15 +20,20 @@ class Transform final : public Component {
   const glm::vec3& GetLocalPosition() const { return m_localPosition; }
   const glm::quat& GetLocalRotation() const { return m_localRotation; }
   const glm::vec3& GetLocalScale() const { return m_localScale; }
+  // Setting the value a transform already has (bit for bit) changes nothing in or below it,
+  // so its subtree keeps its world values and versions (trains at rest set theirs each frame).
   void SetLocalPosition(const glm::vec3& position) {
+    if (SameBits(position, m_localPosition)) return;
     m_localPosition = position;
     MarkWorldDirty();
   }
   void SetLocalRotation(const glm::quat& rotation) {
+    if (SameBits(rotation, m_localRotation)) return;
     m_localRotation = rotation;
     MarkWorldDirty();
   }
   void SetLocalScale(const glm::vec3& scale) {
+    if (SameBits(scale, m_localScale)) return;
     m_localScale = scale;
     MarkWorldDirty();
   }
@@ -69,6 +75,10 @@ class Transform final : public Component {
   std::size_t GetSiblingIndex() const;
 
  private:
+  template <class T>
+  static bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
   void DetachFromParent();
   // The world values of this transform and all below it are stale. Stops at a transform whose
   // values are all stale already: below a stale value every value is stale too, because a

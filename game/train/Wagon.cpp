@@ -145,24 +145,17 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
   if (glm::dot(RotateVector, RotateVector) > 1e-10f) {
     rotation = engine::MathUtils::RotateTowards(rotation, LookAlong(RotateVector), t * trainSpeed);
   }
-  // A wagon standing still is set where it already is. Leaving it alone spares its whole
-  // hierarchy (doors, colliders, passengers) from counting as moved; the test is exact only
-  // without a parent, where the world values are the local ones.
-  if (m_CachedTransform->GetParent() ||
-      !SameBits(position, m_CachedTransform->GetLocalPosition()) ||
-      !SameBits(rotation, m_CachedTransform->GetLocalRotation()))
-    m_CachedTransform->SetPositionAndRotation(position, rotation);
+  m_CachedTransform->SetPositionAndRotation(position, rotation);
 
   if (engine::Transform* jitter = JitterTransform.Get()) {
     const float speedFactor = SpeedModifier.Evaluate(trainSpeedForJitter / 90.0f);
     const float bounce = JitterUpCurve.Evaluate(RandomRotation * 20.0f + time / JitterUpLength) *
                          speedFactor * (JitterUpMaxValue + RandomRotation * 0.01f);
     // No bounce (a train at rest) adds only zeros, which leave the original position as it is
-    // unless it holds a negative zero.
-    const glm::vec3 lifted = bounce == 0.0f && m_jitterRestExact
+    // unless it holds a negative zero; the body's up direction need not be worked out then.
+    jitter->SetLocalPosition(bounce == 0.0f && m_jitterRestExact
                                  ? _JitterOriginalPosition
-                                 : _JitterOriginalPosition + bounce * jitter->Up();
-    if (!SameBits(lifted, jitter->GetLocalPosition())) jitter->SetLocalPosition(lifted);
+                                 : _JitterOriginalPosition + bounce * jitter->Up());
     const float roll = std::sin(3.0f * time + RandomRotation) *
                        (JitterMaxAngle + RandomRotation * 0.1f) * speedFactor;
     if (!m_hasRoll || !SameBits(roll, m_rollAngle)) {
@@ -170,7 +163,7 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
       m_rollAngle = roll;
       m_hasRoll = true;
     }
-    if (!SameBits(m_roll, jitter->GetLocalRotation())) jitter->SetLocalRotation(m_roll);
+    jitter->SetLocalRotation(m_roll);
   }
 
   // The bogies' frames carry nothing but their models: nothing the drive reads sits under

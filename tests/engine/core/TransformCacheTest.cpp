@@ -121,6 +121,17 @@ TEST(TransformCacheTest, AChangeBelowOrBesideLeavesTheValuesAlone) {
   ExpectWalked(tree.leaf, "leaf moved");
 }
 
+TEST(TransformCacheTest, SettingTheValuesItHasChangesNothingBelow) {
+  Tree tree;
+  ExpectWalked(tree.leaf, "");
+  const std::uint64_t before = tree.leaf.GetWorldVersion();
+  tree.mid.SetLocalPosition(tree.mid.GetLocalPosition());
+  tree.mid.SetLocalRotation(tree.mid.GetLocalRotation());
+  tree.mid.SetLocalScale(tree.mid.GetLocalScale());
+  EXPECT_EQ(tree.leaf.GetWorldVersion(), before);
+  ExpectWalked(tree.leaf, "after the sets");
+}
+
 TEST(TransformCacheTest, ShapesAndBoundsFollowAMovedAncestor) {
   Tree tree;
   auto* box = tree.leaf.GetGameObject().AddComponent<BoxCollider>();
