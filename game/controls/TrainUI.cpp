@@ -117,10 +117,14 @@ void TrainUI::Update() {
 void TrainUI::UpdateDisplay() {
   BaseTrain* train = Train.Get();
   if (!train) return;
-  if (PassengersCountText) PassengersCountText->SetText(std::to_string(train->TotalPassengers));
+  if (PassengersCountText) {
+    const std::int32_t passengers = train->TotalPassengers;
+    PassengersCountText->SetText(
+        _passengersText.For(passengers, [passengers] { return std::to_string(passengers); }));
+  }
   Systems::ITrainARS* ars = _ars.Get();
   if (RealSpeedText) {
-    RealSpeedText->SetText(engine::Format("{0:00}", train->Speed));
+    RealSpeedText->SetText(_speedText.For(train->Speed));
     RealSpeedText->SetColor(ars && ars->IsOverspeeding() ? ARSOverspeedingColor : ARSNormalColor);
   }
   const Signalling::ALSCode code = ars ? ars->CurrentCode() : Signalling::ALSCode::None;

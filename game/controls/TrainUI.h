@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/MathTypes.h"
+#include "game/controls/CachedText.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {
@@ -77,4 +78,6 @@ class TrainUI : public engine::Behaviour {
   engine::Ref<Kovrail::Systems::ITrainARS> _ars;
   engine::Subscription _penaltyAdded;
   engine::Subscription _settingsChanged;
+  Kovrail::WholeNumberText _speedText;
+  Kovrail::CachedText<std::int32_t> _passengersText;
 };

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/ITrainARS.h"
@@ -51,6 +50,7 @@ void ARS_VisualBlock::Start() {
     engine::GameObject& root = train->GetGameObject();
     _trainArs = root.GetComponent<Systems::ITrainARS>();
     _controller = root.GetComponent<Systems::ITrainController>();
+    m_arcadeController = dynamic_cast<Systems::ArcadeController*>(_controller.Get());
     _pneumatic = root.GetComponent<ITrainPneumatic>();
   }
   if (Systems::ITrainARS* ars = _trainArs.Get()) {
@@ -68,7 +68,7 @@ void ARS_VisualBlock::FixedUpdate() {
 void ARS_VisualBlock::ShowSpeed() {
   engine::Text* text = Speedometer.Get();
   const BaseTrain* train = _Train.Get();
-  if (text && train) text->SetText(engine::Format("{0:00}", train->Speed));
+  if (text && train) text->SetText(m_speedText.For(train->Speed));
 }
 
 void ARS_VisualBlock::UpdateIndication() {
@@ -78,8 +78,7 @@ void ARS_VisualBlock::UpdateIndication() {
     const int position = controller->Position();
     SetLamp(LampRK.Get(), std::abs(position) > 1);
     SetLamp(LampLVD.Get(), position != 0);
-    // Only the arcade controller assembles a traction scheme.
-    if (const auto* arcade = dynamic_cast<const Systems::ArcadeController*>(controller)) {
+    if (const Systems::ArcadeController* arcade = m_arcadeController.Get()) {
       SetLamp(LampRP.Get(), !arcade->SchemeAssemblied());
       SetLamp(LampLSN.Get(), !arcade->SchemeAssemblied());
     }

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/controls/CachedText.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ namespace Kovrail {
 class BaseTrain;
 class ITrainPneumatic;
 namespace Systems {
+class ArcadeController;
 class ITrainARS;
 class ITrainController;
 }  // namespace Systems
@@ -62,6 +64,10 @@ class ARS_VisualBlock : public engine::Behaviour {
 
  private:
   engine::Subscription m_codeSubscription;
+  WholeNumberText m_speedText;
+  // The controller again when it is the arcade one, which alone assembles a traction scheme;
+  // found once rather than cast every step.
+  engine::Ref<Systems::ArcadeController> m_arcadeController;
 };
 
 }  // namespace Kovrail

@@ -7,6 +7,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/world/DrawnWork.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Doors_M110, "Kovrail.Doors_M110", Kovrail::TrainDoors)
 
@@ -33,6 +35,14 @@ void Doors_M110::Reflect(engine::TypeBuilder<Doors_M110>& type) {
       .Field("_soundSource", &Doors_M110::_soundSource)
       .Field("_openSound", &Doors_M110::_openSound)
       .Field("_closeSound", &Doors_M110::_closeSound);
+}
+
+void Doors_M110::Start() {
+  TrainDoors::Start();
+  DrawnWork drawn;
+  drawn.Bind(GetGameObject().GetWorld());
+  if (drawn.Wanted()) return;
+  if (engine::Animator* animator = _trainAnimator.Get()) animator->SetEnabled(false);
 }
 
 void Doors_M110::ChangeState(DoorState newState) {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/core/ITrainPneumatic.h"
 #include "game/systems/Manometers.h"
 #include "game/train/BaseTrain.h"
@@ -19,6 +20,7 @@ void Indication::Reflect(engine::TypeBuilder<Indication>& type) {
 }
 
 void Indication::Start() {
+  _drawn.Bind(GetGameObject().GetWorld());
   _Wagon = GetGameObject().GetComponentInParent<HeadWagon>(true);
   Train = _Wagon ? _Wagon->Train() : nullptr;
   TrainPneumatic = Train ? Train->GetGameObject().GetComponent<ITrainPneumatic>() : nullptr;
@@ -29,7 +31,7 @@ void Indication::Start() {
 
 void Indication::Update() {
   const ITrainPneumatic* pneumatic = TrainPneumatic.Get();
-  if (!pneumatic) return;
+  if (!pneumatic || !_drawn.Wanted()) return;
   Manometers::Show(*pneumatic, TrainLineManometer.Get(), TrainLineManometerRotation,
                    BrakeLineManometer.Get(), BrakeLineManometerRotation,
                    BrakeCylinderManometer.Get(), BrakeCylinderManometerRotation);

@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 class BaseTrain;
@@ -15,7 +16,8 @@ class ITrainPneumatic;
 
 namespace Kovrail::Systems {
 
-// The air gauges of an 81-717 cab: train line, brake line and brake cylinder needles.
+// The air gauges of an 81-717 cab: train line, brake line and brake cylinder needles. They
+// only feed the picture, so in a world that nothing draws they stay where they are.
 class Indication : public engine::Behaviour {
   KOVRAIL_TYPE(Indication)
 
@@ -33,6 +35,9 @@ class Indication : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+
+ private:
+  DrawnWork _drawn;
 };
 
 }  // namespace Kovrail::Systems

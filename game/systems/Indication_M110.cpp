@@ -97,7 +97,9 @@ void Indication_M110::Update() {
   const float speed = train->Speed;
   if (engine::Image* bar = _speedometerLine.Get())
     bar->SetFillAmount(std::clamp(speed / kSpeedBarFullScale, 0.0f, 1.0f));
-  const std::string whole = std::to_string(engine::TruncateToInt(speed));
+  const int truncated = engine::TruncateToInt(speed);
+  const std::string& whole =
+      _speedText.For(truncated, [truncated] { return std::to_string(truncated); });
   SetText(_currentSpeedText.Get(), whole);
   SetText(_currentSpeedAlsText.Get(), whole);
   UpdateSpeedometer(speed);

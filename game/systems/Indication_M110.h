@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "game/controls/CachedText.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {
@@ -74,6 +75,7 @@ class Indication_M110 : public engine::Behaviour {
   void UpdateSpeedometer(float speed);
 
   engine::Subscription m_codeSubscription;
+  CachedText<int> _speedText;
 };
 
 }  // namespace Kovrail

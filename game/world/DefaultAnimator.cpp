@@ -46,13 +46,16 @@ void DefaultAnimator::SetIsSitting(bool value) {
 void DefaultAnimator::PlayExtraIdleAnimation() {
   engine::Animator* animator = _animator.Get();
   if (!animator || extraIdleAnimationsTriggers.empty()) return;
+  // Picked also when nothing is drawn, so that the shared random sequence runs as always; but
+  // then no machine would ever play the idle, and setting a trigger by name is the costly part.
   const int pick = engine::Random::Range(0, static_cast<int>(extraIdleAnimationsTriggers.size()));
+  if (!_drawn.Wanted()) return;
   animator->SetTrigger(extraIdleAnimationsTriggers[static_cast<std::size_t>(pick)]);
 }
 
 void DefaultAnimator::OnEnable() {
   // The machine's states only pick the figure's pose; nothing reads them back. Unwatched, it
-  // stands still while its parameters (and the random idle picks) still change as always.
+  // stands still while its walking and sitting parameters still follow the passenger.
   if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(_drawn.Wanted());
 }
 

@@ -50,17 +50,18 @@ void StationClocks::FixedUpdate() {
   }
   if (!GraphicsWorking) return;
   if (engine::Text* interval = m_IntervalClocks.Get()) {
-    interval->SetText(
-        stationIntervalTime >= kBlankAfter
-            ? "    "
-            : engine::Format("{0}.{1:00}", stationIntervalTime / 60, stationIntervalTime % 60));
+    const std::int32_t shown = stationIntervalTime;
+    interval->SetText(m_intervalText.For(shown, [shown]() -> std::string {
+      return shown >= kBlankAfter ? "    " : engine::Format("{0}.{1:00}", shown / 60, shown % 60);
+    }));
   }
   if (engine::Text* timeOfDay = m_TimeClocks.Get()) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    timeOfDay->SetText(
-        engine::Format("{0:00}.{1:00} {2:00}", local.tm_hour, local.tm_min, local.tm_sec));
+    timeOfDay->SetText(m_timeOfDayText.For(seconds, [seconds] {
+      std::tm local{};
+      localtime_r(&seconds, &local);
+      return engine::Format("{0:00}.{1:00} {2:00}", local.tm_hour, local.tm_min, local.tm_sec);
+    }));
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/controls/CachedText.h"
 
 namespace Kovrail {
 
@@ -34,6 +36,10 @@ class StationClocks : public engine::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
+
+ private:
+  CachedText<std::int32_t> m_intervalText;
+  CachedText<std::time_t> m_timeOfDayText;
 };
 
 }  // namespace Kovrail

@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "game/frontend/Settings.h"
 #include "game/train/HeadWagon.h"
@@ -17,6 +18,7 @@ void TrainMirror::Reflect(engine::TypeBuilder<TrainMirror>& type) {
 }
 
 void TrainMirror::Awake() {
+  _drawn.Bind(GetGameObject().GetWorld());
   HeadWagon* head = GetGameObject().GetComponentInParent<HeadWagon>(true);
   _headWagon = head;
   if (head) _cabineSubscription = head->CabineStateChanged.Subscribe([this](bool) { Refresh(); });
@@ -38,7 +40,7 @@ void TrainMirror::Refresh() {
 void TrainMirror::LateUpdate() {
   engine::Transform* plane = _reflectionPlane.Get();
   engine::Transform* camera = _cameraTransform.Get();
-  if (!_isActive || !plane || !camera) return;
+  if (!_isActive || !plane || !camera || !_drawn.Wanted()) return;
   engine::Camera* viewer = RefreshViewer(_mainCamera.Get());
   _mainCamera = viewer;
   if (!viewer) return;

@@ -6,13 +6,15 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 
 class HeadWagon;
 
 // A cab's rear-view mirror: an extra camera turned every frame to show what the driver would
-// see reflected in the mirror surface. Renders only in the cab in use with mirrors allowed.
+// see reflected in the mirror surface. Renders only in the cab in use with mirrors allowed;
+// in a world that nothing draws it is not turned at all (nothing else looks through it).
 class TrainMirror : public engine::Behaviour {
   KOVRAIL_TYPE(TrainMirror)
 
@@ -33,6 +35,7 @@ class TrainMirror : public engine::Behaviour {
   bool _isActive = false;
   engine::Subscription _cabineSubscription;
   engine::Subscription _settingsSubscription;
+  DrawnWork _drawn;
 };
 
 }  // namespace Kovrail

@@ -11,6 +11,7 @@
 #include "engine/math/MathUtils.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -108,6 +109,19 @@ TEST(CabGauges, MissingNeedlesAreSkipped) {
   cab.pneumatic->cylinder = 1.1f;
   cab.Frames(2);
   EXPECT_NEAR(TurnAboutZ(glm::quat(1, 0, 0, 0), cylinder->GetLocalRotation()), 49.5f, 1e-3f);
+}
+
+TEST(CabGauges, UndrawnTheNeedlesStayAtRest) {
+  CabRig cab;
+  cab.rig.world.world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
+  engine::GameObject* panel = cab.Part("Panel");
+  engine::Transform* cylinder = &cab.rig.world.Create("Cylinder")->GetTransform();
+  cylinder->SetParent(&panel->GetTransform(), false);
+  panel->AddComponent<Indication>()->BrakeCylinderManometer = cylinder;
+  panel->SetActive(true);
+  cab.pneumatic->cylinder = 1.1f;
+  cab.Frames(2);
+  EXPECT_EQ(cylinder->GetLocalRotation(), glm::quat(1, 0, 0, 0));
 }
 
 // The M110 screen with a speedometer from 0 km/h at 20° to 90 km/h at 200°.

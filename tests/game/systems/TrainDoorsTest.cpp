@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/MathUtils.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/RenderSystem.h"
 #include "game/systems/Doors_717.h"
 #include "game/systems/Doors_M110.h"
 #include "game/systems/Mask717.h"
@@ -292,6 +293,30 @@ INSTANTIATE_TEST_SUITE_P(Sounds, DoorsM110TimingTest,
                                            M110Timing{"ShortSound", 2.0, 3.0f, 0.0f, 3.5f},
                                            M110Timing{"NoSound", 0.0, 2.0f, 0.0f, 2.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whether anything draws the world: undrawn, the door animator stands still while the
+// doors still move in their time and its parameters still follow them.
+class DoorsM110DrawnTest : public DoorsM110Test, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    t.world.GetService<engine::RenderSystem>().SetRenderingEnabled(GetParam());
+    DoorsM110Test::SetUp();
+  }
+};
+
+TEST_P(DoorsM110DrawnTest, TheAnimatorRunsOnlyWhenDrawnAndTheDoorsKeepTheirTime) {
+  const bool drawn = GetParam();
+  doors->_doorsOpenTime = 1.0f;
+  EXPECT_EQ(animator->IsEnabled(), drawn);
+  doors->ChangeState(DoorState::Open);
+  const int frames = FramesUntil([&] { return doors->CurrentState() == DoorState::Open; });
+  EXPECT_NEAR(frames * kFrame, 1.5f, 1.5f * kFrame);
+  EXPECT_TRUE(animator->GetBool("doors_open"));
+  EXPECT_EQ(animator->IsEnabled(), drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rendering, DoorsM110DrawnTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Drawn" : "Undrawn"; });
 
 TEST_F(DoorsM110Test, TheDoorSideLampIsLitThroughAClosingOnly) {
   doors->_doorsOpenTime = 1.0f;

@@ -5,9 +5,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/MathUtils.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "game/frontend/Settings.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
@@ -147,6 +149,40 @@ TEST_F(CamerasTest, MirrorsFollowTheCabAndTheSetting) {
   head->SetIsEnabled(false);  // another cab took over
   EXPECT_FALSE(deskCamera->IsEnabled());
   EXPECT_FALSE(mirrorCamera->IsActiveSelf());
+}
+
+// The mirror's camera turns to the reflected view only in a world something draws.
+TEST_F(CamerasTest, AMirrorTurnsItsCameraOnlyWhenDrawn) {
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn" : "undrawn");
+    testing_support::TestWorld w;
+    w.world.GetService<engine::RenderSystem>().SetRenderingEnabled(drawn);
+    engine::GameObject* viewer = w.Create("Viewer");
+    viewer->SetTag(engine::Camera::kMainCameraTag);
+    viewer->AddComponent<engine::Camera>();
+    auto* head = w.Create("Head")->AddComponent<Kovrail::HeadWagon>();
+    engine::GameObject* mirrorObject = w.Create("Mirror");
+    mirrorObject->GetTransform().SetParent(&head->GetTransform(), false);
+    mirrorObject->GetTransform().SetPosition({5.0f, 0.0f, 5.0f});
+    mirrorObject->GetTransform().SetRotation(engine::MathUtils::Euler({0.0f, 180.0f, 0.0f}));
+    engine::GameObject* mirrorCamera = w.Create("MirrorCamera");
+    mirrorCamera->AddComponent<engine::Camera>();
+    auto* mirror = mirrorObject->AddComponent<Kovrail::TrainMirror>();
+    mirror->_cameraTransform = &mirrorCamera->GetTransform();
+    mirror->_reflectionPlane = &mirrorObject->GetTransform();
+    w.Frame();
+    head->SetIsEnabled(true);
+    w.Frame();
+
+    ASSERT_TRUE(mirror->IsActive());
+    const glm::vec3 look = mirrorCamera->GetTransform().Forward();
+    if (drawn) {
+      EXPECT_NEAR(look.x, 0.70710678f, 1e-4f);
+      EXPECT_NEAR(look.z, -0.70710678f, 1e-4f);
+    } else {
+      EXPECT_EQ(look, glm::vec3(0.0f, 0.0f, 1.0f));
+    }
+  }
 }
 
 TEST(MirrorReflection, ReflectsTheLineOfSightAboutThePlane) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "game/world/DefaultAnimator.h"
 #include "tests/support/TestWorld.h"
@@ -52,6 +55,37 @@ TEST(UndrawnAnimatorTest, TheMachineStandsStillUndrawnWhileItsParametersFollowTh
     EXPECT_TRUE(animator->GetBool("walk"));
     EXPECT_EQ(animator->GetCurrentStateName(), drawn ? "Walk" : "Idle");
   }
+}
+
+// The idle pick draws from the shared random sequence whether drawn or not, so that a run
+// repeats the same way; only the drawn figure's machine is given the trigger.
+TEST(UndrawnAnimatorTest, TheIdlePickKeepsTheRandomSequenceButOnlyTheDrawnMachineGetsIt) {
+  std::vector<float> nextDraw;
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn" : "undrawn");
+    testing_support::TestWorld t;
+    t.world.GetService<engine::RenderSystem>().SetRenderingEnabled(drawn);
+    engine::Random::InitState(7);
+    engine::GameObject* object = t.Create("Figure");
+    object->SetActive(false);
+    engine::AnimatorController controller;
+    engine::AnimatorParameter wave;
+    wave.name = "wave";
+    wave.type = engine::AnimatorParameterType::Trigger;
+    controller.parameters.push_back(wave);
+    engine::AnimatorState idle;
+    idle.name = "Idle";
+    controller.states.push_back(idle);
+    auto* figure = object->AddComponent<Kovrail::World::DefaultAnimator>();
+    figure->extraIdleAnimationsTriggers = {"wave"};
+    auto* animator = object->AddComponent<engine::Animator>();
+    animator->SetController(controller);
+    object->SetActive(true);
+    t.Frame();
+    EXPECT_EQ(animator->GetBool("wave"), drawn);
+    nextDraw.push_back(engine::Random::Value());
+  }
+  EXPECT_EQ(nextDraw[0], nextDraw[1]);
 }
 
 }  // namespace
