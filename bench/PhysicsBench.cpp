@@ -71,6 +71,38 @@ void TriggerStepWithMovingTrains(benchmark::State& state) {
 }
 BENCHMARK(TriggerStepWithMovingTrains)->Arg(20)->Arg(60);
 
+// Most trains stand at stations: the step should cost about what the few movers cost.
+void TriggerStepWithMostTrainsStanding(benchmark::State& state) {
+  Line line(static_cast<int>(state.range(0)), 40);
+  auto& physics = line.world.GetService<engine::PhysicsWorld>();
+  float offset = 0;
+  for (auto _ : state) {
+    offset += 0.5f;
+    for (std::size_t i = 0; i < line.trains.size(); i += 8)
+      line.trains[i]->GetTransform().SetPosition({0, 2, i * 21.0f + offset});
+    physics.UpdateTriggers();
+  }
+  state.counters["contacts"] = static_cast<double>(physics.TriggerContactCount());
+}
+BENCHMARK(TriggerStepWithMostTrainsStanding)->Arg(20)->Arg(60);
+
+// A door probe after every move of the trains, as passengers ask each frame.
+void OverlapSphereWhileTrainsMove(benchmark::State& state) {
+  Line line(20, 40);
+  auto& physics = line.world.GetService<engine::PhysicsWorld>();
+  engine::Collider* found[10];
+  float offset = 0;
+  for (auto _ : state) {
+    offset += 0.5f;
+    for (std::size_t i = 0; i < line.trains.size(); ++i)
+      line.trains[i]->GetTransform().SetPosition({0, 2, i * 21.0f + offset});
+    int count = physics.OverlapSphere({2.4f, 1, offset}, 0.5f, engine::LayerMask::All(),
+                                      engine::QueryTriggers::Include, found, 10);
+    benchmark::DoNotOptimize(count);
+  }
+}
+BENCHMARK(OverlapSphereWhileTrainsMove);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -59,7 +59,24 @@ void Transform::MarkWorldDirty() {
   if (m_staleWorld == kAll) return;
   m_staleWorld = kAll;
   ++m_worldVersion;
+  for (TransformListener* listener = m_listeners; listener; listener = listener->m_nextListener)
+    listener->OnWorldChanged(*this);
   for (Transform* child : m_children) child->MarkWorldDirty();
+}
+
+void Transform::AddListener(TransformListener& listener) {
+  listener.m_nextListener = m_listeners;
+  m_listeners = &listener;
+}
+
+void Transform::RemoveListener(TransformListener& listener) {
+  for (TransformListener** link = &m_listeners; *link; link = &(*link)->m_nextListener) {
+    if (*link == &listener) {
+      *link = listener.m_nextListener;
+      listener.m_nextListener = nullptr;
+      return;
+    }
+  }
 }
 
 void Transform::SetPosition(const glm::vec3& position) {

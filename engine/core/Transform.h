@@ -11,6 +11,26 @@
 
 namespace engine {
 
+class Transform;
+
+// Hears when the world values of a transform may have changed (whenever its world version
+// moves on), so that what is derived from them need only be looked at then, not every step.
+// It must be removed before it or the transform goes away.
+class TransformListener {
+ public:
+  virtual void OnWorldChanged(const Transform& transform) = 0;
+
+ protected:
+  TransformListener() = default;
+  TransformListener(const TransformListener&) = delete;
+  TransformListener& operator=(const TransformListener&) = delete;
+  ~TransformListener() = default;
+
+ private:
+  friend class Transform;
+  TransformListener* m_nextListener = nullptr;
+};
+
 // Position, rotation and scale of a GameObject relative to its parent. World values are
 // computed from the parent chain when first asked after a change and kept until the object
 // or one of its ancestors changes (every train part asks for them many times per frame).
@@ -41,6 +61,9 @@ class Transform final : public Component {
   // Changes whenever the world position, rotation or scale may have changed since it was last
   // read, so that values derived from them (bounds, collision shapes) can be kept until then.
   std::uint64_t GetWorldVersion() const { return m_worldVersion; }
+  // Listeners are told in the reverse order of being added; adding one twice is not allowed.
+  void AddListener(TransformListener& listener);
+  void RemoveListener(TransformListener& listener);
 
   glm::vec3 GetPosition() const;
   glm::quat GetRotation() const;
@@ -97,6 +120,7 @@ class Transform final : public Component {
   mutable glm::vec3 m_worldScale{1.0f};
   mutable std::uint8_t m_staleWorld = kAll;
   std::uint64_t m_worldVersion = 1;
+  TransformListener* m_listeners = nullptr;
 
   friend class GameObject;
   friend class World;

@@ -11,7 +11,10 @@ class BoxCollider final : public Collider {
   KOVRAIL_TYPE(BoxCollider)
 
   const glm::vec3& GetSize() const { return m_size; }
-  void SetSize(const glm::vec3& size) { m_size = size; }
+  void SetSize(const glm::vec3& size) {
+    m_size = size;
+    NoteChange();
+  }
 
  protected:
   ColliderShape ComputeWorldShape() const override;

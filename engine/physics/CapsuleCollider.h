@@ -12,11 +12,20 @@ class CapsuleCollider final : public Collider {
   enum class Direction { X = 0, Y = 1, Z = 2 };
 
   float GetRadius() const { return m_radius; }
-  void SetRadius(float radius) { m_radius = radius; }
+  void SetRadius(float radius) {
+    m_radius = radius;
+    NoteChange();
+  }
   float GetHeight() const { return m_height; }
-  void SetHeight(float height) { m_height = height; }
+  void SetHeight(float height) {
+    m_height = height;
+    NoteChange();
+  }
   Direction GetDirection() const { return m_direction; }
-  void SetDirection(Direction direction) { m_direction = direction; }
+  void SetDirection(Direction direction) {
+    m_direction = direction;
+    NoteChange();
+  }
 
  protected:
   ColliderShape ComputeWorldShape() const override;

@@ -23,9 +23,15 @@ class CharacterController final : public Collider {
   bool IsGrounded() const { return HasFlag(m_flags, CollisionFlags::Below); }
 
   float GetRadius() const { return m_radius; }
-  void SetRadius(float radius) { m_radius = radius; }
+  void SetRadius(float radius) {
+    m_radius = radius;
+    NoteChange();
+  }
   float GetHeight() const { return m_height; }
-  void SetHeight(float height) { m_height = height; }
+  void SetHeight(float height) {
+    m_height = height;
+    NoteChange();
+  }
   float GetSkinWidth() const { return m_skinWidth; }
   void SetSkinWidth(float skinWidth) { m_skinWidth = skinWidth; }
   // Steeper ground (degrees from level) cannot be climbed: it pushes back sideways only.

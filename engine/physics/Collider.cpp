@@ -57,8 +57,15 @@ void Collider::Refresh() const {
   const bool changed = !SameBits(shape, m_shape);
   if (changed) {
     m_shape = shape;
-    m_bounds = geometry::Bounds(m_shape);
+    if (m_shape.kind == ColliderShape::Kind::Box) {
+      m_axes = glm::mat3_cast(m_shape.rotation);
+      m_bounds = geometry::BoxBounds(m_shape, m_axes);
+    } else {
+      m_bounds = geometry::Bounds(m_shape);
+    }
     ++m_shapeRevision;
+    // Colliders are only made as components, never as const objects.
+    if (m_physics) m_physics->ShapeChanged(const_cast<Collider&>(*this));
   }
   // Read after the computation: it brings the transform's world values up to date.
   m_shapeWorldVersion = transform.GetWorldVersion();
@@ -71,6 +78,14 @@ glm::vec3 Collider::ClosestPoint(const glm::vec3& point) const {
 }
 
 void Collider::OnEnable() { GetGameObject().GetWorld().GetService<PhysicsWorld>().Register(*this); }
+
+void Collider::NoteChange() {
+  if (m_physics) m_physics->SettingsChanged(*this);
+}
+
+void Collider::OnWorldChanged(const Transform&) {
+  if (m_physics) m_physics->MarkStale(*this);
+}
 
 void Collider::OnDisable() {
   if (m_physics) m_physics->Unregister(*this);

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -21,14 +23,23 @@ class PhysicsWorld;
 // Transform (position, rotation, lossy scale) and it uses the object's layer and tag.
 // There are no rigid bodies: nothing pushes colliders apart; only a CharacterController
 // moves, when asked to.
-class Collider : public Behaviour {
+//
+// While it is registered, its settings are changed through the setters: they and its
+// Transform tell the physics what to look at again, so that still colliders cost nothing.
+class Collider : public Behaviour, private TransformListener {
   KOVRAIL_TYPE(Collider)
 
   bool IsTrigger() const { return m_isTrigger; }
-  void SetTrigger(bool isTrigger) { m_isTrigger = isTrigger; }
+  void SetTrigger(bool isTrigger) {
+    m_isTrigger = isTrigger;
+    NoteChange();
+  }
   // Offset of the volume's centre in the object's local space.
   const glm::vec3& GetCenter() const { return m_center; }
-  void SetCenter(const glm::vec3& center) { m_center = center; }
+  void SetCenter(const glm::vec3& center) {
+    m_center = center;
+    NoteChange();
+  }
 
   int GetLayer() const;
   const std::string& GetTag() const;
@@ -60,11 +71,14 @@ class Collider : public Behaviour {
   // The settings besides the centre that ComputeWorldShape reads (a size, radius, height or
   // direction); the kept volume is stale when they differ from those it was made with.
   virtual glm::vec4 ShapeSettings() const = 0;
+  // Every setter of a setting calls it after the change.
+  void NoteChange();
 
  private:
   // Registration follows the enabled state; final so that no subclass can skip it.
   void OnEnable() final;
   void OnDisable() final;
+  void OnWorldChanged(const Transform& transform) final;
 
   // Brings m_shape and m_bounds up to date.
   void Refresh() const;
@@ -76,13 +90,16 @@ class Collider : public Behaviour {
   mutable glm::vec3 m_shapeCenter{0.0f};
   mutable glm::vec4 m_shapeSettings{0.0f};
   mutable ColliderShape m_shape{};
+  mutable glm::mat3 m_axes{1.0f};  // of a box m_shape, worked out once per change
   mutable Aabb m_bounds{};
   // Counts the changes of m_shape, so that the trigger step can tell colliders that moved.
   mutable std::uint64_t m_shapeRevision = 1;
   // The trigger step's view of this collider as of its last evaluation.
   std::uint64_t m_stepRevision = 0;  // 0: not evaluated since it was registered
   bool m_stepTrigger = false;
-  bool m_stepMoved = true;
+  // Waiting in the physics' lists: of volumes to bring up to date, of changes for the step.
+  bool m_staleQueued = false;
+  bool m_pendingQueued = false;
 
   PhysicsWorld* m_physics = nullptr;
   std::size_t m_registryIndex = 0;

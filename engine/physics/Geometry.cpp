@@ -196,16 +196,18 @@ Aabb Bounds(const ColliderShape& shape) {
       glm::vec3 b = shape.SegmentEnd();
       return {glm::min(a, b) - glm::vec3(shape.radius), glm::max(a, b) + glm::vec3(shape.radius)};
     }
-    case ColliderShape::Kind::Box: {
-      glm::mat3 axes = glm::mat3_cast(shape.rotation);
-      glm::vec3 extent{0.0f};
-      for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-          extent[row] += std::abs(axes[column][row]) * shape.halfExtents[column];
-      return {shape.center - extent, shape.center + extent};
-    }
+    case ColliderShape::Kind::Box:
+      return BoxBounds(shape, glm::mat3_cast(shape.rotation));
   }
   return {};
+}
+
+Aabb BoxBounds(const ColliderShape& box, const glm::mat3& axes) {
+  glm::vec3 extent{0.0f};
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 3; ++row)
+      extent[row] += std::abs(axes[column][row]) * box.halfExtents[column];
+  return {box.center - extent, box.center + extent};
 }
 
 float ClosestSegmentParameter(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
@@ -275,11 +277,27 @@ float SegmentBoxDistanceSquared(const glm::vec3& a, const glm::vec3& b, const Co
   return distanceAt(t);
 }
 
+float SegmentBoxDistanceSquared(const glm::vec3& a, const glm::vec3& b, const ColliderShape& box) {
+  // A segment that is a point (a sphere's core) is equally far from the box all along, so
+  // the search would end on this very value.
+  const glm::vec3 la = ToBoxLocal(box, a);
+  const glm::vec3 d = ToBoxLocal(box, b) - la;
+  if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) {
+    const glm::vec3 p = la + d * 0.0f;
+    return LengthSquared(p - ClampToBox(p, box.halfExtents));
+  }
+  float t;
+  return SegmentBoxDistanceSquared(a, b, box, t);
+}
+
 bool BoxesOverlap(const ColliderShape& a, const ColliderShape& b) {
+  return BoxesOverlap(a, glm::mat3_cast(a.rotation), b, glm::mat3_cast(b.rotation));
+}
+
+bool BoxesOverlap(const ColliderShape& a, const glm::mat3& axesA, const ColliderShape& b,
+                  const glm::mat3& axesB) {
   // Separating axis test over the 15 candidate axes of two oriented boxes.
   constexpr float kEpsilon = 1e-6f;
-  glm::mat3 axesA = glm::mat3_cast(a.rotation);
-  glm::mat3 axesB = glm::mat3_cast(b.rotation);
   float r[3][3];
   float absR[3][3];
   for (int i = 0; i < 3; ++i)
@@ -321,8 +339,7 @@ bool Overlaps(const ColliderShape& a, const ColliderShape& b) {
   if (!IsRound(b)) return Overlaps(b, a);
   // b is round from here on.
   if (!IsRound(a)) {
-    float t;
-    float distanceSquared = SegmentBoxDistanceSquared(b.SegmentStart(), b.SegmentEnd(), a, t);
+    float distanceSquared = SegmentBoxDistanceSquared(b.SegmentStart(), b.SegmentEnd(), a);
     return distanceSquared <= b.radius * b.radius;
   }
   glm::vec3 c1, c2;

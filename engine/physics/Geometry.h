@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/PhysicsTypes.h"
@@ -38,6 +39,12 @@ float SegmentSegmentDistanceSquared(const glm::vec3& p1, const glm::vec3& q1, co
 // the segment point nearest to the box (inside it when they intersect).
 float SegmentBoxDistanceSquared(const glm::vec3& a, const glm::vec3& b, const ColliderShape& box,
                                 float& t);
+// The same distance, for callers that do not need the parameter.
+float SegmentBoxDistanceSquared(const glm::vec3& a, const glm::vec3& b, const ColliderShape& box);
 bool BoxesOverlap(const ColliderShape& a, const ColliderShape& b);
+// The same for callers that keep a box's axes (glm::mat3_cast of its rotation) with it.
+Aabb BoxBounds(const ColliderShape& box, const glm::mat3& axes);
+bool BoxesOverlap(const ColliderShape& a, const glm::mat3& axesA, const ColliderShape& b,
+                  const glm::mat3& axesB);
 
 }  // namespace engine::geometry

@@ -45,7 +45,12 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  for (Collider* collider : m_colliders) collider->m_physics = nullptr;
+  for (Collider* collider : m_colliders) {
+    collider->GetTransform().RemoveListener(*collider);
+    collider->m_physics = nullptr;
+    collider->m_staleQueued = false;
+    collider->m_pendingQueued = false;
+  }
 }
 
 PhysicsWorld& PhysicsWorld::Current() { return World::Current().GetService<PhysicsWorld>(); }
@@ -58,14 +63,31 @@ void PhysicsWorld::Register(Collider& collider) {
   collider.m_registryIndex = m_colliders.size();
   collider.m_stepRevision = 0;  // its pairs are tested in the next evaluation
   m_colliders.push_back(&collider);
+  const bool trigger = collider.IsTrigger();
+  m_cache.push_back(CacheEntry{&collider, collider.GetInstanceId(), &collider.GetGameObject(),
+                               &collider.m_shape, collider.m_bounds, trigger, false});
+  m_triggerCount += trigger;
+  collider.GetTransform().AddListener(collider);
+  MarkStale(collider);
+  MarkPending(collider);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
   if (collider.m_physics != this) return;
   std::size_t index = collider.m_registryIndex;
+  m_triggerCount -= m_cache[index].trigger;
   m_colliders[index] = m_colliders.back();
   m_colliders[index]->m_registryIndex = index;
   m_colliders.pop_back();
+  m_cache[index] = m_cache.back();
+  m_cache.pop_back();
+  collider.GetTransform().RemoveListener(collider);
+  auto drop = [&collider](std::vector<Collider*>& list, bool& queued) {
+    if (queued) list.erase(std::find(list.begin(), list.end(), &collider));
+    queued = false;
+  };
+  drop(m_stale, collider.m_staleQueued);
+  drop(m_pending, collider.m_pendingQueued);
   collider.m_physics = nullptr;
 
   // Its pairs end now, while both sides can still be told who left.
@@ -82,6 +104,43 @@ void PhysicsWorld::Unregister(Collider& collider) {
   for (const Contact& contact : ended) DeliverExit(contact);
 }
 
+void PhysicsWorld::SettingsChanged(Collider& collider) {
+  CacheEntry& entry = m_cache[collider.m_registryIndex];
+  const bool trigger = collider.IsTrigger();
+  if (trigger != entry.trigger) {
+    m_triggerCount = m_triggerCount + trigger - entry.trigger;
+    entry.trigger = trigger;
+  }
+  MarkStale(collider);
+  MarkPending(collider);
+}
+
+void PhysicsWorld::MarkStale(Collider& collider) {
+  if (collider.m_staleQueued) return;
+  collider.m_staleQueued = true;
+  m_stale.push_back(&collider);
+}
+
+void PhysicsWorld::ShapeChanged(Collider& collider) {
+  m_cache[collider.m_registryIndex].bounds = collider.m_bounds;
+  MarkPending(collider);
+}
+
+void PhysicsWorld::MarkPending(Collider& collider) {
+  if (collider.m_pendingQueued) return;
+  collider.m_pendingQueued = true;
+  m_pending.push_back(&collider);
+}
+
+void PhysicsWorld::RefreshStale() const {
+  // Refresh only reads transforms: nothing joins the list while it is walked.
+  for (Collider* collider : m_stale) {
+    collider->m_staleQueued = false;
+    collider->Refresh();
+  }
+  m_stale.clear();
+}
+
 // --- queries ----------------------------------------------------------------------------
 
 int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask,
@@ -89,12 +148,15 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask
   if (!buffer || maxCount <= 0) return 0;
   const ColliderShape probe = ColliderShape::Sphere(center, std::max(radius, 0.0f));
   const Aabb probeBounds = geometry::Bounds(probe);
+  RefreshStale();
+  // The kept bounds first: they rule out nearly all without touching the colliders.
   int count = 0;
-  for (Collider* collider : m_colliders) {
+  for (const CacheEntry& entry : m_cache) {
+    if (!entry.bounds.Overlaps(probeBounds)) continue;
+    Collider* collider = entry.collider;
     if (!layerMask.Contains(collider->GetLayer())) continue;
-    if (collider->IsTrigger() && triggers == QueryTriggers::Ignore) continue;
-    if (!collider->GetBounds().Overlaps(probeBounds)) continue;
-    if (!geometry::Overlaps(collider->GetWorldShape(), probe)) continue;
+    if (entry.trigger && triggers == QueryTriggers::Ignore) continue;
+    if (!geometry::Overlaps(*entry.shape, probe)) continue;
     buffer[count++] = collider;
     if (count == maxCount) break;
   }
@@ -136,10 +198,11 @@ void PhysicsWorld::GatherSolidShapes(const Aabb& bounds, const GameObject& mover
                                      std::vector<ColliderShape>& out) const {
   out.clear();
   const Transform& moverTransform = mover.GetTransform();
-  for (Collider* collider : m_colliders) {
-    if (collider->IsTrigger()) continue;
-    if (collider->GetTransform().IsChildOf(moverTransform)) continue;
-    if (collider->GetBounds().Overlaps(bounds)) out.push_back(collider->GetWorldShape());
+  RefreshStale();
+  for (const CacheEntry& entry : m_cache) {
+    if (entry.trigger || !entry.bounds.Overlaps(bounds)) continue;
+    if (entry.collider->GetTransform().IsChildOf(moverTransform)) continue;
+    out.push_back(*entry.shape);
   }
 }
 
@@ -153,14 +216,15 @@ bool PhysicsWorld::AreInContact(const Collider& a, const Collider& b) const {
 
 void PhysicsWorld::UpdateTriggers() {
   if (m_updating) return;
-  bool anyTrigger = std::any_of(m_colliders.begin(), m_colliders.end(),
-                                [](const Collider* collider) { return collider->IsTrigger(); });
+  const bool anyTrigger = m_triggerCount > 0;
   if (!anyTrigger && m_contacts.empty()) return;
   m_updating = true;
 
   BuildCache();
-  m_found.clear();
+  m_movedFound.clear();
+  m_stillFound.clear();
   if (anyTrigger) FindOverlappingPairs();
+  MergeFound();
   MergeContacts();
 
   // Handlers may enable, disable or destroy colliders: every delivery re-checks its pair.
@@ -172,18 +236,22 @@ void PhysicsWorld::UpdateTriggers() {
 }
 
 void PhysicsWorld::BuildCache() {
-  m_cache.clear();
-  for (Collider* collider : m_colliders) {
-    const ColliderShape& shape = collider->GetWorldShape();
+  // Only colliders that were told of a change can differ from the last evaluation.
+  RefreshStale();
+  for (CacheEntry& entry : m_cache) entry.moved = false;
+  m_movedIds.clear();
+  for (Collider* collider : m_pending) {
+    collider->m_pendingQueued = false;
     const bool trigger = collider->IsTrigger();
     const bool moved =
         collider->m_stepRevision != collider->m_shapeRevision || collider->m_stepTrigger != trigger;
     collider->m_stepRevision = collider->m_shapeRevision;
     collider->m_stepTrigger = trigger;
-    collider->m_stepMoved = moved;
-    m_cache.push_back(CacheEntry{collider, collider->GetInstanceId(), &collider->GetGameObject(),
-                                 &shape, collider->GetBounds(), trigger, moved});
+    m_cache[collider->m_registryIndex].moved = moved;
+    if (moved) m_movedIds.push_back(collider->GetInstanceId());
   }
+  m_pending.clear();
+  std::sort(m_movedIds.begin(), m_movedIds.end());
 }
 
 void PhysicsWorld::SortAlong(int axis) {
@@ -225,32 +293,49 @@ void PhysicsWorld::FindOverlappingPairs() {
       const CacheEntry& b = m_cache[m_order[j]];
       if (b.bounds.min[axis] > a.bounds.max[axis]) break;
       if (!a.moved && !b.moved) continue;  // known: see KeepStillContacts
-      if (!a.trigger && !b.trigger) continue;
-      if (a.object == b.object) continue;  // parts of one object never trigger each other
-      if (!a.bounds.Overlaps(b.bounds)) continue;
-      if (!geometry::Overlaps(*a.shape, *b.shape)) continue;
-      if (a.id < b.id)
-        m_found.push_back(Found{a.id, b.id, a.collider, b.collider});
-      else
-        m_found.push_back(Found{b.id, a.id, b.collider, a.collider});
+      TestPair(a, b);
     }
   }
   KeepStillContacts();
-  std::sort(m_found.begin(), m_found.end(), [](const Found& x, const Found& y) {
+}
+
+void PhysicsWorld::TestPair(const CacheEntry& a, const CacheEntry& b) {
+  if (!a.trigger && !b.trigger) return;
+  if (a.object == b.object) return;  // parts of one object never trigger each other
+  if (!a.bounds.Overlaps(b.bounds)) return;
+  const bool boxes =
+      a.shape->kind == ColliderShape::Kind::Box && b.shape->kind == ColliderShape::Kind::Box;
+  if (boxes ? !geometry::BoxesOverlap(*a.shape, a.collider->m_axes, *b.shape, b.collider->m_axes)
+            : !geometry::Overlaps(*a.shape, *b.shape))
+    return;
+  if (a.id < b.id)
+    m_movedFound.push_back(Found{a.id, b.id, a.collider, b.collider});
+  else
+    m_movedFound.push_back(Found{b.id, a.id, b.collider, a.collider});
+}
+
+void PhysicsWorld::MergeFound() {
+  // The two lists never share a pair: one has a moved side, the other none.
+  auto less = [](const Found& x, const Found& y) {
     return KeyLess(x.first, x.second, y.first, y.second);
-  });
+  };
+  std::sort(m_movedFound.begin(), m_movedFound.end(), less);
+  m_found.resize(m_movedFound.size() + m_stillFound.size());
+  std::merge(m_movedFound.begin(), m_movedFound.end(), m_stillFound.begin(), m_stillFound.end(),
+             m_found.begin(), less);
 }
 
 void PhysicsWorld::KeepStillContacts() {
   // The contacts are exactly the overlapping pairs of the last evaluation (a collider that
   // left since took its pairs along, one that came back counts as moved), so a pair of two
   // colliders that did not change gives the same answer without a test.
+  auto moved = [this](std::uint64_t id) {
+    return std::binary_search(m_movedIds.begin(), m_movedIds.end(), id);
+  };
   for (const Contact& contact : m_contacts) {
-    Collider* a = contact.a.Get();
-    Collider* b = contact.b.Get();
-    if (!a || !b || a->m_physics != this || b->m_physics != this) continue;
-    if (a->m_stepMoved || b->m_stepMoved) continue;
-    m_found.push_back(Found{contact.first, contact.second, a, b});
+    if (moved(contact.first) || moved(contact.second)) continue;
+    m_stillFound.push_back(
+        Found{contact.first, contact.second, contact.registeredA, contact.registeredB});
   }
 }
 
@@ -277,8 +362,8 @@ void PhysicsWorld::MergeContacts() {
     } else {
       const Found& found = m_found[j];
       m_enters.push_back(Key{found.first, found.second});
-      m_nextContacts.push_back(
-          Contact{found.first, found.second, Ref<Collider>(found.a), Ref<Collider>(found.b)});
+      m_nextContacts.push_back(Contact{found.first, found.second, Ref<Collider>(found.a),
+                                       Ref<Collider>(found.b), found.a, found.b});
       ++j;
     }
   }

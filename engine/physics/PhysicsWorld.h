@@ -70,6 +70,10 @@ class PhysicsWorld {
     std::uint64_t second = 0;
     Ref<Collider> a;
     Ref<Collider> b;
+    // Between evaluations both sides are registered (leaving ends a collider's pairs at once),
+    // so the evaluation may read them without the handles.
+    Collider* registeredA = nullptr;
+    Collider* registeredB = nullptr;
     bool toldA = false;
     bool toldB = false;
   };
@@ -77,14 +81,15 @@ class PhysicsWorld {
     std::uint64_t first;
     std::uint64_t second;
   };
+  // What queries and the trigger step read of a collider, by its place in m_colliders.
   struct CacheEntry {
     Collider* collider;
     std::uint64_t id;
     const GameObject* object;
-    const ColliderShape* shape;  // the collider's kept volume; nothing runs that could change it
-    Aabb bounds;
-    bool trigger;
-    bool moved;  // volume or trigger flag changed since the last evaluation (or new)
+    const ColliderShape* shape;  // the collider's kept volume
+    Aabb bounds;                 // the collider's kept bounds, copied whenever they change
+    bool trigger;                // the collider's flag, copied whenever it is set
+    bool moved;  // in the step: volume or trigger flag changed since the last evaluation (or new)
   };
   struct Found {
     std::uint64_t first;
@@ -95,16 +100,29 @@ class PhysicsWorld {
 
   void Register(Collider& collider);
   void Unregister(Collider& collider);
+  // Told by colliders: a setting was set; the transform's world values moved on; Refresh
+  // found a new volume.
+  void SettingsChanged(Collider& collider);
+  void MarkStale(Collider& collider);
+  void ShapeChanged(Collider& collider);
+  void MarkPending(Collider& collider);
+  // Brings the kept volume of every collider that was told of a change up to date, so that
+  // the entries hold what asking each collider would give.
+  void RefreshStale() const;
   // Solid colliders whose bounds touch `bounds`, except those of `mover` and its children.
   void GatherSolidShapes(const Aabb& bounds, const GameObject& mover,
                          std::vector<ColliderShape>& out) const;
 
+  // Marks the entries whose colliders changed since the last evaluation as moved.
   void BuildCache();
   // Orders m_order (indices into m_cache) by the lower edge of the bounds along the axis.
   void SortAlong(int axis);
   void FindOverlappingPairs();
+  // Adds the pair when it is one that triggers and the volumes overlap.
+  void TestPair(const CacheEntry& a, const CacheEntry& b);
   // Pairs in contact whose colliders both stayed as they were overlap still.
   void KeepStillContacts();
+  void MergeFound();
   void MergeContacts();
   Contact* FindContact(Key key);
   const Contact* FindContact(Key key) const;
@@ -118,10 +136,18 @@ class PhysicsWorld {
   Subscription m_stepSubscription;
   bool m_updating = false;
 
+  std::vector<CacheEntry> m_cache;  // parallel to m_colliders
+  std::size_t m_triggerCount = 0;   // entries with the trigger flag
+  // Colliders whose volume may be stale, and those that changed since the last evaluation.
+  mutable std::vector<Collider*> m_stale;
+  std::vector<Collider*> m_pending;
+
   // Reused between steps so that evaluation does not allocate once warm.
-  std::vector<CacheEntry> m_cache;
-  std::vector<std::uint32_t> m_order;  // kept between steps: see SortAlong
-  std::vector<Found> m_found;
+  std::vector<std::uint32_t> m_order;     // kept between steps: see SortAlong
+  std::vector<std::uint64_t> m_movedIds;  // of the evaluation, sorted
+  std::vector<Found> m_movedFound;        // pairs with a moved side, as the sweep meets them
+  std::vector<Found> m_stillFound;        // sorted by key
+  std::vector<Found> m_found;             // both, sorted by key
   std::vector<Contact> m_nextContacts;
   std::vector<Contact> m_exits;
   std::vector<Key> m_enters;

@@ -9,7 +9,10 @@ class SphereCollider final : public Collider {
   KOVRAIL_TYPE(SphereCollider)
 
   float GetRadius() const { return m_radius; }
-  void SetRadius(float radius) { m_radius = radius; }
+  void SetRadius(float radius) {
+    m_radius = radius;
+    NoteChange();
+  }
 
  protected:
   ColliderShape ComputeWorldShape() const override;

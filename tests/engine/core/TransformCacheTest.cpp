@@ -132,6 +132,61 @@ TEST(TransformCacheTest, SettingTheValuesItHasChangesNothingBelow) {
   ExpectWalked(tree.leaf, "after the sets");
 }
 
+struct CountingListener : TransformListener {
+  void OnWorldChanged(const Transform&) override { ++heard; }
+  int heard = 0;
+};
+
+// A listener is told exactly when the world version of its transform moves on, whatever
+// moved it, and no more once removed.
+TEST(TransformCacheTest, ListenersHearWhenTheWorldVersionMovesOn) {
+  const std::vector<std::pair<std::string, std::function<void(Tree&)>>> changes = {
+      {"root moved",
+       [](Tree& t) {
+         t.root.SetLocalPosition({3, 4, 5});
+       }},
+      {"root moved again",
+       [](Tree& t) {
+         t.root.SetLocalPosition({3, 4, 6});
+       }},
+      {"middle set to what it has", [](Tree& t) { t.mid.SetLocalScale(t.mid.GetLocalScale()); }},
+      {"sibling moved",
+       [](Tree& t) {
+         t.other.SetLocalPosition({0, 0, 1});
+       }},
+      {"leaf turned", [](Tree& t) { t.leaf.SetRotation(MathUtils::Euler(0, 0, 30)); }},
+      {"leaf reparented", [](Tree& t) { t.leaf.SetParent(&t.other); }},
+      {"old parent moved",
+       [](Tree& t) {
+         t.mid.SetLocalPosition({9, 9, 9});
+       }},
+      {"new parent moved",
+       [](Tree& t) {
+         t.other.SetLocalPosition({0, 0, 2});
+       }},
+  };
+  Tree tree;
+  CountingListener first;
+  CountingListener second;
+  tree.leaf.AddListener(first);
+  tree.leaf.AddListener(second);
+  for (const auto& [name, change] : changes) {
+    ExpectWalked(tree.leaf, name);  // a read makes the next change count again
+    const std::uint64_t version = tree.leaf.GetWorldVersion();
+    const int heard = first.heard;
+    change(tree);
+    const int moves = static_cast<int>(tree.leaf.GetWorldVersion() - version);
+    EXPECT_EQ(first.heard - heard, moves) << name;
+    EXPECT_EQ(second.heard, first.heard) << name;
+  }
+  EXPECT_GT(first.heard, 3);
+  tree.leaf.RemoveListener(second);
+  ExpectWalked(tree.leaf, "");
+  tree.other.SetLocalPosition({5, 5, 5});
+  EXPECT_EQ(second.heard, first.heard - 1) << "a removed listener hears nothing more";
+  tree.leaf.RemoveListener(first);
+}
+
 TEST(TransformCacheTest, ShapesAndBoundsFollowAMovedAncestor) {
   Tree tree;
   auto* box = tree.leaf.GetGameObject().AddComponent<BoxCollider>();

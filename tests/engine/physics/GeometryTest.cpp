@@ -104,6 +104,35 @@ TEST(Geometry, BoxTestAgreesWithEdgeCrossingsOnRandomPairs) {
   EXPECT_LT(overlapping, 2700);
 }
 
+// Spheres are tested against boxes as segments of no length: their distance must be the very
+// value the search along a segment gives, inside or outside, with zeros of either sign.
+TEST(Geometry, PointSegmentsKeepTheSearchedDistanceToBoxes) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f);
+  std::uniform_real_distribution<float> size(0.05f, 2.0f);
+  std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+  int inside = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const bool turned = i % 2 == 0;
+    ColliderShape box = ColliderShape::Box(
+        i % 5 == 0 ? glm::vec3(0.0f) : glm::vec3(coordinate(random), 0.0f, coordinate(random)),
+        turned ? MathUtils::Euler(angle(random), angle(random), 0) : glm::quat(1, 0, 0, 0),
+        {size(random), size(random), size(random)});
+    glm::vec3 point{coordinate(random), i % 3 == 0 ? -0.0f : coordinate(random),
+                    coordinate(random)};
+    float t;
+    const float searched = geometry::SegmentBoxDistanceSquared(point, point, box, t);
+    ASSERT_EQ(geometry::SegmentBoxDistanceSquared(point, point, box), searched) << "case " << i;
+    const glm::vec3 end = point + glm::vec3(0.0f, 0.0f, 0.5f);
+    ASSERT_EQ(geometry::SegmentBoxDistanceSquared(point, end, box),
+              geometry::SegmentBoxDistanceSquared(point, end, box, t))
+        << "segment " << i;
+    inside += searched == 0.0f;
+  }
+  EXPECT_GT(inside, 50) << "the sample covers points inside and outside";
+  EXPECT_LT(inside, 1900);
+}
+
 TEST(Geometry, RaycastFindsEntryPointAndNormal) {
   struct Case {
     const char* what;

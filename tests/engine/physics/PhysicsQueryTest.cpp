@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
@@ -106,6 +111,79 @@ TEST(PhysicsQuery, BoxesAreFoundWhereTheyAreAfterEveryKindOfChange) {
     EXPECT_FALSE(finds({2, 0, 0})) << change.name;
     EXPECT_TRUE(finds(change.farEnd)) << change.name;
   }
+}
+
+// Queries read what they keep of each collider; between steps and without any, after moves,
+// setting changes and colliders leaving and coming back, they must find exactly what a scan
+// of the colliders as they are now finds, and a smaller buffer must get the first of them.
+TEST(PhysicsQuery, OverlapSphereMatchesAFreshScanWhileCollidersChange) {
+  PhysicsScene t;
+  RandomGenerator random(11);
+  GameObject* carrier = t.Create("Carrier");
+  std::vector<Collider*> colliders;
+  for (int i = 0; i < 30; ++i) {
+    glm::vec3 at{random.Range(-5.0f, 5.0f), random.Range(-1.0f, 1.0f), random.Range(-5.0f, 5.0f)};
+    Collider* collider = i % 2 ? static_cast<Collider*>(t.Box("B", at, glm::vec3(1.2f), 25.0f * i))
+                               : t.Sphere("S", at, 0.7f);
+    collider->SetTrigger(i % 4 == 0);
+    if (i % 5 == 0) collider->GetTransform().SetParent(&carrier->GetTransform());
+    colliders.push_back(collider);
+  }
+  auto& physics = t.world.GetService<PhysicsWorld>();
+  auto fresh = [](const Collider& c) {
+    const Transform& transform = c.GetTransform();
+    const glm::vec3 center = transform.TransformPoint(c.GetCenter());
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c))
+      return ColliderShape::Box(center, transform.GetRotation(),
+                                glm::abs(box->GetSize() * transform.GetLossyScale()) * 0.5f);
+    return ColliderShape::Sphere(center, static_cast<const SphereCollider&>(c).GetRadius());
+  };
+  int hits = 0;
+  for (int round = 0; round < 80; ++round) {
+    for (int change = 0; change < 3; ++change) {
+      Collider* c = colliders[static_cast<std::size_t>(random.Range(0, 30))];
+      switch (random.Range(0, 5)) {
+        case 0:
+          c->GetTransform().Translate({random.Range(-1.0f, 1.0f), 0, random.Range(-1.0f, 1.0f)});
+          break;
+        case 1:
+          c->SetCenter({0, random.Range(-0.5f, 0.5f), 0});
+          break;
+        case 2:
+          c->SetTrigger(!c->IsTrigger());
+          break;
+        case 3:
+          c->SetEnabled(!c->IsEnabled());
+          break;
+        default:
+          carrier->GetTransform().SetPosition({random.Range(-2.0f, 2.0f), 0, 0});
+          break;
+      }
+    }
+    if (round % 3 == 0) t.Frame();  // a trigger step between some of the rounds
+    for (int probe = 0; probe < 4; ++probe) {
+      const glm::vec3 center{random.Range(-5.0f, 5.0f), 0, random.Range(-5.0f, 5.0f)};
+      const QueryTriggers triggers = probe % 2 ? QueryTriggers::Ignore : QueryTriggers::Include;
+      std::vector<Collider*> expected;
+      for (Collider* c : colliders) {
+        if (!c->IsRegistered() || (c->IsTrigger() && triggers == QueryTriggers::Ignore)) continue;
+        if (geometry::Overlaps(fresh(*c), ColliderShape::Sphere(center, 1.5f)))
+          expected.push_back(c);
+      }
+      Collider* found[30] = {};
+      const int count = physics.OverlapSphere(center, 1.5f, LayerMask::All(), triggers, found, 30);
+      std::vector<Collider*> all(found, found + count);
+      ASSERT_THAT(all, ::testing::UnorderedElementsAreArray(expected))
+          << "round " << round << " probe " << probe;
+      Collider* first[2] = {};
+      const int firstCount =
+          physics.OverlapSphere(center, 1.5f, LayerMask::All(), triggers, first, 2);
+      ASSERT_EQ(firstCount, std::min(count, 2));
+      EXPECT_TRUE(std::equal(first, first + firstCount, found)) << "round " << round;
+      hits += count;
+    }
+  }
+  EXPECT_GT(hits, 100) << "the probes meet colliders";
 }
 
 TEST(PhysicsQuery, OverlapSphereStopsAtTheBufferSize) {

@@ -263,17 +263,29 @@ TEST(Triggers, ContactsMatchABruteForceCheckWhileSomeCollidersChange) {
   }
   auto& physics = t.world.GetService<PhysicsWorld>();
   for (int step = 0; step < 60; ++step) {
-    for (int change = 0; change < 4; ++change) {
+    // Now and then most of them change at once, so that moved colliders meet moved ones.
+    const int changes = step % 10 == 9 ? 30 : 4;
+    for (int change = 0; change < changes; ++change) {
       Collider* c = colliders[static_cast<std::size_t>(random.Range(0, 40))];
-      switch (random.Range(0, 3)) {
+      switch (random.Range(0, 5)) {
         case 0:
           c->GetTransform().Translate({random.Range(-1.0f, 1.0f), 0, random.Range(-1.0f, 1.0f)});
           break;
         case 1:
           c->SetCenter({random.Range(-0.5f, 0.5f), 0, 0});
           break;
-        default:
+        case 2:
           c->SetTrigger(!c->IsTrigger());
+          break;
+        case 3:
+          // Leaving and coming back reorders what the physics keeps of its colliders.
+          c->SetEnabled(!c->IsEnabled());
+          break;
+        default:
+          if (auto* box = dynamic_cast<BoxCollider*>(c))
+            box->SetSize(glm::vec3(random.Range(0.5f, 2.5f)));
+          else
+            static_cast<SphereCollider*>(c)->SetRadius(random.Range(0.3f, 1.3f));
           break;
       }
     }
@@ -282,8 +294,8 @@ TEST(Triggers, ContactsMatchABruteForceCheckWhileSomeCollidersChange) {
       for (std::size_t j = i + 1; j < colliders.size(); ++j) {
         const Collider& a = *colliders[i];
         const Collider& b = *colliders[j];
-        bool expected =
-            (a.IsTrigger() || b.IsTrigger()) && geometry::Overlaps(FreshShape(a), FreshShape(b));
+        bool expected = a.IsRegistered() && b.IsRegistered() && (a.IsTrigger() || b.IsTrigger()) &&
+                        geometry::Overlaps(FreshShape(a), FreshShape(b));
         ASSERT_EQ(physics.AreInContact(a, b), expected)
             << "step " << step << " pair " << i << "," << j;
       }
