@@ -1,6 +1,7 @@
 #include "game/ai/AIPlayer.h"
 
 #include <exception>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 
@@ -74,13 +75,18 @@ void AIPlayer::Update() {
 }
 
 void AIPlayer::OnPassedPoint(RoutePoint& point) {
-  LookUpParts();
+  // Called every frame: the parts are looked up only while one is missing.
   HeadWagon* head = parentWagon.Get();
+  if (!head || !_controller) {
+    LookUpParts();
+    head = parentWagon.Get();
+  }
   Route* route = AI::TrackAheadWatch::DriveRoute();
   if (!head || !route) return;
   const glm::vec3 direction = AI::TrackAheadWatch::TravelDirection(*head);
 
-  if (dynamic_cast<StationStart*>(&point)) {
+  // Most points are plain ones, told apart by their exact type more cheaply than by a cast.
+  if (typeid(point) != typeid(RoutePoint) && dynamic_cast<StationStart*>(&point)) {
     const Station_OPV* stop = route->GetPoint<Station_OPV>(point.Id, direction, true, kWholeLine);
     if (!stop) return;
     lastTarget = stop->GetPosition();
@@ -91,7 +97,7 @@ void AIPlayer::OnPassedPoint(RoutePoint& point) {
   }
   if (onOccupiedZone) return;
 
-  const BaseTrain* train = OwnTrain();
+  const BaseTrain* train = head->Train();
   if (!train) return;
   // Asked on every frame the train heads for this point. An answer of "free" changes nothing,
   // so the walk is left out while every point it would examine is free of other trains; with

@@ -89,20 +89,27 @@ RoutePoint* Neighbour(const RoutePointList& points, const RoutePoint& current,
   return FindById(points, other, false, false, report);
 }
 
+inline TrackSegment SegmentTo(const glm::vec3& target, const RoutePoint& behind) {
+  TrackSegment segment;
+  segment.along = target - behind.GetPosition();
+  segment.lengthSquared = glm::dot(segment.along, segment.along);
+  segment.usable =
+      segment.lengthSquared > kSurelyLongSquared || Normalized(segment.along) != glm::vec3(0.0f);
+  return segment;
+}
+
 // The projection once the point behind the bogie is known; heads the bogie for the next point
 // once it has passed its target.
 inline glm::vec3 ProjectFrom(const RoutePointList& points, std::uint8_t trainId,
                              const glm::vec3& desiredPosition, const glm::vec3& direction,
-                             RoutePoint*& currentPoint, const glm::vec3& target,
-                             RoutePoint& behind) {
-  // Onto the straight line through the target along the last segment, not clamped to it. The
-  // projection does not depend on the length of the segment vector, so it is not normalised;
-  // only a segment too short to normalise leaves the bogie at the target.
-  const glm::vec3 along = target - behind.GetPosition();
-  const float lengthSquared = glm::dot(along, along);
+                             RoutePoint*& currentPoint, const glm::vec3& target, RoutePoint& behind,
+                             const TrackSegment& segment) {
+  // Onto the straight line through the target along the segment, not clamped to it. The
+  // projection does not depend on the length of the segment vector, so it is not normalised.
   glm::vec3 projected = target;
-  if (lengthSquared > kSurelyLongSquared || Normalized(along) != glm::vec3(0.0f))
-    projected = target + along * (glm::dot(desiredPosition - target, along) / lengthSquared);
+  if (segment.usable)
+    projected = target + segment.along * (glm::dot(desiredPosition - target, segment.along) /
+                                          segment.lengthSquared);
 
   if (SideOf(direction, target - projected) < 0.0f) {
     // Past the target: head for the next point (one per call; no re-projection).
@@ -255,7 +262,7 @@ glm::vec3 Route::GetProjectedPosition(std::uint8_t trainId, const glm::vec3& des
   RoutePoint* behind = GetPreviousPoint(*currentPoint, direction);
   if (!behind) return target;
   return ProjectFrom(*_routePoints, trainId, desiredPosition, direction, currentPoint, target,
-                     *behind);
+                     *behind, SegmentTo(target, *behind));
 }
 
 glm::vec3 Route::GetProjectedPosition(std::uint8_t trainId, const glm::vec3& desiredPosition,
@@ -272,11 +279,15 @@ glm::vec3 Route::GetProjectedPosition(std::uint8_t trainId, const glm::vec3& des
 
   // The choice GetPreviousPoint makes, on the offsets it would compute.
   RoutePoint* behind = nullptr;
-  if (place.m_prev)
-    behind = SideOf(direction, place.m_prevOffset) < 0.0f ? place.m_prev : place.m_next;
+  const TrackSegment* segment = nullptr;
+  if (place.m_prev) {
+    const bool prevBehind = SideOf(direction, place.m_prevOffset) < 0.0f;
+    behind = prevBehind ? place.m_prev : place.m_next;
+    segment = prevBehind ? &place.m_fromPrev : &place.m_fromNext;
+  }
   if (!behind) return place.m_target;
   const glm::vec3 projected = ProjectFrom(*_routePoints, trainId, desiredPosition, direction,
-                                          currentPoint, place.m_target, *behind);
+                                          currentPoint, place.m_target, *behind, *segment);
   // Without a step on to the next point the answer depends on nothing but the two vectors.
   place.m_answered = currentPoint == place.m_point;
   place.m_desired = desiredPosition;
@@ -300,6 +311,9 @@ bool Route::Learn(BogeyPlace& place, RoutePoint& point) const {
   place.m_next = next;
   place.m_target = point.GetPosition();
   if (prev) place.m_prevOffset = prev->GetPosition() - place.m_target;
+  // The segments from either neighbour, worked out as the projection would each time.
+  if (prev) place.m_fromPrev = SegmentTo(place.m_target, *prev);
+  if (next) place.m_fromNext = SegmentTo(place.m_target, *next);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/assets/TypeRegistry.h"
+#include "game/route/OccupancyJournal.h"
 
 namespace Kovrail {
 
@@ -51,7 +52,10 @@ class RoutePoint : public engine::Reflected {
   // Id of the train whose bogie last advanced onto the point (1..255); 0 when free.
   std::uint8_t GetOccipiedId() const { return m_occipiedId.load(std::memory_order_relaxed); }
   void SetOccipiedId(std::uint8_t trainId) {
+    const std::uint8_t previous = m_occipiedId.load(std::memory_order_relaxed);
     m_occipiedId.store(trainId, std::memory_order_relaxed);
+    // Watchers of the track ahead need to hear only of new holders, not of releases.
+    if (trainId != 0 && trainId != previous) OccupancyJournal::Note(*this);
   }
 
   // Equal to the point's index in the route's point list.

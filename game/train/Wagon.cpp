@@ -1,7 +1,8 @@
 #include "game/train/Wagon.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -21,6 +22,7 @@
 #include "game/route/Route.h"
 #include "game/route/StationEnd.h"
 #include "game/train/BaseTrain.h"
+#include "game/train/CatchUp.h"
 #include "game/train/TrainBogey.h"
 #include "game/train/TransformRefField.h"
 #include "game/world/Passenger.h"
@@ -37,9 +39,16 @@ DoorSide Mirrored(DoorSide side) {
 
 const std::vector<engine::Transform*> kNoEntrances;
 
+// Word by word: a library memcmp call for these few bytes costs more than the comparison.
 template <class T>
 bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
+  static_assert(kWords * sizeof(std::uint32_t) == sizeof(T));
+  const auto x = std::bit_cast<std::array<std::uint32_t, kWords>>(a);
+  const auto y = std::bit_cast<std::array<std::uint32_t, kWords>>(b);
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
 }
 
 }  // namespace
@@ -86,6 +95,8 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_secondPlace.Reset();
   m_hasLook = false;
   m_hasRoll = false;
+  m_still.valid = false;
+  m_leading.point = nullptr;
   if (!m_route)
     engine::Log::Error("Wagon '" + GetGameObject().GetName() + "' has no route to run on");
 
@@ -128,24 +139,9 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
 
   if (RoutePoint* leading = LeadingPoint()) ProcessRoutePoint(*leading);
 
-  const glm::vec3 forward = m_CachedTransform->Forward();
-  const glm::vec3 direction = m_isReversed ? -forward : forward;
-  TrainForce = t * (trainSpeed / 3.6f) * direction;
-  ProjectBogies(train ? train->Id() : 0, direction, forward);
-
-  RotateVector = m_FirstBogey - m_SecondBogey;
-  RotationCenter = (m_FirstBogey + m_SecondBogey) * 0.5f;
-
-  // The speed's km/h number used as metres per second: a bound on the catch-up, not the
-  // motion itself, which comes from the bogies.
-  const glm::vec3 position = engine::MathUtils::MoveTowards(m_CachedTransform->GetPosition(),
-                                                            RotationCenter, t * trainSpeed);
-  // Bogies that coincide (both held at the end of the line) give no axis to turn to.
-  glm::quat rotation = m_CachedTransform->GetRotation();
-  if (glm::dot(RotateVector, RotateVector) > 1e-10f) {
-    rotation = engine::MathUtils::RotateTowards(rotation, LookAlong(RotateVector), t * trainSpeed);
-  }
-  m_CachedTransform->SetPositionAndRotation(position, rotation);
+  const std::uint8_t trainId = train ? train->Id() : 0;
+  const glm::vec3 direction =
+      StandsAsBefore(t, trainSpeed, trainId) ? m_still.direction : Move(t, trainSpeed, trainId);
 
   if (engine::Transform* jitter = JitterTransform.Get()) {
     const float speedFactor = SpeedModifier.Evaluate(trainSpeedForJitter / 90.0f);
@@ -159,7 +155,8 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
     const float roll = std::sin(3.0f * time + RandomRotation) *
                        (JitterMaxAngle + RandomRotation * 0.1f) * speedFactor;
     if (!m_hasRoll || !SameBits(roll, m_rollAngle)) {
-      m_roll = engine::MathUtils::AngleAxis(roll, glm::vec3(0, 0, 1));
+      // MathUtils::AngleAxis about the unit z axis, which it would normalise to itself.
+      m_roll = glm::angleAxis(roll * engine::MathUtils::Deg2Rad, glm::vec3(0.0f, 0.0f, 1.0f));
       m_rollAngle = roll;
       m_hasRoll = true;
     }
@@ -169,6 +166,61 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
   // The bogies' frames carry nothing but their models: nothing the drive reads sits under
   // them, so an unwatched run can leave them as they are.
   if (m_drawn.Wanted()) TurnBogies(direction, false);
+}
+
+glm::vec3 Wagon::Move(float t, float trainSpeed, std::uint8_t trainId) {
+  const glm::vec3 start = m_CachedTransform->GetPosition();
+  const glm::quat startRotation = m_CachedTransform->GetRotation();
+  RoutePoint* const startFirst = firstPoint;
+  RoutePoint* const startSecond = secondPoint;
+
+  const glm::vec3 forward = m_CachedTransform->Forward();
+  const glm::vec3 direction = m_isReversed ? -forward : forward;
+  TrainForce = t * (trainSpeed / 3.6f) * direction;
+  ProjectBogies(trainId, direction, forward);
+
+  RotateVector = m_FirstBogey - m_SecondBogey;
+  RotationCenter = (m_FirstBogey + m_SecondBogey) * 0.5f;
+
+  // The speed's km/h number used as metres per second: a bound on the catch-up, not the
+  // motion itself, which comes from the bogies.
+  const glm::vec3 position = CatchUp(start, RotationCenter, t * trainSpeed);
+  // Bogies that coincide (both held at the end of the line) give no axis to turn to.
+  glm::quat rotation = startRotation;
+  if (glm::dot(RotateVector, RotateVector) > 1e-10f) {
+    rotation = engine::MathUtils::RotateTowards(rotation, LookAlong(RotateVector), t * trainSpeed);
+  }
+  m_CachedTransform->SetPositionAndRotation(position, rotation);
+
+  // A step that left everything where it was (a train at rest) is repeated exactly by the next
+  // one with the same inputs. Only a wagon at the top of its hierarchy: below a parent the set
+  // goes through the parent's inverse, which need not give back the local values it had.
+  m_still.valid = firstPoint == startFirst && secondPoint == startSecond &&
+                  SameBits(position, start) && SameBits(rotation, startRotation) &&
+                  !m_CachedTransform->GetParent();
+  m_still.position = start;
+  m_still.rotation = startRotation;
+  m_still.direction = direction;
+  m_still.deltaTime = t;
+  m_still.speed = trainSpeed;
+  m_still.first = firstPoint;
+  m_still.second = secondPoint;
+  m_still.moveCount = m_route->MoveCount();
+  m_still.bogeyDistance = BogeyDistance;
+  m_still.reversed = m_isReversed;
+  m_still.trainId = trainId;
+  return direction;
+}
+
+bool Wagon::StandsAsBefore(float t, float trainSpeed, std::uint8_t trainId) const {
+  return m_still.valid && SameBits(m_still.deltaTime, t) && SameBits(m_still.speed, trainSpeed) &&
+         m_still.first == firstPoint && m_still.second == secondPoint &&
+         m_still.moveCount == m_route->MoveCount() &&
+         SameBits(m_still.bogeyDistance, BogeyDistance) && m_still.reversed == m_isReversed &&
+         m_still.trainId == trainId &&
+         SameBits(m_still.position, m_CachedTransform->GetPosition()) &&
+         SameBits(m_still.rotation, m_CachedTransform->GetRotation()) &&
+         !m_CachedTransform->GetParent();
 }
 
 void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction,
@@ -210,8 +262,16 @@ void Wagon::TurnBogies(const glm::vec3& direction, bool start) {
 }
 
 void Wagon::ProcessRoutePoint(RoutePoint& point) {
-  if (UsedPointId == point.Id) return;
-  const glm::vec3 toPoint = LeadingBogey() - point.GetPosition();
+  // The point's id and place are read once per point (and again after the points moved): the
+  // wagon asks about the same point every frame until its bogie gets there.
+  if (&point != m_leading.point || !m_route || m_leading.moveCount != m_route->MoveCount()) {
+    m_leading.point = &point;
+    m_leading.moveCount = m_route ? m_route->MoveCount() : 0;
+    m_leading.id = point.Id;
+    m_leading.position = point.GetPosition();
+  }
+  if (UsedPointId == m_leading.id) return;
+  const glm::vec3 toPoint = LeadingBogey() - m_leading.position;
   if (glm::dot(toPoint, toPoint) > 1.0f) return;
   const std::type_index kind(typeid(point));
   for (auto& [actionKind, action] : RoutePointsActions)

@@ -127,6 +127,10 @@ class Wagon : public engine::Behaviour {
   std::vector<engine::Ref<TrainBogey>> _trainBogies;
 
  private:
+  // Moves the wagon along the track for one frame; returns the direction of travel.
+  glm::vec3 Move(float t, float trainSpeed, std::uint8_t trainId);
+  // The last Move changed nothing and would be given exactly the same inputs now.
+  bool StandsAsBefore(float t, float trainSpeed, std::uint8_t trainId) const;
   void ProjectBogies(std::uint8_t trainId, const glm::vec3& direction, const glm::vec3& forward);
   const glm::quat& LookAlong(const glm::vec3& axis);
   void TurnBogies(const glm::vec3& direction, bool start);
@@ -147,6 +151,31 @@ class Wagon : public engine::Behaviour {
   bool m_hasRoll = false;
   float m_rollAngle = 0.0f;
   glm::quat m_roll{1.0f, 0.0f, 0.0f, 0.0f};
+  // The inputs of the last Move, and whether it left the wagon, its bogies and the marks as
+  // they were.
+  struct StillStep {
+    bool valid = false;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 direction{0.0f};
+    float deltaTime = 0.0f;
+    float speed = 0.0f;
+    RoutePoint* first = nullptr;
+    RoutePoint* second = nullptr;
+    std::uint32_t moveCount = 0;
+    float bogeyDistance = 0.0f;
+    bool reversed = false;
+    std::uint8_t trainId = 0;
+  };
+  StillStep m_still;
+  // The point ahead of the leading bogie as last read; valid while the points stay put.
+  struct LeadingPointSeen {
+    const RoutePoint* point = nullptr;
+    std::uint32_t moveCount = 0;
+    std::uint16_t id = 0;
+    glm::vec3 position{0.0f};
+  };
+  LeadingPointSeen m_leading;
   // Whether a body at rest is exactly at its original position (no negative zero in it).
   bool m_jitterRestExact = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -8,6 +9,7 @@
 
 #include "engine/core/TaskPool.h"
 #include "game/ai/TrackAheadMemo.h"
+#include "game/route/OccupancyJournal.h"
 #include "game/route/Route.h"
 #include "tests/game/route/LineBuilder.h"
 
@@ -108,6 +110,67 @@ TEST(TrackAheadMemoTest, FollowsMarksWithoutTracingAgainAndTracesWhenTheWalkChan
   route.Move(glm::vec3(3.0f, 0.0f, 40.0f));
   EXPECT_FALSE(memo.SurelyClear(route, from, ahead, 100.0f, false, 50, 1));
   EXPECT_EQ(memo.Traces(), 7u);
+}
+
+// Found clear once, the memo reads the marks again only when a point of its course got a new
+// holder (or the journal can no longer tell), yet answers as the walk does.
+TEST(TrackAheadMemoTest, ReadsMarksAgainOnlyAfterAPointOfTheCourseGotANewHolder) {
+  engine::TaskPool::SetMainThread();
+  Route route(route_tests::LineBuilder().Straight(40).Build());
+  const auto& points = route.Points();
+  const RoutePoint& from = *points[10];  // 30 m ahead: points 11 to 16
+  const glm::vec3 ahead(0.0f, 0.0f, 1.0f);
+  AI::TrackAheadMemo memo;
+  const auto clear = [&](std::uint8_t trainId) {
+    return memo.SurelyClear(route, from, ahead, 30.0f, true, 50, trainId);
+  };
+
+  EXPECT_TRUE(clear(1));
+  points[20]->SetOccipiedId(2);  // beyond the reach
+  points[5]->SetOccipiedId(3);   // behind
+  points[14]->SetOccipiedId(0);  // a release
+  EXPECT_TRUE(clear(1));
+  EXPECT_EQ(memo.MarkReads(), 1u);
+  EXPECT_TRUE(clear(2));  // another train's question
+  EXPECT_EQ(memo.MarkReads(), 2u);
+
+  points[16]->SetOccipiedId(3);
+  EXPECT_FALSE(clear(1));
+  EXPECT_FALSE(clear(1));  // not clear: read every time
+  points[16]->SetOccipiedId(0);
+  EXPECT_TRUE(clear(1));
+  EXPECT_EQ(memo.MarkReads(), 5u);
+
+  // More new holders elsewhere than the journal keeps: read once more, then quiet again; a
+  // holder on the course hidden among them is still seen.
+  for (std::uint64_t i = 0; i <= OccupancyJournal::kCapacity; ++i)
+    points[30]->SetOccipiedId(static_cast<std::uint8_t>(2 + i % 2));
+  EXPECT_TRUE(clear(1));
+  EXPECT_TRUE(clear(1));
+  EXPECT_EQ(memo.MarkReads(), 6u);
+  points[11]->SetOccipiedId(4);
+  for (std::uint64_t i = 0; i <= OccupancyJournal::kCapacity; ++i)
+    points[30]->SetOccipiedId(static_cast<std::uint8_t>(2 + i % 2));
+  EXPECT_FALSE(clear(1));
+  points[11]->SetOccipiedId(0);
+
+  // Marks coming and going anywhere on the line, a few per question, as trains move on.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::size_t> anyPoint(0, points.size() - 1);
+  // Free two times in three, so that the course is now clear, now held.
+  std::uniform_int_distribution<int> anyHolder(-6, 3);
+  int held = 0;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    for (int change = 0; change < 2; ++change)
+      points[anyPoint(random)]->SetOccipiedId(
+          static_cast<std::uint8_t>(std::max(0, anyHolder(random))));
+    const bool walked = Walked(route, from, ahead, 30.0f, true);
+    EXPECT_EQ(clear(1), !walked);
+    held += walked;
+  }
+  EXPECT_GT(held, 40);
+  EXPECT_LT(held, 360);
 }
 
 }  // namespace

@@ -129,6 +129,36 @@ TEST_F(WagonMotionTest, AtStandstillNothingMovesBouncesOrRolls) {
   }
 }
 
+// A standing wagon repeats its last step only while nothing it reads has changed.
+TEST_F(WagonMotionTest, AStandingTrainStillFollowsWhatChangesUnderIt) {
+  BaseTrain* train = FiveCarTrain();
+  ASSERT_NE(train, nullptr);
+  t.Frames(5);
+  Wagon* wagon = train->Wagons[2];
+  const glm::vec3 first = wagon->m_FirstBogey;
+
+  // The track shifted sideways (a floating origin moving the points alone): the bogies
+  // land on it where it is now.
+  route->Move(glm::vec3(1.0f, 0.0f, 0.0f));
+  t.Frame();
+  EXPECT_NEAR(wagon->m_FirstBogey.x, first.x - 1.0f, 1e-4f);
+  EXPECT_NEAR(wagon->m_SecondBogey.x, first.x - 1.0f, 1e-4f);
+
+  // The wagon itself set 2 m on: its bogies are projected from there.
+  t.Frames(3);
+  engine::Transform& body = wagon->GetTransform();
+  body.SetPosition(body.GetPosition() + glm::vec3(0.0f, 0.0f, 2.0f));
+  t.Frame();
+  EXPECT_NEAR(wagon->m_FirstBogey.z, first.z + 2.0f, 1e-3f);
+
+  // And it runs off as soon as the train has speed.
+  t.Frames(3);
+  const glm::vec3 standing = PositionOf(*train->Wagons[0]);
+  train->Speed = 36.0f;
+  t.Frames(6);
+  EXPECT_GT(glm::distance(PositionOf(*train->Wagons[0]), standing), 0.5f);
+}
+
 TEST_F(WagonMotionTest, AtSpeedTheBodyRollsButTheDefaultCurveGivesNoBounce) {
   BaseTrain* train = FiveCarTrain();
   ASSERT_NE(train, nullptr);
@@ -230,6 +260,18 @@ TEST_F(LeadingBogeyTest, PointIsProcessedOnceWhileItStaysTheLastProcessed) {
   wagon->RoutePointsActions.emplace_back(typeid(Kovrail::StationEnd), [&](RoutePoint&) { ++runs; });
   t.Frames(10);
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(LeadingBogeyTest, PointIsReachedWhenTheTrackShiftsUnderAStandingWagon) {
+  BaseTrain* train = OneCarTrain(7.99f);
+  ASSERT_NE(train, nullptr);
+  Wagon* wagon = train->Wagons[0];
+  t.Frames(3);
+  ASSERT_EQ(wagon->UsedPointId, 65535);
+  // The points half a metre back: the one ahead is now within a metre of the bogie.
+  route->Move(glm::vec3(0.0f, 0.0f, 0.5f));
+  t.Frame();
+  EXPECT_EQ(wagon->UsedPointId, 21);
 }
 
 TEST_F(LeadingBogeyTest, ReversedWagonLeadsWithItsSecondBogey) {
