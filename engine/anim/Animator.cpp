@@ -1,7 +1,9 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/assets/FieldCodec.h"
@@ -133,6 +135,16 @@ void Animator::ResolveNames() const {
   }
   m_stateGroups.push_back(static_cast<std::uint32_t>(m_resolvedTransitions.size()));
   m_resolvedTransitionCount = controller.transitions.size();
+  auto timed = [this](std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t t = begin; t < end; ++t)
+      if (m_resolvedTransitions[t].hasExitTime) return true;
+    return false;
+  };
+  const bool anyTimed = timed(0, m_anyStateCount);
+  m_timedGroups.assign(controller.states.size(), anyTimed);
+  for (std::size_t state = 0; state < controller.states.size(); ++state)
+    if (!anyTimed) m_timedGroups[state] = timed(m_stateGroups[state], m_stateGroups[state + 1]);
+  m_quietState = -1;
 }
 
 void Animator::Report(const std::string& message) const {
@@ -168,8 +180,11 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  if (Parameter* parameter = Find(name, AnimatorParameterType::Float))
+  if (Parameter* parameter = Find(name, AnimatorParameterType::Float)) {
+    if (std::bit_cast<std::uint32_t>(parameter->floatValue) != std::bit_cast<std::uint32_t>(value))
+      ParametersChanged();
     parameter->floatValue = value;
+  }
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -178,7 +193,10 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-  if (Parameter* parameter = Find(name, AnimatorParameterType::Int)) parameter->intValue = value;
+  if (Parameter* parameter = Find(name, AnimatorParameterType::Int)) {
+    if (parameter->intValue != value) ParametersChanged();
+    parameter->intValue = value;
+  }
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -187,7 +205,10 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  if (Parameter* parameter = Find(name, AnimatorParameterType::Bool)) parameter->boolValue = value;
+  if (Parameter* parameter = Find(name, AnimatorParameterType::Bool)) {
+    if (parameter->boolValue != value) ParametersChanged();
+    parameter->boolValue = value;
+  }
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -196,13 +217,17 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-  if (Parameter* parameter = Find(name, AnimatorParameterType::Trigger))
+  if (Parameter* parameter = Find(name, AnimatorParameterType::Trigger)) {
+    if (!parameter->boolValue) ParametersChanged();
     parameter->boolValue = true;
+  }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  if (Parameter* parameter = Find(name, AnimatorParameterType::Trigger))
+  if (Parameter* parameter = Find(name, AnimatorParameterType::Trigger)) {
+    if (parameter->boolValue) ParametersChanged();
     parameter->boolValue = false;
+  }
 }
 
 std::string Animator::GetCurrentStateName() const {
@@ -338,6 +363,7 @@ void Animator::BeginTransition(const AnimatorTransition& transition, int target)
     for (Parameter& parameter : m_parameters)
       if (parameter.name == condition.parameter && parameter.type == AnimatorParameterType::Trigger)
         parameter.boolValue = false;
+  ParametersChanged();
   if (transition.duration <= 0.0f) {
     m_state = target;
     m_stateTime = 0.0f;
@@ -369,10 +395,18 @@ void Animator::Advance(float seconds) {
     }
     return;
   }
+  if (m_state == m_quietState && m_parameterVersion == m_quietVersion) {
+    m_stateTime += seconds * StateSpeed(m_state);
+    return;
+  }
   float before = NormalizedTime(m_state, m_stateTime);
   m_stateTime += seconds * StateSpeed(m_state);
   float after = NormalizedTime(m_state, m_stateTime);
-  if (!TryTransitions(before, after, true)) TryTransitions(before, after, false);
+  if (TryTransitions(before, after, true) || TryTransitions(before, after, false)) return;
+  if (!m_timedGroups[static_cast<std::size_t>(m_stateNames[static_cast<std::size_t>(m_state)])]) {
+    m_quietState = m_state;
+    m_quietVersion = m_parameterVersion;
+  }
 }
 
 void Animator::Update() { Advance(Time::DeltaTime() * m_speed); }

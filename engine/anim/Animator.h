@@ -100,6 +100,7 @@ class Animator : public Behaviour {
   bool ConditionsHold(const ResolvedTransition& resolved) const;
   bool TryTransitions(float normalizedBefore, float normalizedAfter, bool fromAnyState);
   void BeginTransition(const AnimatorTransition& transition, int target);
+  void ParametersChanged() { ++m_parameterVersion; }
 
   AnimatorController m_controller;
   AssetRef<AnimatorController> m_controllerAsset;
@@ -126,6 +127,14 @@ class Animator : public Behaviour {
   mutable std::uint32_t m_anyStateCount = 0;
   mutable std::vector<std::uint32_t> m_stateGroups;   // per name index: begin; then the end
   mutable std::size_t m_resolvedTransitionCount = 0;  // of the controller, when resolved
+  // Per name index: a transition that may fire from it (its own or from any state) waits for
+  // an exit time, so that time alone can make it fire.
+  mutable std::vector<bool> m_timedGroups;
+  // Conditions read nothing but the parameters: once no transition fired from a state whose
+  // transitions wait for no exit time, none will until a parameter changes or the state does.
+  mutable std::uint64_t m_parameterVersion = 0;
+  mutable int m_quietState = -1;
+  mutable std::uint64_t m_quietVersion = 0;
 };
 
 }  // namespace engine

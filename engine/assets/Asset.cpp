@@ -1,7 +1,35 @@
 #include "engine/assets/Asset.h"
 
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/JsonText.h"
+#include "engine/assets/ReadContext.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Asset, "Engine.Asset", void)
 
 void engine::Asset::Reflect(engine::TypeBuilder<Asset>&) {}
+
+namespace engine {
+
+void Asset::ReadDeferredFieldsNow() const {
+  // Taken first, so that the accessors the fields' reading may call find nothing left to do.
+  const std::shared_ptr<const std::string> text = std::exchange(m_deferredText, nullptr);
+  ReadContext context(m_path);
+  nlohmann::json document;
+  if (!JsonText::Parse(*text, document, context)) return;
+  auto fields = document.is_object() ? document.find("fields") : document.end();
+  if (!document.is_object() || fields == document.end()) return;
+  ReadContext::Scope scope(context, "fields");
+  if (!fields->is_object()) {
+    context.Error("expected an object of fields, found " + JsonKindName(*fields));
+    return;
+  }
+  // The fields belong to this asset: reading them later is part of looking at it.
+  GetTypeInfo()->ReadFields(const_cast<Asset&>(*this), *fields, context);
+  context.ResolveReferences();
+}
+
+}  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/assets/TypeRegistry.h"
@@ -14,8 +15,26 @@ class Asset : public Reflected {
   const std::string& GetPath() const { return m_path; }
   void SetPath(std::string path) { m_path = std::move(path); }
 
+  // Types whose files are big and often never looked at (mesh geometry in a run that draws
+  // nothing) say true: the database then keeps the file's text and the fields are read from
+  // it on first use, with any problem in them reported then. Their fields must not refer to
+  // other assets or objects, which a later read could not resolve.
+  virtual bool ReadsFieldsOnFirstUse() const { return false; }
+  // Reads the fields the database left for later, if any; every accessor of such a type
+  // calls it first. Main thread only, like loading.
+  void ReadDeferredFields() const {
+    if (m_deferredText) ReadDeferredFieldsNow();
+  }
+  // Used by the database: the whole text of the file this asset came from.
+  void DeferFields(std::shared_ptr<const std::string> fileText) {
+    m_deferredText = std::move(fileText);
+  }
+
  private:
+  void ReadDeferredFieldsNow() const;
+
   std::string m_path;
+  mutable std::shared_ptr<const std::string> m_deferredText;
 };
 
 }  // namespace engine

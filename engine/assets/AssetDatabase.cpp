@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/assets/Asset.h"
@@ -27,9 +29,49 @@ namespace engine {
 
 namespace {
 
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The type name of a file that starts {"type": "Name", as the asset files written by the tools
+// do; nullopt for any other start (such files are read the ordinary way).
+std::optional<std::string_view> LeadingTypeName(std::string_view text) {
+  std::size_t at = 0;
+  auto skipSpace = [&] {
+    while (at < text.size() && IsJsonSpace(text[at])) ++at;
+  };
+  auto take = [&](std::string_view expected) {
+    skipSpace();
+    if (text.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+  };
+  if (!take("{") || !take("\"type\"") || !take(":") || !take("\"")) return std::nullopt;
+  const std::size_t begin = at;
+  while (at < text.size() && text[at] != '"' && text[at] != '\\') ++at;
+  if (at >= text.size() || text[at] != '"') return std::nullopt;
+  return text.substr(begin, at - begin);
+}
+
+// An asset of a type that reads its fields on first use, holding the file's text; null when
+// the file's type is not one (or is not what the caller asked for), for the ordinary read.
+std::shared_ptr<Reflected> LoadDeferred(const AssetLoadRequest& request) {
+  std::optional<std::string_view> name = LeadingTypeName(request.bytes);
+  if (!name) return nullptr;
+  const TypeInfo* type = TypeRegistry::Instance().Find(std::string(*name));
+  if (!type || !type->CanCreate() || (request.expected && !type->IsA(*request.expected)))
+    return nullptr;
+  if (!type->IsA(Asset::StaticType())) return nullptr;
+  std::shared_ptr<Reflected> created = type->Create();
+  auto* asset = dynamic_cast<Asset*>(created.get());
+  if (!asset || !asset->ReadsFieldsOnFirstUse()) return nullptr;
+  asset->SetPath(request.path);
+  asset->DeferFields(std::make_shared<const std::string>(request.bytes));
+  return created;
+}
+
 // {"type": "MapData", "fields": {...}} read through the type registry, or a prefab file
 // ({"objects": [...]}) as a Prefab.
 std::shared_ptr<Reflected> LoadJson(const AssetLoadRequest& request) {
+  if (std::shared_ptr<Reflected> deferred = LoadDeferred(request)) return deferred;
   ReadContext& context = request.context;
   nlohmann::json document;
   if (!JsonText::Parse(request.bytes, document, context)) return nullptr;

@@ -49,7 +49,17 @@ bool DirectoryContentSource::Read(const std::string& path, std::string& bytes,
     reason = "the file cannot be opened";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: a character at a time costs more than parsing some files.
+  bytes.clear();
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(resolved, sizeError);
+  if (!sizeError) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  // Whatever the size missed (a file that grew meanwhile) comes the slow way.
+  if (!in.eof()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) {
     reason = "the file cannot be read";
     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/assets/Asset.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/core/Log.h"
 
@@ -34,6 +35,9 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 void TypeInfo::ReadFields(Reflected& target, const nlohmann::json& fields,
                           ReadContext& context) const {
   if (m_base) m_base->ReadFields(target, fields, context);
+  // Fields still waiting in an asset's file go first, so that they do not later overwrite
+  // these.
+  if (this == &Asset::StaticType()) static_cast<const Asset&>(target).ReadDeferredFields();
   if (!fields.is_object()) return;
   for (const FieldInfo& field : m_fields) {
     auto it = fields.find(field.name);
@@ -46,6 +50,7 @@ void TypeInfo::ReadFields(Reflected& target, const nlohmann::json& fields,
 void TypeInfo::WriteFields(const Reflected& source, nlohmann::json& fields,
                            WriteContext& context) const {
   if (m_base) m_base->WriteFields(source, fields, context);
+  if (this == &Asset::StaticType()) static_cast<const Asset&>(source).ReadDeferredFields();
   for (const FieldInfo& field : m_fields) field.write(source, fields[field.name], context);
 }
 

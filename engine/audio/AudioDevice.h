@@ -27,6 +27,9 @@ class AudioDevice {
   // clip as long as the voice uses it.
   virtual void SetClip(VoiceHandle voice, std::shared_ptr<const AudioClip> clip) = 0;
   virtual void Configure(VoiceHandle voice, const VoiceSettings& settings) = 0;
+  // False for a device that puts no voice anywhere: the sources then leave the position of
+  // their settings at the origin instead of working out where they are every frame.
+  virtual bool PlacesVoices() const { return true; }
 
   // Plays from the current position (a paused voice resumes where it stood).
   virtual void Play(VoiceHandle voice) = 0;

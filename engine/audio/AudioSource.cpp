@@ -115,9 +115,10 @@ void AudioSource::Play() {
   AudioDevice& device = system.GetDevice();
   device.SetClip(m_voice, m_clip.Shared());
   device.SetPosition(m_voice, m_startTime);
-  device.Configure(m_voice, SettingsFor(1.0f, m_loop));
+  device.Configure(m_voice, SettingsFor(device, 1.0f, m_loop));
   m_startTime = 0.0;
   m_playing = true;
+  system.MarkSounding(*this);
   StartVoice(m_voice);
   ++m_playCount;
   ++system.m_startCount;
@@ -150,9 +151,10 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
   }
   float scale = std::isnan(volumeScale) ? 0.0f : std::max(volumeScale, 0.0f);
   device.SetClip(voice, clip);
-  device.Configure(voice, SettingsFor(scale, false));
+  device.Configure(voice, SettingsFor(device, scale, false));
   StartVoice(voice);
   m_oneShots.push_back(OneShot{voice, clip, scale});
+  system.MarkSounding(*this);
   ++m_oneShotCount;
   ++system.m_startCount;
   system.m_oneShotStarted.Raise(*this, *clip);
@@ -217,7 +219,8 @@ void AudioSource::SetMinDistance(float metres) { m_minDistance = std::max(metres
 
 void AudioSource::SetMaxDistance(float metres) { m_maxDistance = std::max(metres, 0.0f); }
 
-VoiceSettings AudioSource::SettingsFor(float volumeScale, bool loop) const {
+VoiceSettings AudioSource::SettingsFor(const AudioDevice& device, float volumeScale,
+                                       bool loop) const {
   // Authored values arrive unclamped; a sound card would clamp them the same way.
   VoiceSettings settings;
   settings.gain = m_mute ? 0.0f : Clamp01(m_volume) * volumeScale;
@@ -227,7 +230,7 @@ VoiceSettings AudioSource::SettingsFor(float volumeScale, bool loop) const {
   settings.minDistance = std::max(m_minDistance, 0.0f);
   settings.maxDistance = std::max(m_maxDistance, settings.minDistance);
   settings.rolloff = m_rolloff;
-  settings.position = GetTransform().GetPosition();
+  if (device.PlacesVoices()) settings.position = GetTransform().GetPosition();
   settings.priority = std::clamp(m_priority, 0, 256);
   return settings;
 }
@@ -236,9 +239,9 @@ VoiceSettings AudioSource::SettingsFor(float volumeScale, bool loop) const {
 
 void AudioSource::Sync() {
   AudioDevice& device = m_system->GetDevice();
-  if (m_playing) device.Configure(m_voice, SettingsFor(1.0f, m_loop));
+  if (m_playing) device.Configure(m_voice, SettingsFor(device, 1.0f, m_loop));
   for (const OneShot& shot : m_oneShots)
-    device.Configure(shot.voice, SettingsFor(shot.volumeScale, false));
+    device.Configure(shot.voice, SettingsFor(device, shot.volumeScale, false));
 }
 
 void AudioSource::Advance(float unscaledDeltaTime) {
@@ -283,7 +286,7 @@ void AudioSource::MoveVoices(AudioDevice& from, AudioDevice& to) {
     if (!voice) return;
     to.SetClip(voice, std::move(clip));
     to.SetPosition(voice, position);
-    to.Configure(voice, SettingsFor(scale, loop));
+    to.Configure(voice, SettingsFor(to, scale, loop));
     if (state != VoiceState::Stopped) to.Play(voice);
     if (state == VoiceState::Paused) to.Pause(voice);
   };

@@ -100,7 +100,9 @@ class AudioSource : public Behaviour {
 
   AudioSystem& Attach();
   bool CanPlay(const char* what);
-  VoiceSettings SettingsFor(float volumeScale, bool loop) const;
+  VoiceSettings SettingsFor(const AudioDevice& device, float volumeScale, bool loop) const;
+  // The clip or a one-shot holds a voice that the system has to keep up to date.
+  bool IsSounding() const { return m_playing || !m_oneShots.empty(); }
   bool HeldByListener() const;
   void StartVoice(VoiceHandle voice);
   // Called by the system: once per frame, and when the listener pauses or resumes.
@@ -126,6 +128,8 @@ class AudioSource : public Behaviour {
 
   // Playback
   AudioSystem* m_system = nullptr;
+  std::uint64_t m_registration = 0;  // order among the system's sources
+  bool m_inSoundingList = false;
   VoiceHandle m_voice = 0;
   bool m_playing = false;  // the clip was started and has not ended (paused included)
   bool m_paused = false;

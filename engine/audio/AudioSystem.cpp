@@ -39,7 +39,10 @@ AudioSystem::AudioSystem(World& world)
 }
 
 AudioSystem::~AudioSystem() {
-  for (AudioSource* source : m_sources) source->m_system = nullptr;
+  for (AudioSource* source : m_sources) {
+    source->m_system = nullptr;
+    source->m_inSoundingList = false;
+  }
   for (VoiceHandle voice : m_freeVoices) m_device->DestroyVoice(voice);
 }
 
@@ -83,9 +86,16 @@ float AudioSystem::GetAudibleVolume(const AudioSource& source) const {
 void AudioSystem::Update(float unscaledDeltaTime) {
   WarnAboutListeners();
   PushListener();
-  for (AudioSource* source : m_sources) source->Sync();
+  // A silent source has nothing to hand over or to end.
+  std::erase_if(m_sounding, [](AudioSource* source) {
+    if (source->IsSounding()) return false;
+    source->m_inSoundingList = false;
+    return true;
+  });
+  for (AudioSource* source : m_sounding) source->Sync();
   m_device->Update(unscaledDeltaTime);
-  for (AudioSource* source : m_sources) source->Advance(unscaledDeltaTime);
+  for (AudioSource* source : m_sounding)
+    if (source->IsSounding()) source->Advance(unscaledDeltaTime);
 }
 
 // Judged once per frame: a cab switched on and off again while a train is built is no second
@@ -116,10 +126,27 @@ void AudioSystem::PushListener() {
   m_device->SetListener(settings);
 }
 
-void AudioSystem::Register(AudioSource& source) { m_sources.push_back(&source); }
+void AudioSystem::Register(AudioSource& source) {
+  m_sources.push_back(&source);
+  source.m_registration = m_nextRegistration++;
+}
 
 void AudioSystem::Unregister(AudioSource& source) {
   m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), &source), m_sources.end());
+  if (source.m_inSoundingList) {
+    m_sounding.erase(std::remove(m_sounding.begin(), m_sounding.end(), &source), m_sounding.end());
+    source.m_inSoundingList = false;
+  }
+}
+
+void AudioSystem::MarkSounding(AudioSource& source) {
+  if (source.m_inSoundingList) return;
+  source.m_inSoundingList = true;
+  auto at = std::upper_bound(m_sounding.begin(), m_sounding.end(), source.m_registration,
+                             [](std::uint64_t registration, const AudioSource* other) {
+                               return registration < other->m_registration;
+                             });
+  m_sounding.insert(at, &source);
 }
 
 void AudioSystem::Register(AudioListener& listener) { m_listeners.push_back(&listener); }

@@ -63,6 +63,8 @@ class AudioSystem {
   void Unregister(AudioSource& source);
   void Register(AudioListener& listener);
   void Unregister(AudioListener& listener);
+  // A source that started its clip or a one-shot joins the sources each frame goes through.
+  void MarkSounding(AudioSource& source);
   VoiceHandle AcquireVoice();
   void ReleaseVoice(VoiceHandle voice);
   void PushListener();
@@ -72,6 +74,11 @@ class AudioSystem {
   std::unique_ptr<AudioDevice> m_device;
   std::vector<VoiceHandle> m_freeVoices;  // kept for reuse: making voices can be slow
   std::vector<AudioSource*> m_sources;
+  // The sources that started something and may still sound, in the order of m_sources (by
+  // their registration numbers); the silent ones leave at the next frame. Most sources are
+  // silent most of the time, and going through those alone costs a cache miss each.
+  std::vector<AudioSource*> m_sounding;
+  std::uint64_t m_nextRegistration = 1;
   std::vector<AudioListener*> m_listeners;
   bool m_paused = false;
   float m_masterVolume = 1.0f;

@@ -10,7 +10,8 @@ namespace engine {
 
 // Plays nothing, but keeps time like a sound card: each Update moves every playing voice on
 // by the frame's real length times its pitch, ending or looping it at the end of its clip.
-// Headless runs and tests use it; its voices can be inspected.
+// Headless runs and tests use it; its voices can be inspected (all of them at the origin: it
+// places nothing).
 class NullAudioDevice final : public AudioDevice {
  public:
   struct Voice {
@@ -27,6 +28,7 @@ class NullAudioDevice final : public AudioDevice {
   void DestroyVoice(VoiceHandle voice) override;
   void SetClip(VoiceHandle voice, std::shared_ptr<const AudioClip> clip) override;
   void Configure(VoiceHandle voice, const VoiceSettings& settings) override;
+  bool PlacesVoices() const override { return false; }
   void Play(VoiceHandle voice) override;
   void Pause(VoiceHandle voice) override;
   void Stop(VoiceHandle voice) override;

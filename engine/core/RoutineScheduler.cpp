@@ -97,6 +97,7 @@ std::uint64_t RoutineScheduler::Add(Behaviour& owner, std::uint64_t parentId, Ro
   entry.id = m_nextId++;
   entry.parentId = parentId;
   entry.owner = &owner;
+  entry.object = &owner.GetGameObject();
   entry.ownerAlive = owner.AliveToken();
   entry.handle = handle;
   handle.promise().scheduler = this;
@@ -197,7 +198,8 @@ std::size_t RoutineScheduler::IndexOf(std::uint64_t id) const {
 }
 
 bool RoutineScheduler::OwnerCanRun(const Entry& entry) const {
-  return !entry.ownerAlive.expired() && entry.owner->GetGameObject().IsActiveInHierarchy();
+  // An object outlives its components, so the object is there while the owner is.
+  return !entry.ownerAlive.expired() && entry.object->IsActiveInHierarchy();
 }
 
 std::vector<std::uint64_t> RoutineScheduler::TakeSpare() {

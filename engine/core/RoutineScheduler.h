@@ -9,6 +9,7 @@
 namespace engine {
 
 class Behaviour;
+class GameObject;
 struct TimeState;
 
 // Owns the frames of running routines and resumes them at their documented points.
@@ -40,6 +41,7 @@ class RoutineScheduler {
     std::uint64_t id = 0;
     std::uint64_t parentId = 0;
     Behaviour* owner = nullptr;
+    GameObject* object = nullptr;  // the owner's, asked every frame whether it is active
     std::weak_ptr<const void> ownerAlive;
     Routine::Handle handle;
     bool alive = true;     // false once finished or stopped; removed at the next compaction

@@ -325,6 +325,37 @@ class CustomPattern {
   int m_lastFracZero = -1;
 };
 
+// The parsed form of a custom pattern, or null with the error. Screens format the same few
+// patterns every frame: each thread keeps the last ones it parsed.
+const CustomPattern* ParsedPattern(std::string_view format, std::string& error) {
+  struct Parsed {
+    std::string format;
+    CustomPattern pattern;
+    std::string error;
+    bool ok = false;
+  };
+  constexpr std::size_t kKept = 16;
+  thread_local std::array<Parsed, kKept> kept;
+  thread_local std::size_t used = 0;
+  thread_local std::size_t next = 0;
+  for (std::size_t k = 0; k < used; ++k) {
+    if (kept[k].format != format) continue;
+    if (kept[k].ok) return &kept[k].pattern;
+    error = kept[k].error;
+    return nullptr;
+  }
+  Parsed& slot = kept[next];
+  next = (next + 1) % kKept;
+  used = std::max(used, next == 0 ? kKept : next);
+  slot.format.assign(format);
+  slot.pattern = CustomPattern();
+  slot.error.clear();
+  slot.ok = slot.pattern.Parse(format, slot.error);
+  if (slot.ok) return &slot.pattern;
+  error = slot.error;
+  return nullptr;
+}
+
 std::optional<std::string> FormatNumber(const FormatArg& arg, std::string_view format,
                                         std::string& error) {
   if (IsFloat(arg) && !std::isfinite(arg.floatValue)) {
@@ -370,12 +401,12 @@ std::optional<std::string> FormatNumber(const FormatArg& arg, std::string_view f
     error = fmt::format("the format \"{}\" is not supported for this number", format);
     return std::nullopt;
   }
-  CustomPattern pattern;
-  if (!pattern.Parse(format, error)) return std::nullopt;
+  const CustomPattern* pattern = ParsedPattern(format, error);
+  if (!pattern) return std::nullopt;
   // As in C#: a float keeps 7 significant digits before the pattern rounds it, a double 15.
   const Decimal d = IsFloat(arg) ? SignificantDecimal(arg, arg.kind == Kind::Float ? 7 : 15)
                                  : ParseDecimal(IntegerText(arg));
-  return pattern.Apply(d);
+  return pattern->Apply(d);
 }
 
 std::optional<std::string> FormatDate(const DateTime& t, std::string_view format,

@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 constexpr double kStepEpsilon = 1e-9;
+// How far ahead of the callback a walk asks for a behaviour's memory: many callbacks return
+// at once, so the very next one is too close to arrive in time.
+constexpr std::size_t kPrefetchAhead = 3;
 
 // Pre-order walk of an object tree over a snapshot of each child list.
 template <class Visit>
@@ -340,14 +343,24 @@ void World::ForEachRunningBehaviour(RunList list, Call call) {
   std::size_t k = 0;
   while (k < running.size()) {
     Behaviour* behaviour = running[k];
+    // The behaviours lie scattered over the heap and each callback is short: asking for the
+    // next one now hides most of the wait for its memory behind this call.
+    if (k + kPrefetchAhead < running.size()) {
+      const Behaviour* next = running[k + kPrefetchAhead];
+      __builtin_prefetch(next);
+      __builtin_prefetch(&next->m_callbackIndex);
+    }
     const std::size_t index = behaviour->m_callbackIndex;
     const std::uint64_t version = m_runningVersion[list];
+    const std::uint64_t removals = m_behaviourRemovals;
     assert(CanRun(*behaviour));
     // The idle flag may have been set by someone calling the plain callback directly.
     if (!(behaviour->*idle)) call(*behaviour);
     // The plain callback said it does nothing: leave this behaviour out of the next walks.
-    if (index < m_behaviours.size() && m_behaviours[index] == behaviour && behaviour->*idle)
-      RefreshRunning(*behaviour);
+    // Unless the callback destroyed behaviours at once, this one still holds its slot.
+    const bool holdsSlot = removals == m_behaviourRemovals ||
+                           (index < m_behaviours.size() && m_behaviours[index] == behaviour);
+    if (holdsSlot && behaviour->*idle) RefreshRunning(*behaviour);
     if (version == m_runningVersion[list]) {
       ++k;
     } else {
@@ -436,6 +449,7 @@ void World::DestroyNow(GameObject& object) {
       m_behaviours[behaviour->m_callbackIndex] = nullptr;
       --m_behaviourCount;
       m_behavioursHaveGaps = true;
+      ++m_behaviourRemovals;
     }
   }
   m_pendingStarts.erase(std::remove_if(m_pendingStarts.begin(), m_pendingStarts.end(),
@@ -449,14 +463,18 @@ void World::DestroyNow(GameObject& object) {
     o->m_transform->m_parent = nullptr;
     o->m_transform->MarkWorldDirty();
   }
-  auto inTree = [&](const std::unique_ptr<GameObject>& candidate) {
-    return std::find(tree.begin(), tree.end(), candidate.get()) != tree.end();
-  };
   if (tree.size() == 1) {
     auto it = std::find_if(m_objects.begin(), m_objects.end(),
                            [&](const auto& candidate) { return candidate.get() == &object; });
     if (it != m_objects.end()) m_objects.erase(it);
   } else {
+    // Sorted, so that taking a big tree out of thousands of objects stays cheap.
+    std::vector<GameObject*> sorted = tree;
+    std::sort(sorted.begin(), sorted.end(), std::less<GameObject*>());
+    auto inTree = [&](const std::unique_ptr<GameObject>& candidate) {
+      return std::binary_search(sorted.begin(), sorted.end(), candidate.get(),
+                                std::less<GameObject*>());
+    };
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), inTree), m_objects.end());
   }
 }
@@ -473,6 +491,7 @@ void World::DestroyComponentNow(Component& component) {
     m_behaviours[behaviour->m_callbackIndex] = nullptr;
     --m_behaviourCount;
     m_behavioursHaveGaps = true;
+    ++m_behaviourRemovals;
     m_pendingStarts.erase(std::remove(m_pendingStarts.begin(), m_pendingStarts.end(), behaviour),
                           m_pendingStarts.end());
   }
@@ -486,6 +505,7 @@ void World::CompactBehaviours() {
   // Keeps the order, so the running lists stay sorted.
   for (std::size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_callbackIndex = i;
   m_behavioursHaveGaps = false;
+  ++m_behaviourRemovals;
 }
 
 // --- GameObject -------------------------------------------------------------------------

@@ -166,6 +166,9 @@ class World {
   std::vector<Behaviour*> m_behaviours;  // callback order; nullptr for removed entries
   std::size_t m_behaviourCount = 0;
   bool m_behavioursHaveGaps = false;
+  // Counts slots emptied or moved (destruction, compaction): while it stands still, every
+  // behaviour in a running list is still at m_behaviours[its m_callbackIndex].
+  std::uint64_t m_behaviourRemovals = 0;
   // Per callback, the behaviours that can run it now (see CanRun) and do not idle in it,
   // in callback order (sorted by m_callbackIndex). Kept up to date as flags change, so that
   // a walk never touches the thousands of pooled, inactive behaviours; the version counts

@@ -18,6 +18,7 @@ class ButtonStates {
   void Clear();
 
   bool Held(std::string_view name) const { return m_held.count(name) != 0; }
+  bool AnyHeld() const { return !m_held.empty(); }
   bool WentDown(std::string_view name) const { return m_down.count(name) != 0; }
   bool WentUp(std::string_view name) const { return m_up.count(name) != 0; }
 

@@ -193,6 +193,11 @@ void InputState::ForgetVirtualButton(std::string_view name) {
 }
 
 bool InputState::GetKey(std::string_view name) const {
+  // Bindings ask for their keys every frame, mostly while none is held, by names already in
+  // normal form.
+  if (!m_touchHeld && !m_keys.AnyHeld()) return false;
+  if (KeyNames::IsNormalized(name))
+    return name == KeyNames::Touch ? m_touchHeld : m_keys.Held(name);
   std::string key = KeyNames::Normalize(name);
   return key == KeyNames::Touch ? m_touchHeld : m_keys.Held(key);
 }

@@ -58,7 +58,23 @@ const std::set<std::string, std::less<>>& KnownKeys() {
   return keys;
 }
 
+const std::pair<std::string_view, std::string_view> kAliases[] = {
+    {"enter", "return"},           {"esc", "escape"},
+    {"page up", "pageup"},         {"page down", "pagedown"},
+    {"left control", "left ctrl"}, {"right control", "right ctrl"},
+};
 }  // namespace
+
+bool KeyNames::IsNormalized(std::string_view name) {
+  if (!name.empty() && (std::isspace(static_cast<unsigned char>(name.front())) ||
+                        std::isspace(static_cast<unsigned char>(name.back()))))
+    return false;
+  for (char c : name)
+    if (std::tolower(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) return false;
+  for (const auto& alias : kAliases)
+    if (name == alias.first) return false;
+  return true;
+}
 
 std::string KeyNames::Normalize(std::string_view name) {
   while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front())))
@@ -68,11 +84,6 @@ std::string KeyNames::Normalize(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  static const std::pair<std::string_view, std::string_view> kAliases[] = {
-      {"enter", "return"},           {"esc", "escape"},
-      {"page up", "pageup"},         {"page down", "pagedown"},
-      {"left control", "left ctrl"}, {"right control", "right ctrl"},
-  };
   for (const auto& [alias, canonical] : kAliases)
     if (lower == alias) return std::string(canonical);
   return lower;

@@ -15,6 +15,9 @@ class KeyNames {
   // Lower case, outer spaces trimmed, a few common aliases mapped ("enter" → "return",
   // "esc" → "escape", "page up" → "pageup", "left control" → "left ctrl").
   static std::string Normalize(std::string_view name);
+  // Whether Normalize would give the name back unchanged (bindings hold such names, and
+  // asking for them each frame need not copy them).
+  static bool IsNormalized(std::string_view name);
   // Whether a normalized name is one this engine knows (bindings report unknown ones).
   static bool IsKnown(std::string_view normalized);
   static std::string MouseButton(int button);

@@ -135,27 +135,32 @@ std::shared_ptr<Mesh> Mesh::CreateQuad(float width, float height) {
 }
 
 void Mesh::SetPositions(std::vector<Vector3> positions) {
+  ReadDeferredFields();
   m_positions = std::move(positions);
   m_boundsValid = false;
 }
 
 const std::vector<std::uint32_t>& Mesh::GetIndices(std::size_t subMesh) const {
+  ReadDeferredFields();
   static const std::vector<std::uint32_t> kNone;
   return subMesh < m_triangles.size() ? m_triangles[subMesh] : kNone;
 }
 
 void Mesh::SetIndices(std::vector<std::uint32_t> indices, std::size_t subMesh) {
+  ReadDeferredFields();
   if (m_triangles.size() <= subMesh) m_triangles.resize(subMesh + 1);
   m_triangles[subMesh] = std::move(indices);
 }
 
 std::size_t Mesh::GetTriangleCount() const {
+  ReadDeferredFields();
   std::size_t count = 0;
   for (const auto& list : m_triangles) count += list.size() / 3;
   return count;
 }
 
 void Mesh::RecalculateNormals() {
+  ReadDeferredFields();
   std::vector<Vector3> normals(m_positions.size(), Vector3(0.0f));
   for (const auto& list : m_triangles) {
     for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
@@ -173,6 +178,7 @@ void Mesh::RecalculateNormals() {
 }
 
 const RenderBounds& Mesh::GetBounds() const {
+  ReadDeferredFields();
   if (!m_boundsValid) {
     if (m_positions.empty()) {
       m_bounds = RenderBounds{};
@@ -190,6 +196,7 @@ const RenderBounds& Mesh::GetBounds() const {
 }
 
 bool Mesh::Validate(std::string* problem) const {
+  ReadDeferredFields();
   auto fail = [problem](std::string text) {
     if (problem) *problem = std::move(text);
     return false;

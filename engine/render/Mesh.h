@@ -16,7 +16,8 @@ namespace engine {
 // list per sub-mesh (a renderer draws sub-mesh i with its material slot i). Front faces wind
 // clockwise as seen from the front, so cross(b - a, c - a) points out of the surface in this
 // left-handed space. A mesh asset file names its fields "Positions", "Normals", "Uvs" and
-// "Triangles" (a list of index lists).
+// "Triangles" (a list of index lists). A mesh file is read on first use of the mesh: a run
+// that draws nothing never pays for the geometry of its scenery.
 class Mesh : public Asset {
   KOVRAIL_TYPE(Mesh)
   Mesh() = default;
@@ -32,17 +33,43 @@ class Mesh : public Asset {
   // A rectangle in the XY plane facing -Z, toward a camera that looks along +Z (mirrors, signs).
   static std::shared_ptr<Mesh> CreateQuad(float width = 1.0f, float height = 1.0f);
 
-  const std::string& GetName() const { return m_name; }
-  void SetName(std::string name) { m_name = std::move(name); }
+  bool ReadsFieldsOnFirstUse() const override { return true; }
 
-  const std::vector<Vector3>& GetPositions() const { return m_positions; }
+  const std::string& GetName() const {
+    ReadDeferredFields();
+    return m_name;
+  }
+  void SetName(std::string name) {
+    ReadDeferredFields();
+    m_name = std::move(name);
+  }
+
+  const std::vector<Vector3>& GetPositions() const {
+    ReadDeferredFields();
+    return m_positions;
+  }
   void SetPositions(std::vector<Vector3> positions);
-  const std::vector<Vector3>& GetNormals() const { return m_normals; }
-  void SetNormals(std::vector<Vector3> normals) { m_normals = std::move(normals); }
-  const std::vector<Vector2>& GetUvs() const { return m_uvs; }
-  void SetUvs(std::vector<Vector2> uvs) { m_uvs = std::move(uvs); }
+  const std::vector<Vector3>& GetNormals() const {
+    ReadDeferredFields();
+    return m_normals;
+  }
+  void SetNormals(std::vector<Vector3> normals) {
+    ReadDeferredFields();
+    m_normals = std::move(normals);
+  }
+  const std::vector<Vector2>& GetUvs() const {
+    ReadDeferredFields();
+    return m_uvs;
+  }
+  void SetUvs(std::vector<Vector2> uvs) {
+    ReadDeferredFields();
+    m_uvs = std::move(uvs);
+  }
 
-  std::size_t GetSubMeshCount() const { return m_triangles.size(); }
+  std::size_t GetSubMeshCount() const {
+    ReadDeferredFields();
+    return m_triangles.size();
+  }
   // Empty for a sub-mesh that does not exist.
   const std::vector<std::uint32_t>& GetIndices(std::size_t subMesh = 0) const;
   // Grows the sub-mesh list as needed.

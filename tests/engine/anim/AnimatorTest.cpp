@@ -146,6 +146,57 @@ TEST_F(AnimatorFixture, TriggersAreConsumedByTheTransitionThatUsesThem) {
   EXPECT_TRUE(animator->GetBool("sit")) << "from-any transitions do not restart their own state";
 }
 
+// States whose transitions wait only for parameters are left alone while nothing changes;
+// every way of changing a parameter or the state must wake them again.
+TEST_F(AnimatorFixture, SettledStatesWakeOnAnyParameterOrStateChange) {
+  AnimatorController c;
+  c.AddParameter("f", Type::Float)
+      .AddParameter("i", Type::Int)
+      .AddParameter("go", Type::Trigger)
+      .AddState("A", 1.0f, true)
+      .AddState("B", 1.0f, true);
+  c.AddTransition("A", "B").When("f", Mode::Greater, 1.0f);
+  c.AddTransition("B", "A").When("i", Mode::Equals, 2);
+  c.AddTransition("A", "A").When("go", Mode::If).canTransitionToSelf = true;
+  Animator* animator = Make(c);
+  t.Frames(3);
+  EXPECT_EQ(animator->GetCurrentStateName(), "A");
+
+  animator->SetFloat("f", 0.5f);
+  t.Frames(2);
+  EXPECT_EQ(animator->GetCurrentStateName(), "A");
+  animator->SetFloat("f", 1.5f);
+  t.Frame();
+  EXPECT_EQ(animator->GetCurrentStateName(), "B");
+
+  animator->SetFloat("f", 0.0f);
+  t.Frames(2);
+  EXPECT_EQ(animator->GetCurrentStateName(), "B");
+  animator->SetInteger("i", 2);
+  t.Frame();
+  EXPECT_EQ(animator->GetCurrentStateName(), "A");
+
+  // Jumping to B, where i == 2 still holds, leaves it on the next frame.
+  t.Frames(2);
+  ASSERT_TRUE(animator->Play("B"));
+  t.Frame();
+  EXPECT_EQ(animator->GetCurrentStateName(), "A");
+
+  // A trigger restarts the settled state.
+  t.Frames(20);
+  EXPECT_GT(animator->GetCurrentStateNormalizedTime(), 0.3f);
+  animator->SetTrigger("go");
+  t.Frame();
+  EXPECT_LT(animator->GetCurrentStateNormalizedTime(), 0.05f);
+  EXPECT_FALSE(animator->GetBool("go"));
+
+  // A new controller starts from its defaults, with f = 2 by default.
+  c.parameters[0].defaultFloat = 2.0f;
+  animator->SetController(c);
+  t.Frame();
+  EXPECT_EQ(animator->GetCurrentStateName(), "B");
+}
+
 TEST_F(AnimatorFixture, BlendedTransitionsReportTheirProgress) {
   Animator* animator = Make(PassengerController());
   animator->SetBool("walk", true);

@@ -43,6 +43,17 @@ class Marker : public engine::Behaviour {
   KOVRAIL_TYPE(Marker)
 };
 
+// Big data that is read when first looked at.
+struct Samples : engine::Asset {
+  KOVRAIL_TYPE(Samples)
+  bool ReadsFieldsOnFirstUse() const override { return true; }
+  const std::vector<float>& Values() const {
+    ReadDeferredFields();
+    return values;
+  }
+  std::vector<float> values;
+};
+
 }  // namespace assettest
 
 using assettest::LineData;
@@ -53,6 +64,7 @@ KOVRAIL_REGISTER_TYPE(Span, "AssetTest.Span", void)
 KOVRAIL_REGISTER_TYPE(MapData, "AssetTest.MapData", engine::Asset)
 KOVRAIL_REGISTER_TYPE(LineData, "AssetTest.LineData", MapData)
 KOVRAIL_REGISTER_TYPE(Marker, "AssetTest.Marker", void)
+KOVRAIL_REGISTER_TYPE(assettest::Samples, "AssetTest.Samples", engine::Asset)
 
 void Span::Reflect(engine::TypeBuilder<Span>& type) {
   type.Field("from", &Span::from).Field("to", &Span::to);
@@ -68,6 +80,9 @@ void LineData::Reflect(engine::TypeBuilder<LineData>& type) {
   type.Field("Stations", &LineData::Stations);
 }
 void Marker::Reflect(engine::TypeBuilder<Marker>&) {}
+void assettest::Samples::Reflect(engine::TypeBuilder<Samples>& type) {
+  type.Field("Values", &Samples::values);
+}
 
 namespace engine {
 namespace {
@@ -335,6 +350,40 @@ TEST_F(AssetDatabaseTest, ContentRootComesFromTheEnvironmentAndCanBeReplaced) {
   ASSERT_TRUE(fromDisk && fromMemory);
   EXPECT_EQ(fromDisk->Name, "disk");
   EXPECT_EQ(fromMemory->Name, "memory");
+}
+
+TEST_F(AssetDatabaseTest, TypesThatAskForItReadTheirFieldsOnFirstUse) {
+  using assettest::Samples;
+  content.Write("data/Good.json",
+                R"({"type": "AssetTest.Samples", "fields": {"Values": [1, 2.5]}})");
+  content.Write("data/Bad.json",
+                R"( { "type" : "AssetTest.Samples", "fields": {"Values": [1, "x"]}})");
+  content.Write("data/Broken.json", R"({"type": "AssetTest.Samples", "fields": {"Values": [1,)");
+  // Files that do not start with their type are read the ordinary way, at once.
+  content.Write("data/Late.json",
+                R"({"fields": {"Values": [7, "y"]}, "type": "AssetTest.Samples"})");
+  LogCapture capture;
+
+  auto good = assets.Load<Samples>("data/Good.json");
+  auto bad = assets.Load<Samples>("data/Bad.json");
+  auto broken = assets.Load<Samples>("data/Broken.json");
+  ASSERT_TRUE(good && bad && broken);
+  EXPECT_TRUE(good->values.empty()) << "nothing is read before it is needed";
+  EXPECT_EQ(ErrorCount(capture), 0u);
+  EXPECT_FALSE(assets.Load<MapData>("data/Good.json")) << "the type is still checked at load";
+  EXPECT_EQ(ErrorCount(capture), 1u);
+
+  EXPECT_EQ(good->Values(), (std::vector<float>{1.0f, 2.5f}));
+  EXPECT_EQ(good->Values().size(), 2u) << "read once";
+  EXPECT_EQ(bad->Values().size(), 2u);
+  EXPECT_TRUE(LoggedError(capture, "data/Bad.json: /fields/Values/1: expected a number"));
+  EXPECT_TRUE(broken->Values().empty());
+  EXPECT_TRUE(LoggedError(capture, "data/Broken.json: /: invalid JSON"));
+
+  auto late = assets.Load<Samples>("data/Late.json");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->values.size(), 2u);
+  EXPECT_TRUE(LoggedError(capture, "data/Late.json: /fields/Values/1: expected a number"));
 }
 
 }  // namespace

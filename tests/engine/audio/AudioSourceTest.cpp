@@ -331,6 +331,39 @@ TEST(AudioSource, PlaysOnWhenTheDeviceIsReplaced) {
   EXPECT_EQ(t.FramesUntilSilent(), 180);
 }
 
+// Each frame goes only through the sources that started something: ones that fell silent,
+// were switched off and on, or started again must all still be followed to their end.
+TEST(AudioSource, SourcesThatFellSilentAreFollowedAgainWhenTheyRestart) {
+  Speaker t;
+  GameObject* other = t.Create("Other");
+  AudioSource* second = other->AddComponent<AudioSource>();
+  second->SetPlayOnAwake(true);
+  second->SetClip(Clip(0.5));
+  t.source->SetClip(Clip(0.25));
+
+  t.source->Play();
+  second->Play();
+  EXPECT_EQ(t.FramesUntilSilent(), 15);
+  t.Frames(30);
+  EXPECT_FALSE(second->IsPlaying());
+
+  t.source->Play();
+  t.source->PlayOneShot(Clip(0.5, "shot"));
+  EXPECT_EQ(t.FramesUntilSilent(), 30) << "the one-shot outlasts the clip";
+  EXPECT_NEAR(t.source->GetSecondsPlayed(), 0.5, 1e-4) << "the clip played twice";
+
+  other->SetActive(false);
+  other->SetActive(true);  // plays on awake again
+  ASSERT_TRUE(second->IsPlaying());
+  int frames = 0;
+  while (second->IsPlaying() && frames < 100) {
+    t.Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);
+  EXPECT_EQ(t.Device().PlayingVoiceCount(), 0u);
+}
+
 TEST(AudioSystem, AudibleVolumeFadesWithDistanceByRolloff) {
   Speaker t;
   AudioSource& s = *t.source;

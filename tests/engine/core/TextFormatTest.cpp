@@ -221,6 +221,28 @@ TEST(TextFormat, BadFormatsKeepTheFaultyPartAndLogOnce) {
                                                     "\": argument {2} is missing (1 given)"));
 }
 
+// Parsed patterns are kept for reuse: many patterns in turn, more than are kept, and the same
+// bad pattern in several texts must still each give their own result.
+TEST(TextFormat, ManyCustomPatternsInTurnKeepTheirOwnMeaning) {
+  for (int round = 0; round < 3; ++round) {
+    for (int zeros = 1; zeros <= 24; ++zeros) {
+      const std::string pattern(static_cast<std::size_t>(zeros), '0');
+      EXPECT_EQ(Format("{0:" + pattern + "}", 7), std::string(zeros - 1, '0') + "7");
+      EXPECT_EQ(Format("{0:" + pattern + ".0}", 2.25f), std::string(zeros - 1, '0') + "2.3");
+    }
+  }
+  static int run = 0;
+  const std::string tag = " %" + std::to_string(++run);
+  LogCapture capture;
+  for (const char* text : {"a", "b"}) {
+    const std::string format = std::string("{0:0%} ") + text + tag;
+    EXPECT_EQ(Format(format, 5), format);
+    EXPECT_TRUE(capture.Contains(
+        LogLevel::Error,
+        "Bad text format \"" + format + "\": '%' and ';' are not supported in numeric formats"));
+  }
+}
+
 TEST(TextFormat, HalvesToEvenAndTruncationAreSeparateHelpers) {
   struct Case {
     double value;

@@ -5,6 +5,7 @@
 #include "engine/assets/ReadContext.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
+#include "engine/input/KeyNames.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace engine {
@@ -79,6 +80,23 @@ TEST_F(InputStateTest, EdgesOfFramesNobodyLatchedAreDroppedButLevelsStay) {
   state.SetKey("w", true);
   Frame();
   EXPECT_FALSE(state.GetKeyDown("w"));
+}
+
+TEST(KeyNames, NamesInNormalFormAreRecognisedAsSuch) {
+  for (const char* name :
+       {"", "a", "left ctrl", "mouse 0", "gamepad dpup", "return", " a", "a ", "A", "Left Ctrl",
+        "enter", "esc", "page up", "page down", "left control", "right control", "\tx", "f5"}) {
+    EXPECT_EQ(KeyNames::IsNormalized(name), KeyNames::Normalize(name) == name)
+        << '"' << name << '"';
+  }
+}
+
+TEST_F(InputStateTest, KeysAreFoundByAnySpellingOfTheirName) {
+  state.Push(InputEvent::Key("left ctrl", true));
+  Frame();
+  for (const char* name : {"left ctrl", "Left Ctrl", " left control ", "LEFT CONTROL"})
+    EXPECT_TRUE(state.GetKey(name)) << name;
+  EXPECT_FALSE(state.GetKey("right ctrl"));
 }
 
 TEST(ScriptedInput, ReadsTimedActionsAndReportsBadOnes) {

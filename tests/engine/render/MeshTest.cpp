@@ -2,7 +2,13 @@
 
 #include <glm/geometric.hpp>
 
+#include <functional>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/MemoryContentSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -79,6 +85,55 @@ TEST(Mesh, RendererBoundsFollowTheObjectInWorldSpace) {
 
   object->GetComponent<MeshFilter>()->SetMesh(nullptr);
   EXPECT_FALSE(renderer->GetBounds().has_value());
+}
+
+// Mesh files are read when the mesh is first looked at, by whichever accessor comes first.
+TEST(Mesh, FilesAreReadByWhicheverAccessorComesFirst) {
+  const std::string file = R"({"type": "Engine.Mesh", "fields": {"Name": "Tri",
+      "Positions": [[0, 0, 0], [0, 2, 0], [4, 0, 0]], "Normals": [[0, 0, -1], [0, 0, -1],
+      [0, 0, -1]], "Uvs": [[0, 0], [0, 1], [1, 0]], "Triangles": [[0, 1, 2]]}})";
+  struct Case {
+    const char* name;
+    std::function<bool(Mesh&)> check;
+  };
+  const Case cases[] = {
+      {"name", [](Mesh& m) { return m.GetName() == "Tri"; }},
+      {"positions", [](Mesh& m) { return m.GetPositions().size() == 3; }},
+      {"normals", [](Mesh& m) { return m.GetNormals().size() == 3; }},
+      {"uvs", [](Mesh& m) { return m.GetUvs().size() == 3; }},
+      {"sub-meshes", [](Mesh& m) { return m.GetSubMeshCount() == 1; }},
+      {"indices", [](Mesh& m) { return m.GetIndices(0).size() == 3; }},
+      {"triangles", [](Mesh& m) { return m.GetTriangleCount() == 1; }},
+      {"bounds", [](Mesh& m) { return m.GetBounds().GetSize() == Vector3(4, 2, 0); }},
+      {"validation", [](Mesh& m) { return m.Validate() && m.GetPositions().size() == 3; }},
+      // What is set before the first look stays: the file is not read over it later.
+      {"set positions",
+       [](Mesh& m) {
+         m.SetPositions({{1, 1, 1}});
+         return m.GetPositions().size() == 1 && m.GetNormals().size() == 3;
+       }},
+      {"set indices",
+       [](Mesh& m) {
+         m.SetIndices({0, 0, 0}, 1);
+         return m.GetSubMeshCount() == 2 && m.GetIndices(0).size() == 3;
+       }},
+      {"set name",
+       [](Mesh& m) {
+         m.SetName("Mine");
+         return m.GetName() == "Mine" && m.GetUvs().size() == 3;
+       }},
+  };
+  World world;
+  auto source = std::make_shared<MemoryContentSource>();
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    source->Add("meshes/m" + std::to_string(i) + ".json", file);
+  AssetDatabase& assets = world.GetService<AssetDatabase>();
+  assets.SetContentSource(source);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::shared_ptr<Mesh> mesh = assets.Load<Mesh>("meshes/m" + std::to_string(i) + ".json");
+    ASSERT_TRUE(mesh) << cases[i].name;
+    EXPECT_TRUE(cases[i].check(*mesh)) << cases[i].name;
+  }
 }
 
 }  // namespace
