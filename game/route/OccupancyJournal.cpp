@@ -11,8 +11,7 @@ void OccupancyJournal::Note(const RoutePoint& point) {
   // Marked as being rewritten first, so that a reader never takes the new point for the old
   // note or the old point for the new one.
   entry.number.store(0, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  entry.point.store(&point, std::memory_order_relaxed);
+  entry.point.store(&point, std::memory_order_release);
   entry.number.store(serial + 1, std::memory_order_release);
 }
 

@@ -46,9 +46,9 @@ bool OccupancyJournal::NoneSince(std::uint64_t& since, Watched&& watched) {
   for (std::uint64_t serial = since; serial != end; ++serial) {
     Entry& entry = s_entries[serial % kCapacity];
     if (entry.number.load(std::memory_order_acquire) != serial + 1) return false;
-    const RoutePoint* point = entry.point.load(std::memory_order_relaxed);
-    // Overwritten while it was read: the point read may belong to a later note.
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // Acquiring the point orders the second look at the number after it: a point stored by a
+    // later note comes with that note's cleared number, so it is never taken for this one.
+    const RoutePoint* point = entry.point.load(std::memory_order_acquire);
     if (entry.number.load(std::memory_order_relaxed) != serial + 1) return false;
     if (watched(point)) return false;
   }
