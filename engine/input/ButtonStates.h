@@ -21,6 +21,8 @@ class ButtonStates {
   bool AnyHeld() const { return !m_held.empty(); }
   bool WentDown(std::string_view name) const { return m_down.count(name) != 0; }
   bool WentUp(std::string_view name) const { return m_up.count(name) != 0; }
+  bool AnyWentDown() const { return !m_down.empty(); }
+  bool AnyWentUp() const { return !m_up.empty(); }
 
  private:
   std::set<std::string, std::less<>> m_held;

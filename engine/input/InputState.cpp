@@ -203,16 +203,20 @@ bool InputState::GetKey(std::string_view name) const {
 }
 
 bool InputState::GetKeyDown(std::string_view name) const {
+  // Asked every frame by the bindings, mostly in frames without any edge: no name to normalise.
+  if (!m_touchDown && !m_keys.AnyWentDown()) return false;
   std::string key = KeyNames::Normalize(name);
   return key == KeyNames::Touch ? m_touchDown : m_keys.WentDown(key);
 }
 
 bool InputState::GetKeyUp(std::string_view name) const {
+  if (!m_touchUp && !m_keys.AnyWentUp()) return false;
   std::string key = KeyNames::Normalize(name);
   return key == KeyNames::Touch ? m_touchUp : m_keys.WentUp(key);
 }
 
 float InputState::GamepadAxis(std::string_view name) const {
+  if (m_gamepadAxes.empty()) return 0.0f;
   auto it = m_gamepadAxes.find(KeyNames::Normalize(name));
   return it == m_gamepadAxes.end() ? 0.0f : it->second;
 }

@@ -61,6 +61,11 @@ class InputState {
   bool GetVirtualButton(std::string_view name) const { return m_virtual.Held(name); }
   bool GetVirtualButtonDown(std::string_view name) const { return m_virtual.WentDown(name); }
   bool GetVirtualButtonUp(std::string_view name) const { return m_virtual.WentUp(name); }
+  // Whether any key, touch or virtual button went down (up) in the latched frame.
+  bool AnyWentDown() const {
+    return m_touchDown || m_keys.AnyWentDown() || m_virtual.AnyWentDown();
+  }
+  bool AnyWentUp() const { return m_touchUp || m_keys.AnyWentUp() || m_virtual.AnyWentUp(); }
   glm::vec2 MousePosition() const { return m_mousePosition; }
   glm::vec2 MouseDelta() const { return m_mouseDelta; }
   glm::vec2 ScrollDelta() const { return m_scrollDelta; }

@@ -179,6 +179,16 @@ bool InputSystem::GetButtonUp(std::string_view name) {
   return ButtonQuery(name, &InputState::GetKeyUp, &InputState::GetVirtualButtonUp);
 }
 
+bool InputSystem::AnyButtonDown() {
+  Latch();
+  return m_state.AnyWentDown();
+}
+
+bool InputSystem::AnyButtonUp() {
+  Latch();
+  return m_state.AnyWentUp();
+}
+
 bool InputSystem::GetKey(std::string_view key) {
   Latch();
   return m_state.GetKey(key);

@@ -63,6 +63,10 @@ class InputSystem {
   bool GetButton(std::string_view name);
   bool GetButtonDown(std::string_view name);
   bool GetButtonUp(std::string_view name);
+  // Whether any button at all went down (up) in this frame: callers that poll many names
+  // every frame ask this first, as most frames have no edge.
+  bool AnyButtonDown();
+  bool AnyButtonUp();
 
   bool GetKey(std::string_view key);
   bool GetKeyDown(std::string_view key);

@@ -12,12 +12,14 @@ bool ControlInput::IsBound(std::string_view name) {
   return input.VirtualButtonExists(name);
 }
 
+// The controls poll every name each frame; in most frames nothing at all went down or up.
 bool ControlInput::Down(std::string_view name) {
-  return IsBound(name) && engine::Input::GetButtonDown(name);
+  return engine::Input::System().AnyButtonDown() && IsBound(name) &&
+         engine::Input::GetButtonDown(name);
 }
 
 bool ControlInput::Up(std::string_view name) {
-  return IsBound(name) && engine::Input::GetButtonUp(name);
+  return engine::Input::System().AnyButtonUp() && IsBound(name) && engine::Input::GetButtonUp(name);
 }
 
 bool ControlInput::Held(std::string_view name) {

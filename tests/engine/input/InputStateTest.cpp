@@ -99,6 +99,26 @@ TEST_F(InputStateTest, KeysAreFoundByAnySpellingOfTheirName) {
   EXPECT_FALSE(state.GetKey("right ctrl"));
 }
 
+TEST_F(InputStateTest, EdgesAreFoundByAnySpellingAndOnlyForTheirKeyAndDirection) {
+  state.Push(InputEvent::Key("Enter", true));
+  state.BeginTouch(1, {5, 5});  // a touch edge in the same frame is no key's edge
+  Frame();
+  for (const char* name : {"return", "Return", " enter ", "ENTER"}) {
+    EXPECT_TRUE(state.GetKeyDown(name)) << name;
+    EXPECT_FALSE(state.GetKeyUp(name)) << name;
+  }
+  EXPECT_FALSE(state.GetKeyDown("space"));
+  EXPECT_TRUE(state.GetKeyDown("Touch"));
+
+  state.Push(InputEvent::Key("return", false));
+  Frame();
+  EXPECT_TRUE(state.GetKeyUp("Enter"));
+  EXPECT_FALSE(state.GetKeyDown("Enter"));
+  EXPECT_FALSE(state.GetKeyUp("touch"));
+  Frame();
+  EXPECT_FALSE(state.GetKeyUp("return"));
+}
+
 TEST(ScriptedInput, ReadsTimedActionsAndReportsBadOnes) {
   nlohmann::json script = nlohmann::json::parse(R"({"actions": [
       {"frame": 3, "key": "space", "down": true},

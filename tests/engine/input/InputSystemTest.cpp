@@ -77,6 +77,28 @@ TEST_F(InputSystemTest, APressAndReleaseInOneUpdateIsOneTapSeenNextFrame) {
   EXPECT_THAT(journal, ElementsAre("1:", "2:", "3:down up ", "4:"));
 }
 
+TEST_F(InputSystemTest, AnyButtonEdgeCoversKeysAndVirtualButtonsForOneFrame) {
+  ASSERT_TRUE(Input::RegisterVirtualButton("Fire"));
+  std::vector<std::string> seen;
+  auto frame = [&] {
+    t.Frame();
+    seen.push_back(std::string(input().AnyButtonDown() ? "down" : "") +
+                   (input().AnyButtonUp() ? "up" : ""));
+  };
+  frame();
+  Input::SetButtonDown("Fire");
+  frame();
+  frame();
+  Input::SetButtonUp("Fire");
+  frame();
+  input().State().SetKey("space", true);
+  frame();
+  input().State().SetKey("space", false);
+  frame();
+  frame();
+  EXPECT_THAT(seen, ElementsAre("", "down", "", "up", "down", "up", ""));
+}
+
 TEST_F(InputSystemTest, RegisteringANameTwiceIsReportedAndIgnored) {
   LogCapture capture;
   EXPECT_TRUE(input().RegisterVirtualButton("Horn"));
