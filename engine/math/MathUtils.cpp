@@ -145,7 +145,9 @@ Vector3 MathUtils::EulerAngles(const Quaternion& q) {
                  Repeat(z * Rad2Deg, 360.0f));
 }
 
-Quaternion MathUtils::LookRotation(const Vector3& forward, const Vector3& up) {
+// Called for every moving wagon each frame: the matrix-to-quaternion step and the
+// normalisations are worth having inline (the same operations, so the same bits).
+[[gnu::flatten]] Quaternion MathUtils::LookRotation(const Vector3& forward, const Vector3& up) {
   const float length = glm::length(forward);
   if (length <= NormalizeEpsilon) return Identity();
   const Vector3 f = forward / length;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,68 @@ TEST(TransformCacheTest, ListenersHearWhenTheWorldVersionMovesOn) {
   tree.other.SetLocalPosition({5, 5, 5});
   EXPECT_EQ(second.heard, first.heard - 1) << "a removed listener hears nothing more";
   tree.leaf.RemoveListener(first);
+}
+
+struct OrderListener : TransformListener {
+  explicit OrderListener(std::vector<const Transform*>& heard) : heard(heard) {}
+  void OnWorldChanged(const Transform& transform) override { heard.push_back(&transform); }
+  std::vector<const Transform*>& heard;
+};
+
+// A move reaches every transform below, each before its children and children in order,
+// in wide and deep subtrees alike; only the part read since hears the next move again.
+TEST(TransformCacheTest, AMoveReachesTheSubtreeInDepthFirstOrder) {
+  testing_support::TestWorld w;
+  Transform& root = w.Create("Root")->GetTransform();
+  std::vector<Transform*> all{&root};
+  auto add = [&](Transform& parent) -> Transform& {
+    Transform& child = w.Create("Part")->GetTransform();
+    child.SetParent(&parent);
+    child.SetLocalPosition({1, 0, 0});
+    all.push_back(&child);
+    return child;
+  };
+  // A fan of 100 under the root, one of them heading a chain 100 deep with a fan of 3 at
+  // each level and a last fan of 70.
+  std::vector<Transform*> fan;
+  for (int i = 0; i < 100; ++i) fan.push_back(&add(root));
+  Transform* chain = fan[40];
+  for (int depth = 0; depth < 100; ++depth) {
+    add(*chain);
+    Transform& next = add(*chain);
+    add(*chain);
+    chain = &next;
+  }
+  for (int i = 0; i < 70; ++i) add(*chain);
+
+  std::vector<const Transform*> expected;
+  std::function<void(const Transform&)> preOrder = [&](const Transform& t) {
+    expected.push_back(&t);
+    for (const Transform* child : t.GetChildren()) preOrder(*child);
+  };
+  preOrder(root);
+  ASSERT_EQ(expected.size(), all.size());
+
+  std::vector<const Transform*> heard;
+  std::vector<std::unique_ptr<OrderListener>> listeners;
+  for (Transform* t : all) {
+    listeners.push_back(std::make_unique<OrderListener>(heard));
+    t->AddListener(*listeners.back());
+  }
+  for (Transform* t : all) t->GetPosition();
+  root.SetLocalPosition({0, 0, 1});
+  EXPECT_EQ(heard, expected);
+  for (Transform* t : all) ExpectWalked(*t, "after the move");
+
+  // Only the part that was read since the last move is marked again.
+  root.SetLocalPosition({0, 0, 2});
+  heard.clear();
+  chain->GetPosition();
+  root.SetLocalPosition({0, 0, 3});
+  std::vector<const Transform*> toChain;
+  for (const Transform* t = chain; t; t = t->GetParent()) toChain.insert(toChain.begin(), t);
+  EXPECT_EQ(heard, toChain);
+  for (std::size_t i = 0; i < all.size(); ++i) all[i]->RemoveListener(*listeners[i]);
 }
 
 TEST(TransformCacheTest, ShapesAndBoundsFollowAMovedAncestor) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 namespace {
@@ -62,6 +67,37 @@ TEST(MathUtils, EulerAnglesInvertsEulerIntoZeroTo360) {
     const Quaternion q = MathUtils::Euler(locked);
     ExpectSameRotation(MathUtils::Euler(MathUtils::EulerAngles(q)), q);
   }
+}
+
+// The plain glm construction, operation for operation: LookRotation must give its bits.
+Quaternion LookRotationByMatrix(const Vector3& forward, const Vector3& up) {
+  const float length = glm::length(forward);
+  if (length <= MathUtils::NormalizeEpsilon) return MathUtils::Identity();
+  const Vector3 f = forward / length;
+  Vector3 right = glm::cross(up, f);
+  const float rightLength = glm::length(right);
+  if (rightLength <= 1e-6f) return MathUtils::FromToRotation(Vector3(0, 0, 1), f);
+  right /= rightLength;
+  const Vector3 trueUp = glm::cross(f, right);
+  return glm::normalize(glm::quat_cast(glm::mat3(right, trueUp, f)));
+}
+
+TEST(MathUtils, LookRotationGivesTheBitsOfTheMatrixConstruction) {
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> exponent(-8.0f, 8.0f);
+  int differing = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    const float scale = std::exp2(exponent(random));
+    Vector3 forward(unit(random), unit(random), unit(random));
+    forward *= scale;
+    if (i % 7 == 0) forward.y = 0.0f;  // level track, as most of a line is
+    const Vector3 up = i % 3 == 0 ? Vector3(unit(random), unit(random), unit(random)) : kUp;
+    const Quaternion got = MathUtils::LookRotation(forward, up);
+    const Quaternion want = LookRotationByMatrix(forward, up);
+    if (std::memcmp(&got, &want, sizeof got) != 0) ++differing;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(MathUtils, LookRotationPointsForwardWithRightFromUpCrossForward) {
