@@ -48,7 +48,10 @@ class LightTrigger : public engine::Behaviour, public engine::ITriggerReceiver {
   float GetLightValue(const glm::vec3& position) const;
 
  private:
+  void FollowDrawing();
+
   DrawnWork _drawn;
+  bool _followsDrawing = false;
 };
 
 }  // namespace Kovrail::World

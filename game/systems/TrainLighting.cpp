@@ -4,6 +4,8 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::TrainLighting, "Kovrail.TrainLighting", void)
 
@@ -25,6 +27,22 @@ bool TrainLighting::IsExcluded(const engine::Material& material) const {
     if (other && name.find(other->GetName()) != std::string::npos) return true;
   }
   return false;
+}
+
+void TrainLighting::Awake() {
+  _drawn.Bind(GetGameObject().GetWorld());
+  _zoneColliders.clear();
+  // Only those the wagon was made with switched on: one authored off stays off.
+  for (engine::Collider* collider : GetGameObject().GetComponents<engine::Collider>())
+    if (collider->IsEnabled()) _zoneColliders.emplace_back(collider);
+  FixedUpdate();
+}
+
+void TrainLighting::FixedUpdate() {
+  const bool drawn = _drawn.Wanted();
+  for (const engine::Ref<engine::Collider>& collider : _zoneColliders)
+    if (engine::Collider* box = collider.Get(); box && box->IsEnabled() != drawn)
+      box->SetEnabled(drawn);
 }
 
 void TrainLighting::AddObjectToLighting(engine::GameObject& object) {

@@ -11,12 +11,19 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Renderer.h"
+
+namespace engine {
+class Collider;
+}
 #include "game/core/ITrainLighting.h"
+#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 
 // The brightness of a wagon's lit materials, handed to every lit material slot as the
-// shader value "_Power". Lighting zones along the track set it as the wagon passes.
+// shader value "_Power". Lighting zones along the track set it as the wagon passes; they see
+// the wagon by the collider on this object, which serves nothing else: while nothing is
+// drawn that collider is switched off, so the physics need not follow it every step.
 class TrainLighting : public engine::Behaviour, public ITrainLighting {
   KOVRAIL_TYPE(TrainLighting)
 
@@ -36,11 +43,16 @@ class TrainLighting : public engine::Behaviour, public ITrainLighting {
   // None until first use.
   std::optional<std::vector<MatProp>> _lightingMatProps;
 
+  void Awake() override;
+  void FixedUpdate() override;
   void AddObjectToLighting(engine::GameObject& object) override;
   void UpdateLights(float newValue);
 
  private:
   bool IsExcluded(const engine::Material& material) const;
+
+  DrawnWork _drawn;
+  std::vector<engine::Ref<engine::Collider>> _zoneColliders;
 
   // How many of the slots have been handed _currentLightIntensity (they come first).
   std::size_t m_litSlots = 0;

@@ -131,14 +131,37 @@ TEST(LightTriggerTest, AnUndrawnWorldLeavesTheBrightnessUntilItIsDrawnAgain) {
   rendering.SetRenderingEnabled(false);
   Zone zone(t);
   LitWagon wagon(t);
+  auto* wagonBox = wagon.object->GetComponent<engine::BoxCollider>();
   wagon.object->GetTransform().SetPosition({97.5f, 0, 0});
   t.Frames(3);
-  EXPECT_EQ(zone.trigger->cachedLightings.size(), 1u);  // the zone still knows who is inside
+  // Neither box takes part in the physics while nobody looks.
+  EXPECT_FALSE(zone.box->IsEnabled());
+  EXPECT_FALSE(wagonBox->IsEnabled());
+  EXPECT_TRUE(zone.trigger->cachedLightings.empty());
   EXPECT_EQ(wagon.Power(0), 0.0f);
 
   rendering.SetRenderingEnabled(true);
-  t.Frames(1);
+  t.Frames(2);
+  EXPECT_TRUE(zone.box->IsEnabled());
+  EXPECT_TRUE(wagonBox->IsEnabled());
   EXPECT_NEAR(wagon.Power(0), 0.4f, 1e-5f);
+
+  // Going undrawn again ends the stay; a box made switched off is left off.
+  rendering.SetRenderingEnabled(false);
+  t.Frames(1);
+  EXPECT_TRUE(zone.trigger->cachedLightings.empty());
+  EXPECT_NEAR(wagon.Power(0), 0.4f, 1e-5f);
+  engine::GameObject* parked = t.Create("Parked");
+  parked->SetActive(false);
+  parked->SetLayer(kTrainLayer);
+  auto* parkedBox = parked->AddComponent<engine::BoxCollider>();
+  parkedBox->SetEnabled(false);
+  parked->AddComponent<TrainLighting>();
+  parked->SetActive(true);
+  rendering.SetRenderingEnabled(true);
+  t.Frames(1);
+  EXPECT_FALSE(parkedBox->IsEnabled());
+  EXPECT_TRUE(wagonBox->IsEnabled());
 }
 
 TEST(TrainLightingTest, ExcludedAndUntexturedSlotsKeepTheirOwnLook) {
