@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 
@@ -98,10 +98,6 @@ class Transform final : public Component {
   std::size_t GetSiblingIndex() const;
 
  private:
-  template <class T>
-  static bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-  }
   void DetachFromParent();
   // The world values of this transform and all below it are stale. Stops at a transform whose
   // values are all stale already: below a stale value every value is stale too, because a

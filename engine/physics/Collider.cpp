@@ -1,39 +1,18 @@
 #include "engine/physics/Collider.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsWorld.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Collider, "Engine.Collider", void)
 
 namespace engine {
-
-namespace {
-
-// Bit for bit: a kept value is used only where a new computation would give the very same
-// bits. Word by word with an early exit, since a moving collider differs in its first words.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
-  const auto* x = reinterpret_cast<const unsigned char*>(&a);
-  const auto* y = reinterpret_cast<const unsigned char*>(&b);
-  for (std::size_t i = 0; i < sizeof(T); i += sizeof(std::uint32_t)) {
-    std::uint32_t u;
-    std::uint32_t v;
-    std::memcpy(&u, x + i, sizeof(u));
-    std::memcpy(&v, y + i, sizeof(v));
-    if (u != v) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void Collider::Reflect(TypeBuilder<Collider>& type) {
   type.Field("IsTrigger", &Collider::m_isTrigger).Field("Center", &Collider::m_center);

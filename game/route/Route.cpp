@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/TaskPool.h"
 #include "engine/core/TextFormat.h"
+#include "engine/math/SameBits.h"
 #include "game/route/BaseRouteData.h"
 #include "game/route/SpawnPoint.h"
 
@@ -122,9 +122,7 @@ inline glm::vec3 ProjectFrom(const RoutePointList& points, std::uint8_t trainId,
   return projected;
 }
 
-inline bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-  return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0;
-}
+using engine::SameBits;
 
 glm::vec3 WalkDistance(const RoutePointList& points, const RoutePoint& fromPoint,
                        const glm::vec3& direction, float distance, bool forward,

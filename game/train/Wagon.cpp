@@ -1,7 +1,5 @@
 #include "game/train/Wagon.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtils.h"
+#include "engine/math/SameBits.h"
 #include "game/core/ICustomizationItem.h"
 #include "game/core/ITrainDoors.h"
 #include "game/core/ITrainLighting.h"
@@ -39,17 +38,7 @@ DoorSide Mirrored(DoorSide side) {
 
 const std::vector<engine::Transform*> kNoEntrances;
 
-// Word by word: a library memcmp call for these few bytes costs more than the comparison.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
-  static_assert(kWords * sizeof(std::uint32_t) == sizeof(T));
-  const auto x = std::bit_cast<std::array<std::uint32_t, kWords>>(a);
-  const auto y = std::bit_cast<std::array<std::uint32_t, kWords>>(b);
-  std::uint32_t differ = 0;
-  for (std::size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
-  return differ == 0;
-}
+using engine::SameBits;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/math/MathUtils.h"
+#include "engine/math/SameBits.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,21 @@ TEST(MathUtils, ScalarHelpers) {
   EXPECT_FALSE(MathUtils::Approximately(1.0f, 1.001f));
   EXPECT_NEAR(MathUtils::Angle(kForward, Vector3(1, 0, 1)), 45.0f, 1e-4f);
   EXPECT_FLOAT_EQ(MathUtils::Angle(Vector3(0), kForward), 0);
+}
+
+// Caches keyed on SameBits must tell -0 from 0 and must match a NaN they kept.
+TEST(SameBitsTest, ComparesBitsNotValues) {
+  EXPECT_FALSE(SameBits(0.0f, -0.0f));
+  const float nan = std::nanf("");
+  EXPECT_TRUE(SameBits(nan, nan));
+  EXPECT_TRUE(SameBits(Vector3(1, 2, 3), Vector3(1, 2, 3)));
+  EXPECT_FALSE(SameBits(Vector3(1, 2, 3), Vector3(1, 2, std::nextafter(3.0f, 4.0f))));
+  EXPECT_FALSE(SameBits(Quaternion(1, 0, 0, 0), Quaternion(1, 0, 0, -0.0f)));
+  struct Odd {
+    char bytes[3];
+  };
+  EXPECT_TRUE(SameBits(Odd{{1, 2, 3}}, Odd{{1, 2, 3}}));
+  EXPECT_FALSE(SameBits(Odd{{1, 2, 3}}, Odd{{1, 2, 4}}));
 }
 
 }  // namespace
