@@ -30,7 +30,7 @@
 #include "game/drive/Autopilot.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/frontend/Settings.h"
 #include "game/route/Route.h"
 #include "game/route/RoutePoint.h"

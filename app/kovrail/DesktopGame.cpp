@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioDevice.h"
+#include "engine/core/Application.h"
 #include "engine/core/FrameRate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -40,7 +42,7 @@
 #include "game/drive/DriveScriptPlayer.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/frontend/Debugger.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
@@ -102,6 +104,8 @@ std::string DesktopGame::Usage() {
          "  --size WIDTHxHEIGHT  window size (not remembered)\n"
          "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --controls slider-left|slider-right|buttons  the on-screen controls (kept)\n"
+         "  --menu               open the main menu (the default without --line, --train and "
+         "--start)\n"
          "  --data-dir DIR       keep preferences there (default: the player's data folder)\n"
          "  --content DIR        the content folder (default: found next to the program)\n"
          "  --quiet              fewer messages on the console\n"
@@ -156,6 +160,8 @@ bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Opti
         return false;
       }
       options.window.settingsFile.clear();
+    } else if (name == "--menu") {
+      options.menu = true;
     } else if (name == "--draw-only-screenshots") {
       options.drawOnlyScreenshots = true;
     } else if (name == "--fullscreen") {
@@ -186,6 +192,10 @@ bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Opti
     }
   }
   bool headless = false;
+  const auto given = [&](const char* option) {
+    return std::find(driveArguments.begin(), driveArguments.end(), option) != driveArguments.end();
+  };
+  if (!given("--line") && !given("--train") && !given("--start")) options.menu = true;
   return HeadlessDrive::ParseArguments(driveArguments, headless, options.drive, help, error);
 }
 
@@ -253,7 +263,10 @@ bool DesktopGame::Start(std::string& error) {
     fs::create_directories(dataDir, ignored);
   }
   m_stores = std::make_unique<LineScene::Stores>(dataDir);
-  if (m_options.controls) Settings::SetSelectedControllerType(*m_options.controls);
+  if (m_options.controls) {
+    Settings::SetSelectedControllerType(*m_options.controls);
+    Settings::Save();  // kept: the menu reloads the settings from the store
+  }
   engine::Random::InitState(m_options.seeded
                                 ? m_options.drive.seed
                                 : static_cast<std::uint32_t>(
@@ -371,6 +384,7 @@ bool DesktopGame::LoadLine(std::string& error) {
   if (!m_world->FindObjectOfType<Debugger>(true))
     m_world->CreateGameObject("Debugger")->AddComponent<Debugger>();
   m_debugger = engine::Ref<Debugger>(m_world->FindObjectOfType<Debugger>(true));
+  if (m_options.menu) return LoadMenu(script, error);
 
   GameManager::Instance = nullptr;
   if (!scenes.LoadScene(scenePath)) {
@@ -394,6 +408,21 @@ bool DesktopGame::LoadLine(std::string& error) {
   if (!drive.quiet)
     engine::Log::Info(fmt::format("Driving {} on {} from station {}", ToString(drive.train),
                                   scenePath, TrainSettings::StartStation));
+  return true;
+}
+
+bool DesktopGame::LoadMenu(const DriveScript& script, std::string& error) {
+  GameManager::Instance = nullptr;
+  if (!m_world->GetService<engine::SceneManager>().LoadScene(0)) {
+    error = "cannot load the main menu (scene 0 of the scene list)";
+    return false;
+  }
+  if (!script.Steps.empty()) {
+    // The script goes on from the menu into the drives it starts.
+    engine::GameObject* holder = m_world->CreateGameObject("Menu script");
+    m_world->DontDestroyOnLoad(*holder);
+    holder->AddComponent<DriveScriptPlayer>()->Script = script;
+  }
   return true;
 }
 
@@ -508,6 +537,7 @@ bool DesktopGame::Step() {
   }
   m_loop->RunFrame();
   TakeDueScreenshots();
+  if (m_world->GetService<engine::Application>().IsQuitRequested()) return false;
   return !(m_options.quitAfter && GameTime() + 1e-9 >= *m_options.quitAfter);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameTypes.h"
+#include "game/drive/DriveScript.h"
 #include "game/drive/HeadlessDrive.h"
 #include "game/drive/LineScene.h"
 
@@ -55,6 +56,9 @@ class DesktopGame {
     // The on-screen controls to drive with, kept as the player's setting; unset: as stored.
     std::optional<Interface::ControllerType> controls;
     AudioOpener openAudio;  // empty: OpenAL Soft's default device
+    // Opens the main menu (build index 0) instead of a drive: without --line, --train and
+    // --start, or with --menu.
+    bool menu = false;
   };
 
   // Reads the command line after the program name (the runner's options that make sense in
@@ -92,6 +96,7 @@ class DesktopGame {
   void OpenAudio();
   void OpenInput();
   bool LoadLine(std::string& error);
+  bool LoadMenu(const DriveScript& script, std::string& error);
   void OnWindowEvent(const SDL_Event& event);
   void DrawOverlay();
   bool ClickOverlayButton(float windowX, float windowY);

@@ -90,7 +90,7 @@ bool ReadAction(const Json& action, Step& step, std::string& error) {
         return true;
       }
     }
-    if (name == "controller" || name == "horn" || name == "autopilot")
+    if (name == "controller" || name == "horn" || name == "autopilot" || name == "press")
       error = fmt::format("\"{}\" needs a value: {{\"{}\": ...}}", name, name);
     else
       error = fmt::format("unknown action \"{}\"", name);
@@ -106,6 +106,15 @@ bool ReadAction(const Json& action, Step& step, std::string& error) {
     }
     step.action = ActionKind::Controller;
     step.controller = static_cast<int>(value.get<std::int64_t>());
+    return true;
+  }
+  if (key == "press") {
+    if (!value.is_string() || value.get<std::string>().empty()) {
+      error = "\"press\" must name a button";
+      return false;
+    }
+    step.action = ActionKind::Press;
+    step.target = value.get<std::string>();
     return true;
   }
   if (key == "horn" || key == "autopilot") {

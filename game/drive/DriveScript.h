@@ -17,7 +17,9 @@ namespace Kovrail {
 // Waits: {"seconds":S}, {"speedAbove":V}, {"speedBelow":V} (km/h), {"station":ID} (the train's
 // station number becomes ID), {"leftStation":true} (it becomes 0), {"doors":"Open"|"Closed"}.
 // Actions: {"controller":N}, "doors", "announcer", {"horn":true|false}, "cabLight",
-// "headLight", "pultLight", "camera", "exitCab", "enterCab", {"autopilot":true|false}.
+// "headLight", "pultLight", "camera", "exitCab", "enterCab", {"autopilot":true|false},
+// {"press":"NAME"} (clicks the shown button of that name: menus and windows). A step that
+// needs the train waits until a drive has one (a script may start in the main menu).
 class DriveScript {
  public:
   enum class WaitKind { None, Seconds, SpeedAbove, SpeedBelow, Station, LeftStation, Doors };
@@ -34,6 +36,7 @@ class DriveScript {
     ExitCab,
     EnterCab,
     Autopilot,
+    Press,
   };
 
   struct Step {
@@ -44,6 +47,7 @@ class DriveScript {
     ActionKind action = ActionKind::None;
     int controller = 0;
     bool flag = false;  // horn and autopilot on or off
+    std::string target;  // the button a press clicks
   };
 
   std::vector<Step> Steps;

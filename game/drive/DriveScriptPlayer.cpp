@@ -8,8 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEventData.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/GameManager.h"
+#include "game/frontend/AnimatedButton.h"
 #include "game/train/HeadWagon.h"
 #include "game/train/PlayerTrain.h"
 #include "game/world/PlayerCabButton.h"
@@ -25,12 +28,15 @@ using ActionKind = DriveScript::ActionKind;
 void DriveScriptPlayer::Reflect(engine::TypeBuilder<DriveScriptPlayer>&) {}
 
 void DriveScriptPlayer::Update() {
-  if (!Train) return;
+  // A drive started from the menu brings its own player's train.
+  if (!Train && GameManager::Instance)
+    Train = dynamic_cast<PlayerTrain*>(GameManager::Instance->PlayerTrain.Get());
   // Several steps may follow one another in a frame; the bound keeps a long list of
   // instant steps from ever looping without end.
   for (std::size_t guard = 0; guard <= Script.Steps.size() && !Finished(); ++guard) {
     const DriveScript::Step& step = Script.Steps[m_next];
     if (m_stepStarted < 0.0) m_stepStarted = engine::Time::Elapsed();
+    if (NeedsTrain(step) && !Train) return;
     if (!WaitOver(step)) return;
     Act(step);
     ++m_next;
@@ -38,13 +44,36 @@ void DriveScriptPlayer::Update() {
   }
 }
 
+bool DriveScriptPlayer::NeedsTrain(const DriveScript::Step& step) {
+  const bool wait = step.wait != WaitKind::None && step.wait != WaitKind::Seconds;
+  const bool action = step.action != ActionKind::None && step.action != ActionKind::Press;
+  return wait || action;
+}
+
+bool DriveScriptPlayer::PressButton(const std::string& name) {
+  for (engine::Button* button : GetGameObject().GetWorld().FindObjectsOfType<engine::Button>()) {
+    if (button->GetGameObject().GetName() != name || !button->IsInteractable()) continue;
+    button->Press();
+    return true;
+  }
+  for (auto* button : GetGameObject().GetWorld().FindObjectsOfType<UI::AnimatedButton>()) {
+    if (button->GetGameObject().GetName() != name) continue;
+    engine::PointerEventData click;
+    button->OnPointerClick(click);
+    return true;
+  }
+  return false;
+}
+
 bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
+  if (step.wait == WaitKind::None) return true;
+  if (step.wait == WaitKind::Seconds)
+    return engine::Time::Elapsed() - m_stepStarted >= static_cast<double>(step.value) - 1e-6;
   const PlayerTrain& train = *Train;
   switch (step.wait) {
     case WaitKind::None:
-      return true;
     case WaitKind::Seconds:
-      return engine::Time::Elapsed() - m_stepStarted >= static_cast<double>(step.value) - 1e-6;
+      return true;
     case WaitKind::SpeedAbove:
       return train.Speed > step.value;
     case WaitKind::SpeedBelow:
@@ -64,11 +93,19 @@ bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
 }
 
 void DriveScriptPlayer::Act(const DriveScript::Step& step) {
+  if (step.action == ActionKind::Press) {
+    if (!PressButton(step.target))
+      engine::Log::Warning(fmt::format("script step {}: no button \"{}\" to press", m_next + 1,
+                                       step.target));
+    return;
+  }
+  if (step.action == ActionKind::None) return;
   PlayerTrain& train = *Train;
   HeadWagon* head = train.ActiveHeadWagon.Get();
   GameManager* manager = GameManager::Instance;
   switch (step.action) {
     case ActionKind::None:
+    case ActionKind::Press:
       break;
     case ActionKind::Controller:
       if (auto* controller = train.TrainController.Get()) {

@@ -29,6 +29,8 @@ class DriveScriptPlayer : public engine::Behaviour {
   void Update() override;
 
  private:
+  static bool NeedsTrain(const DriveScript::Step& step);
+  bool PressButton(const std::string& name);
   bool WaitOver(const DriveScript::Step& step) const;
   void Act(const DriveScript::Step& step);
 

@@ -15,7 +15,7 @@
 #include "game/controls/TrainUI.h"
 #include "game/drive/GameUIManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
 #include "game/rules/EconomyManager.h"

@@ -14,6 +14,7 @@
 #include "game/drive/GameManager.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/rules/EconomyManager.h"
+#include "game/rules/ExperienceController.h"
 #include "game/rules/PenaltySystem.h"
 
 using namespace Kovrail;
@@ -27,6 +28,7 @@ void GameUIManager::Reflect(engine::TypeBuilder<GameUIManager>& type) {
       .Field("ExperienceText", &GameUIManager::ExperienceText)
       .Field("LevelText", &GameUIManager::LevelText)
       .Field("ExperienceSlider", &GameUIManager::ExperienceSlider)
+      .Field("_ExperienceController", &GameUIManager::_ExperienceController)
       .Field("BlurBackground", &GameUIManager::BlurBackground)
       .Field("BlurTransitionDuration", &GameUIManager::BlurTransitionDuration)
       .Field("PositionController", &GameUIManager::PositionController)
@@ -109,6 +111,10 @@ void GameUIManager::ShowEndRoute(std::int32_t addedMoney, std::int32_t passenger
   if (ExperienceText)
     ExperienceText->SetText(engine::Format("{0}/{1}", experience, levelExperience));
   if (LevelText) LevelText->SetText(std::to_string(EconomyManager::Level()));
+  if (_ExperienceController) {
+    _ExperienceController->UpdateExperience();
+    _ExperienceController->UpdateLevel();
+  }
   if (MoneyText) MoneyText->SetText(std::to_string(addedMoney));
   if (PauseWindow) PauseWindow->SetActive(false);
   if (EndRouteWindow) EndRouteWindow->SetActive(true);

@@ -16,6 +16,10 @@ class Slider;
 class Text;
 }  // namespace engine
 
+namespace Kovrail::UI {
+class ExperienceController;
+}
+
 // The drive's result and pause screens: the blur behind the pause, the end window with
 // money, experience, level, penalties and passengers, and the fail window.
 class GameUIManager : public engine::Behaviour {
@@ -27,6 +31,8 @@ class GameUIManager : public engine::Behaviour {
   engine::Ref<engine::Text> ExperienceText;
   engine::Ref<engine::Text> LevelText;
   engine::Ref<engine::Slider> ExperienceSlider;
+  // The end window's level and progress widget; when given it fills the three above.
+  engine::Ref<Kovrail::UI::ExperienceController> _ExperienceController;
   engine::Ref<engine::CanvasGroup> BlurBackground;
   float BlurTransitionDuration = 0.2f;  // seconds
   // The object of the driving display's position indicator, hidden when the UI starts.

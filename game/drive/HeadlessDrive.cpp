@@ -33,7 +33,7 @@
 #include "game/drive/GameManager.h"
 #include "game/drive/LineScene.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"

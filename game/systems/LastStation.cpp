@@ -8,7 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/train/HeadWagon.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Systems_717::LastStation, "Kovrail.Systems_717.LastStation", void)

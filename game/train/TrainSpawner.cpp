@@ -47,7 +47,11 @@ void TrainSpawner::Reflect(engine::TypeBuilder<TrainSpawner>& type) {
       .Field("WagonsCount", &TrainSpawner::WagonsCount)
       .Field("TrainPrefab", &TrainSpawner::TrainPrefab)
       .Field("HeadPrefab", &TrainSpawner::HeadPrefab)
-      .Field("InterimPrefab", &TrainSpawner::InterimPrefab);
+      .Field("InterimPrefab", &TrainSpawner::InterimPrefab)
+      .Field("MaxSpeed", &TrainSpawner::MaxSpeed)
+      .Field("EnginesPower", &TrainSpawner::EnginesPower)
+      .Field("PassengersCapacity", &TrainSpawner::PassengersCapacity)
+      .Field("Weight", &TrainSpawner::Weight);
 }
 
 BaseTrain* TrainSpawner::CreateTrain(SpawnPoint* spawnPoint) const {

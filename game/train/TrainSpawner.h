@@ -26,6 +26,12 @@ class TrainSpawner : public engine::Asset {
   engine::AssetRef<engine::Prefab> TrainPrefab;
   engine::AssetRef<engine::Prefab> HeadPrefab;     // a head wagon
   engine::AssetRef<engine::Prefab> InterimPrefab;  // an intermediate wagon
+  // The model's figures as the showroom presents them. A data test holds the speed and the
+  // capacity to what the controller and the wagons' passenger places give.
+  std::int32_t MaxSpeed = 0;            // km/h
+  std::int32_t EnginesPower = 0;        // kW, all traction motors of the train
+  std::int32_t PassengersCapacity = 0;  // seats and standing places of the whole train
+  std::int32_t Weight = 0;              // tonnes, empty train
 
   // At a spawn point, facing the way its Direction names.
   BaseTrain* CreateTrain(SpawnPoint* spawnPoint) const;

@@ -1086,7 +1086,8 @@ class LineBuild {
 CompiledLine CompileLine(const LineDescription& line) { return LineBuild(line).Run(); }
 
 std::string SceneListText(const std::vector<std::string>& lineNames) {
-  Json list = Json::array();
+  // Build index 0 is the main menu, which the game starts in; the lines follow it.
+  Json list = Json::array({"scenes/Menu.json"});
   for (const std::string& name : lineNames) list.push_back("scenes/" + name + ".json");
   return Json{{"scenes", list}}.dump(2) + "\n";
 }

@@ -18,7 +18,7 @@ struct CompiledLine {
 // Builds a line's route asset, map data, scene and geometry from its description.
 CompiledLine CompileLine(const LineDescription& line);
 
-// The scene list naming the lines' scenes in the given order.
+// The scene list: the main menu at build index 0, then the lines' scenes in the given order.
 std::string SceneListText(const std::vector<std::string>& lineNames);
 
 }  // namespace linec

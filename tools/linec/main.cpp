@@ -6,7 +6,7 @@
 //
 // --out writes the outputs under the content folder; --check compares them with the files
 // there and fails on any difference. --scene-list also makes scenes/SceneList.json list the
-// lines in the order given.
+// main menu (build index 0) and then the lines in the order given.
 
 #include <filesystem>
 #include <fstream>

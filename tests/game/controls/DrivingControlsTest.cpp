@@ -24,7 +24,7 @@
 #include "game/core/ITrainARS.h"
 #include "game/core/ITrainController.h"
 #include "game/drive/GameUIManager.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/frontend/LanguageData.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"

@@ -4,7 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/drive/GameUIManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/route/JsonRoute.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/PenaltySystem.h"

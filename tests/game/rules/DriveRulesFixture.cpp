@@ -5,7 +5,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Time.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/route/JsonRoute.h"
 #include "game/train/TrainData.h"
 #include "game/train/Wagon.h"

@@ -4,12 +4,35 @@
 
 #include <limits>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/rules/ArrayEncoder.h"
 #include "game/rules/ExperienceController.h"
 #include "tests/game/rules/PreferenceStoreFixture.h"
 
 namespace Kovrail {
 namespace {
+
+// The experience widget with its two texts and its bar.
+struct ExperienceWidget {
+  engine::World world;
+  UI::ExperienceController* widget = nullptr;
+  engine::Text* level = nullptr;
+  engine::Text* experience = nullptr;
+  engine::Slider* bar = nullptr;
+  ExperienceWidget() {
+    engine::GameObject* root = world.CreateGameObject("Experience");
+    widget = root->AddComponent<UI::ExperienceController>();
+    level = world.CreateGameObject("Level")->AddComponent<engine::Text>();
+    experience = world.CreateGameObject("Experience")->AddComponent<engine::Text>();
+    bar = world.CreateGameObject("Bar")->AddComponent<engine::Slider>();
+    widget->LevelText = level;
+    widget->ExperienceText = experience;
+    widget->ExperienceSlider = bar;
+  }
+};
 
 class EconomyManagerTest : public testing::PreferenceStoreFixture {
  protected:
@@ -38,12 +61,12 @@ TEST_F(EconomyManagerTest, NewPlayerStartsWithDefaultsAndAnEmptyBar) {
   EXPECT_EQ(EconomyManager::Experience(), 0);
   EXPECT_EQ(EconomyManager::Level(), 1);
   EXPECT_EQ(EconomyManager::LevelExperience(), 1000);
-  UI::ExperienceController widget;
-  widget.UpdateExperience();
-  widget.UpdateLevel();
-  EXPECT_EQ(widget.ExperienceText, "0/1000");
-  EXPECT_EQ(widget.ExperienceSlider, 0.0f);
-  EXPECT_EQ(widget.LevelText, "1");
+  ExperienceWidget shown;
+  shown.widget->UpdateExperience();
+  shown.widget->UpdateLevel();
+  EXPECT_EQ(shown.experience->GetText(), "0/1000");
+  EXPECT_EQ(shown.bar->GetValue(), 0.0f);
+  EXPECT_EQ(shown.level->GetText(), "1");
 }
 
 TEST_F(EconomyManagerTest, ExperienceGainsAtMostOneLevelPerCallAndCarriesTheRest) {
@@ -89,10 +112,10 @@ TEST_F(EconomyManagerTest, LastLevelKeepsGatheringExperienceAndStoresIt) {
   EXPECT_EQ(EconomyManager::Experience(), 25000);
   EXPECT_EQ(EconomyManager::LevelExperience(), 20000);
   EXPECT_EQ(levelEvents, 0);
-  UI::ExperienceController widget;
-  widget.UpdateExperience();
-  EXPECT_EQ(widget.ExperienceText, "25000/20000");
-  EXPECT_EQ(widget.ExperienceSlider, 1.0f);
+  ExperienceWidget shown;
+  shown.widget->UpdateExperience();
+  EXPECT_EQ(shown.experience->GetText(), "25000/20000");
+  EXPECT_EQ(shown.bar->GetValue(), 1.0f);
 
   Restart();
   EXPECT_EQ(EconomyManager::Experience(), 25000);

@@ -17,7 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/systems/ARS_FLARS_Visual.h"
 #include "game/systems/ARS_SPB_Visual.h"
 #include "game/systems/ARS_VisualBlock.h"

@@ -12,7 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "game/drive/GameManager.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
 #include "game/route/StationEnd.h"

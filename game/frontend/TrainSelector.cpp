@@ -1,0 +1,11 @@
+#include "game/frontend/TrainSelector.h"
+
+#include "engine/assets/FieldCodec.h"
+
+KOVRAIL_REGISTER_TYPE(Kovrail::TrainSelector, "Kovrail.TrainSelector", void)
+
+namespace Kovrail {
+
+void TrainSelector::Reflect(engine::TypeBuilder<TrainSelector>&) {}
+
+}  // namespace Kovrail
