@@ -125,6 +125,10 @@ void MainMenu::Start() {
       SelectRoute(line);
     });
   }
+  // The line list chooses as the line buttons do (and is the one a keyboard reaches).
+  if (LineDropdown)
+    m_subscriptions +=
+        LineDropdown->OnValueChanged().Subscribe([this](int line) { SelectRoute(line); });
   SelectRoute(0);
 }
 
