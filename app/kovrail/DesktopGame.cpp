@@ -232,6 +232,12 @@ DesktopGame::~DesktopGame() {
   m_loop.reset();
   m_world.reset();
   GameManager::Instance = nullptr;
+  // However the run ends (the menu's quit button, the window closed), what the player set
+  // and earned is written before the stores close.
+  if (m_stores) {
+    Settings::Save();
+    EconomyManager::Save();
+  }
   m_stores.reset();
 }
 

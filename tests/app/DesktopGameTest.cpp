@@ -24,11 +24,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/prefs/EncryptedPreferenceStore.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
+#include "game/frontend/MainMenu.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
 #include "game/world/FPPlayer.h"
@@ -328,6 +332,50 @@ TEST(DesktopGameProgram, ControlsOptionNamesTheLayout) {
         << error;
     EXPECT_EQ(options.controls, type) << name;
   }
+}
+
+TEST(DesktopGameProgram, OpensTheMenuUnlessADriveIsNamed) {
+  const std::pair<std::vector<std::string>, bool> cases[] = {
+      {{}, true},
+      {{"--autopilot", "--seed", "3"}, true},
+      {{"--line", "2"}, false},
+      {{"--train", "m110"}, false},
+      {{"--start", "3"}, false},
+      {{"--menu", "--line", "2"}, true}};
+  for (const auto& [arguments, menu] : cases) {
+    Kovrail::DesktopGame::Options options;
+    bool help = false;
+    std::string error;
+    ASSERT_TRUE(Kovrail::DesktopGame::ParseArguments(arguments, options, help, error)) << error;
+    EXPECT_EQ(options.menu, menu) << ::testing::PrintToString(arguments);
+  }
+}
+
+// The menu's quit button ends the program with the preferences on disk.
+TEST(DesktopGameMenu, QuitButtonEndsTheRunWithThePreferencesSaved) {
+  TempDirectory data{"kovrail-desktop-menu"};
+  auto options = OffscreenOptions(data.path);
+  options.menu = true;
+  options.controls = Kovrail::Interface::ControllerType::Buttons;
+  {
+    Kovrail::DesktopGame game(options);
+    std::string error;
+    if (!game.Start(error)) {
+      if (error.find("window") != std::string::npos) GTEST_SKIP() << error;
+      FAIL() << error;
+    }
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(game.Step());
+    auto* menu = game.GetWorld().FindObjectOfType<Kovrail::MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->ExitButton->Press();
+    EXPECT_FALSE(game.Step());
+  }
+  engine::PreferenceStore plain(data.path);
+  engine::EncryptedPreferenceStore secure(
+      plain, engine::EncryptedPreferenceStore::KeyFileNextTo(plain.FilePath()));
+  EXPECT_EQ(secure.TryGetInt("ControllerType"),
+            static_cast<int>(Kovrail::Interface::ControllerType::Buttons));
+  EXPECT_EQ(secure.TryGetInt("_M"), 100);
 }
 
 // A scripted run in a real window (its own ctest entry runs it under xvfb-run).

@@ -18,10 +18,11 @@ TEST(DriveScript, ReadsEveryWaitAndAction) {
       {"wait": {"seconds": 1.5}, "do": {"controller": -2}},
       {"wait": {"speedAbove": 30}}, {"wait": {"speedBelow": 0.1}}, {"wait": {"station": 4}},
       {"wait": {"leftStation": true}}, {"wait": {"doors": "Open"}, "do": "announcer"},
-      {"do": {"horn": false}}, {"do": {"autopilot": true}}, {"do": "exitCab"}])",
+      {"do": {"horn": false}}, {"do": {"autopilot": true}}, {"do": "exitCab"},
+      {"wait": {"seconds": 2}, "do": {"press": "PlayButton"}}])",
                                  script, error))
       << error;
-  ASSERT_EQ(script.Steps.size(), 9u);
+  ASSERT_EQ(script.Steps.size(), 10u);
   const Step& first = script.Steps[0];
   EXPECT_EQ(first.wait, DriveScript::WaitKind::Seconds);
   EXPECT_FLOAT_EQ(first.value, 1.5f);
@@ -34,6 +35,8 @@ TEST(DriveScript, ReadsEveryWaitAndAction) {
   EXPECT_FALSE(script.Steps[6].flag);
   EXPECT_TRUE(script.Steps[7].flag);
   EXPECT_EQ(script.Steps[8].action, DriveScript::ActionKind::ExitCab);
+  EXPECT_EQ(script.Steps[9].action, DriveScript::ActionKind::Press);
+  EXPECT_EQ(script.Steps[9].target, "PlayButton");
 }
 
 TEST(DriveScript, BadScriptsNameTheStepAndTheReason) {
@@ -57,6 +60,8 @@ TEST(DriveScript, BadScriptsNameTheStepAndTheReason) {
       {R"([{"do": "controller"}])", "step 1: \"controller\" needs a value"},
       {R"([{"do": {"controller": 1.5}}])", "step 1: \"controller\" must be a whole"},
       {R"([{"do": {"horn": "on"}}])", "step 1: \"horn\" must be true or false"},
+      {R"([{"do": {"press": 3}}])", "step 1: \"press\" must name a button"},
+      {R"([{"do": "press"}])", "step 1: \"press\" needs a value"},
   };
   for (const auto& c : cases) {
     DriveScript script;
