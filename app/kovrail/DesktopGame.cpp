@@ -423,11 +423,20 @@ bool DesktopGame::LoadMenu(const DriveScript& script, std::string& error) {
     error = "cannot load the main menu (scene 0 of the scene list)";
     return false;
   }
-  if (!script.Steps.empty()) {
-    // The script goes on from the menu into the drives it starts.
-    engine::GameObject* holder = m_world->CreateGameObject("Menu script");
+  // Scripts go on from the menu into the drives they start.
+  const auto play = [this](const char* name, const DriveScript& steps) {
+    engine::GameObject* holder = m_world->CreateGameObject(name);
     m_world->DontDestroyOnLoad(*holder);
-    holder->AddComponent<DriveScriptPlayer>()->Script = script;
+    holder->AddComponent<DriveScriptPlayer>()->Script = steps;
+  };
+  if (!script.Steps.empty()) play("Menu script", script);
+  if (m_options.drive.autopilot) {
+    // The autopilot takes the first drive started from the menu, beside any script.
+    DriveScript autopilot;
+    autopilot.Steps.emplace_back();
+    autopilot.Steps.back().action = DriveScript::ActionKind::Autopilot;
+    autopilot.Steps.back().flag = true;
+    play("Menu autopilot", autopilot);
   }
   return true;
 }

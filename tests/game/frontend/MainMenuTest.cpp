@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
@@ -229,6 +231,28 @@ TEST_F(MenuScreensTest, ScriptPressesMenuButtonsByName) {
   session.Frames(70);
   EXPECT_TRUE(player->Finished());
   EXPECT_TRUE(Visible(Menu().RouteSelectionGroup));
+}
+
+TEST_F(MenuScreensTest, EscapeStepsBackOneScreenAtATime) {
+  auto& input = engine::InputSystem::Of(session.world);
+  ASSERT_TRUE(input.LoadBindingsFromContent("input/Bindings.json"));
+  Menu().StartGame();
+  Settle();
+  Menu().SelectTrain();
+  Settle();
+  const auto escape = [&] {
+    const std::uint64_t frame = session.world.GetTime().frameCount;
+    input.Script().PressKey(engine::InputTrigger::AtFrame(frame + 1), "escape");
+    input.Script().ReleaseKey(engine::InputTrigger::AtFrame(frame + 3), "escape");
+    Settle();
+  };
+  escape();
+  EXPECT_TRUE(Visible(Menu().TrainSelectionGroup));
+  EXPECT_FALSE(Visible(Menu().RouteSelectionGroup));
+  escape();
+  EXPECT_TRUE(Visible(Menu().MainGroup));
+  escape();  // the main screen stays
+  EXPECT_TRUE(Visible(Menu().MainGroup));
 }
 
 // Money, experience and level on the main screen follow the economy while it is shown.
