@@ -84,9 +84,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }  // namespace
 
 std::string DesktopGame::Usage() {
-  return "usage: kovrail [options]            the game in a window\n"
-         "  --line N             line id (scene LineN), else scene index, or scene name (default "
-         "1)\n"
+  return "usage: kovrail [options]            the game in a window, from the main menu\n"
+         "  --line N             drive line N (scene LineN), else scene index, or scene name\n"
          "  --train 81-717|m110  the player's train (default 81-717)\n"
          "  --start STATION_ID   start station (default: the line's first terminal)\n"
          "  --seed N             random seed (default: a new one every run)\n"

@@ -351,6 +351,8 @@ void MainMenu::RouteSelector_Back() {
 }
 
 void MainMenu::LoadScene() {
+  // One drive per menu: a second click while the line loads starts nothing more.
+  if (m_leaving) return;
   if (SelectedLine < 0 || SelectedLine >= static_cast<std::int32_t>(LinesInfo.size())) {
     engine::Log::Error(engine::Format("Main menu: there is no line {0} to start", SelectedLine));
     return;
@@ -364,6 +366,7 @@ void MainMenu::LoadScene() {
     return;
   }
   TrainSettings::StartStation = line.StartStationIndices[choice];
+  m_leaving = true;
   IsStartedOnce = true;
   EconomyManager::ClearListeners();
   LoadingScreen::LoadScene(line.SceneIndex);

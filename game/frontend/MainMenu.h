@@ -121,6 +121,7 @@ class MainMenu : public engine::Behaviour {
 
   Screen m_screen = Screen::Main;
   bool m_shopOpen = false;
+  bool m_leaving = false;  // a line is loading
   engine::SubscriptionGroup m_subscriptions;
 };
 

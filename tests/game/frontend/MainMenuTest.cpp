@@ -186,6 +186,9 @@ TEST_F(MenuScreensTest, StartStationsAreTranslatedAndTheChosenOneGoesToTheDrive)
   EXPECT_EQ(TrainSettings::Train, TrainType::Type_M110);
   EXPECT_EQ(TrainSettings::StartStation, 10);
   EXPECT_TRUE(MainMenu::IsStartedOnce);
+  stations.SetValue(2);
+  Menu().LoadScene();  // a second click while the line loads changes nothing
+  EXPECT_EQ(TrainSettings::StartStation, 10);
 }
 
 TEST_F(MenuScreensTest, ShopOverRouteSelectionGivesBackRouteSelectionOnly) {
