@@ -36,9 +36,9 @@ struct Model {
   Range startAcceleration;  // m/s^2, the first 10 km/h
   Range to60;               // seconds from the first movement
   Range to80;
-  Range levelBalance;       // km/h, full traction on level track
-  float gradeBalanceMin;    // km/h, full traction up 25 per mille
-  Range serviceBraking;     // m/s^2, full service brake from 60 to 10 km/h
+  Range levelBalance;     // km/h, full traction on level track
+  float gradeBalanceMin;  // km/h, full traction up 25 per mille
+  Range serviceBraking;   // m/s^2, full service brake from 60 to 10 km/h
 };
 
 struct Figures {
@@ -157,14 +157,18 @@ TEST_P(TrainPerformanceTest, MatchesThePublishedFigures) {
 // 81-717: 1.1 to 1.2 m/s^2 at the start and in service braking, 80 km/h in about 40 s,
 // built for 90 km/h. M110, a modern metro train: 1.1 to 1.3 m/s^2 at the start, 80 km/h
 // in under 30 s, and it holds the line's top speed up the grade.
-INSTANTIATE_TEST_SUITE_P(
-    Models, TrainPerformanceTest,
-    ::testing::Values(Model{"81-717", "trains/81-717_Arcade.json", {1.1f, 1.2f}, {18.0f, 28.0f},
-                            {36.0f, 44.0f}, {86.0f, 90.0f}, 60.0f, {1.1f, 1.2f}},
-                      Model{"M110", "trains/M110_Arcade.json", {1.1f, 1.3f}, {10.0f, 20.0f},
-                            {15.0f, 30.0f}, {86.0f, 95.0f}, 80.0f, {1.1f, 1.3f}}),
-    [](const ::testing::TestParamInfo<Model>& info) {
-      return std::string(info.param.name) == "M110" ? std::string("M110") : std::string("E81_717");
-    });
+const Model k81_717{"81-717",       "trains/81-717_Arcade.json",
+                    {1.1f, 1.2f},   {18.0f, 28.0f},
+                    {36.0f, 44.0f}, {86.0f, 90.0f},
+                    60.0f,          {1.1f, 1.2f}};
+const Model kM110{"M110",         "trains/M110_Arcade.json",
+                  {1.1f, 1.3f},   {10.0f, 20.0f},
+                  {15.0f, 30.0f}, {86.0f, 95.0f},
+                  80.0f,          {1.1f, 1.3f}};
+
+INSTANTIATE_TEST_SUITE_P(Models, TrainPerformanceTest, ::testing::Values(k81_717, kM110),
+                         [](const ::testing::TestParamInfo<Model>& info) {
+                           return info.index == 0 ? std::string("E81_717") : std::string("M110");
+                         });
 
 }  // namespace
