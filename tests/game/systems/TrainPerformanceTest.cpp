@@ -33,6 +33,7 @@ struct Range {
 struct Model {
   const char* name;
   const char* spawner;
+  const char* aiSpawner;    // the computer train of the model
   Range startAcceleration;  // m/s^2, the first 10 km/h
   Range to60;               // seconds from the first movement
   Range to80;
@@ -48,6 +49,7 @@ struct Figures {
   float levelBalance = 0.0f;
   float gradeBalance = 0.0f;
   float serviceBraking = 0.0f;
+  float aiTo80 = 0.0f;  // the computer train, running free from standstill
 };
 
 class TrainPerformanceTest : public train_tests::TrainFixture,
@@ -57,20 +59,26 @@ class TrainPerformanceTest : public train_tests::TrainFixture,
   static constexpr int kPoints = 1400;  // 14 km: room for five minutes at 90 km/h
   static constexpr int kSpawnAt = 20;
 
-  // A straight line rising `grade` metres per metre, the speed code at its start; the
-  // supervision's top limit is lifted so that it never cuts the traction being measured.
-  PlayerTrain* TrainOnLine(float grade) {
+  // A train of `spawner` on a straight line rising `grade` metres per metre, with the
+  // speed code 80 in force.
+  BaseTrain* Spawn(const char* spawnerPath, float grade) {
     train_tests::Line line;
     line.Straight(kPoints, glm::vec3(0.0f, grade * kSpacing, kSpacing));
     line.Make<ALSPoint>(5).ALSCode = ALSCode::ALS80;
     line.Make<SpawnPoint>(kSpawnAt).Direction = true;
     Route& route = UseRoute(line);
     assets->SetContentRoot(std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content");
-    auto spawner = assets->Load<TrainSpawner>(GetParam().spawner);
+    auto spawner = assets->Load<TrainSpawner>(spawnerPath);
     EXPECT_NE(spawner, nullptr);
-    if (!spawner) return nullptr;
-    auto* train = dynamic_cast<PlayerTrain*>(spawner->CreateTrain(SpawnPointAt(route, kSpawnAt)));
+    BaseTrain* train = spawner ? spawner->CreateTrain(SpawnPointAt(route, kSpawnAt)) : nullptr;
     EXPECT_NE(train, nullptr);
+    return train;
+  }
+
+  // The player's train; the supervision's top limit is lifted so that it never cuts the
+  // traction being measured.
+  PlayerTrain* TrainOnLine(float grade) {
+    auto* train = dynamic_cast<PlayerTrain*>(Spawn(GetParam().spawner, grade));
     if (!train) return nullptr;
     auto* ars = dynamic_cast<Systems::ARS_Arcade*>(train->TrainARS.Get());
     EXPECT_NE(ars, nullptr);
@@ -129,6 +137,13 @@ class TrainPerformanceTest : public train_tests::TrainFixture,
       figures.serviceBraking = 50.0f / 3.6f / seconds;
       RemoveTrain(train);
     }
+    if (BaseTrain* computer = Spawn(GetParam().aiSpawner, 0.0f)) {
+      BaseTrain& train = *computer;
+      t.Frame();
+      train.Speed = 0.0f;  // it entered service running at the code's speed
+      figures.aiTo80 = SecondsUntil([&] { return train.Speed >= 79.9f; }, 120.0f);
+      RemoveTrain(train);
+    }
     return figures;
   }
 };
@@ -143,28 +158,40 @@ TEST_P(TrainPerformanceTest, MatchesThePublishedFigures) {
   const Figures f = Measure();
   std::printf(
       "%s: start %.2f m/s2, 0-60 %.1f s, 0-80 %.1f s, balancing %.1f km/h level, %.1f km/h "
-      "at 25 per mille, service brake %.2f m/s2\n",
+      "at 25 per mille, service brake %.2f m/s2; computer train 0-80 %.1f s\n",
       model.name, f.startAcceleration, f.to60, f.to80, f.levelBalance, f.gradeBalance,
-      f.serviceBraking);
+      f.serviceBraking, f.aiTo80);
   ExpectWithin("start acceleration", f.startAcceleration, model.startAcceleration);
   ExpectWithin("0 to 60 km/h", f.to60, model.to60);
   ExpectWithin("0 to 80 km/h", f.to80, model.to80);
   ExpectWithin("balancing speed, level", f.levelBalance, model.levelBalance);
   EXPECT_GE(f.gradeBalance, model.gradeBalanceMin) << "balancing speed, 25 per mille";
   ExpectWithin("service braking", f.serviceBraking, model.serviceBraking);
+  // Traffic runs like the player's trains.
+  EXPECT_NEAR(f.aiTo80, f.to80, 2.0f) << "computer train, 0 to 80 km/h";
 }
 
 // 81-717: 1.1 to 1.2 m/s^2 at the start and in service braking, 80 km/h in about 40 s,
 // built for 90 km/h. M110, a modern metro train: 1.1 to 1.3 m/s^2 at the start, 80 km/h
 // in under 30 s, and it holds the line's top speed up the grade.
-const Model k81_717{"81-717",       "trains/81-717_Arcade.json",
-                    {1.1f, 1.2f},   {18.0f, 28.0f},
-                    {36.0f, 44.0f}, {86.0f, 90.0f},
-                    60.0f,          {1.1f, 1.2f}};
-const Model kM110{"M110",         "trains/M110_Arcade.json",
-                  {1.1f, 1.3f},   {10.0f, 20.0f},
-                  {15.0f, 30.0f}, {86.0f, 95.0f},
-                  80.0f,          {1.1f, 1.3f}};
+const Model k81_717{"81-717",
+                    "trains/81-717_Arcade.json",
+                    "trains/81-717_AI.json",
+                    {1.1f, 1.2f},
+                    {18.0f, 28.0f},
+                    {36.0f, 44.0f},
+                    {86.0f, 90.0f},
+                    60.0f,
+                    {1.1f, 1.2f}};
+const Model kM110{"M110",
+                  "trains/M110_Arcade.json",
+                  "trains/M110_AI.json",
+                  {1.1f, 1.3f},
+                  {10.0f, 20.0f},
+                  {15.0f, 30.0f},
+                  {86.0f, 95.0f},
+                  80.0f,
+                  {1.1f, 1.3f}};
 
 INSTANTIATE_TEST_SUITE_P(Models, TrainPerformanceTest, ::testing::Values(k81_717, kM110),
                          [](const ::testing::TestParamInfo<Model>& info) {
