@@ -328,7 +328,7 @@ int Autopilot::ChoosePosition(float speed, float allowed, float planDeceleration
 // traction while even the lightest would stop it short. Never through neutral, which
 // would cost the 81-717 its brake for the scheme assembly time.
 std::optional<int> Autopilot::FinalApproachPosition(float speed, float dt) const {
-  if (m_nextStop >= m_stops.size() || speed > FinalApproachSpeed) return std::nullopt;
+  if (m_nextStop >= m_stops.size() || speed > FinalApproachSpeed || dt <= 0.0f) return std::nullopt;
   if (m_ars && (m_ars->IsOverspeeding() || m_ars->VZ1Ineffective())) return std::nullopt;
   const float remaining = m_stops[m_nextStop].position - m_position;
   if (remaining > FinalApproachDistance) return std::nullopt;
