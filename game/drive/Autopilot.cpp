@@ -41,6 +41,7 @@ constexpr int kOccupancyCheckSteps = 10;
 constexpr float kLowestPlannedBraking = 0.8f;  // km/h per second
 constexpr int kTableSpeeds = 160;              // km/h covered by the braking table
 constexpr float kStopPrecision = 0.05f;        // metres
+constexpr float kBrakeKeepWindow = 0.15f;      // metres short of the mark
 constexpr float kLongestStop = 30.0f;          // seconds looked ahead for a stop
 // How fast the pneumatics fill and empty the brake cylinder, pressure per second.
 constexpr float kVZ1FillRate = 0.5f;
@@ -339,6 +340,12 @@ std::optional<int> Autopilot::FinalApproachPosition(float speed, float dt) const
   const bool pulling = m_lastControllerPosition > 0;
   const float lightest = StoppingDistance(-1, speed, dt);
   if (lightest < remaining - (pulling ? kStopPrecision : StopSlack)) return 1;
+  // A brake that still stops the train close enough is kept: no lever flapping.
+  const int current = m_lastControllerPosition;
+  if (current < -1 && current >= -strongest) {
+    const float stop = StoppingDistance(current, speed, dt);
+    if (stop <= remaining + kStopPrecision && stop >= remaining - kBrakeKeepWindow) return current;
+  }
   for (int step = 1; step < strongest; ++step)
     if (StoppingDistance(-step, speed, dt) <= remaining + kStopPrecision) return -step;
   return -strongest;
