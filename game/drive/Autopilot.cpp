@@ -7,14 +7,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/MathUtils.h"
 #include "game/core/ITrainARS.h"
 #include "game/core/ITrainController.h"
+#include "game/core/ITrainPneumatic.h"
 #include "game/drive/GameManager.h"
 #include "game/route/Route.h"
 #include "game/route/RoutePoint.h"
 #include "game/rules/Announcer.h"
 #include "game/systems/ARS_Arcade.h"
 #include "game/systems/ArcadeController.h"
+#include "game/systems/ArcadePneumatic.h"
+#include "game/systems/BrakeCylinderEffect.h"
 #include "game/systems/M110_ArcadeController.h"
 #include "game/train/HeadWagon.h"
 #include "game/train/PlayerTrain.h"
@@ -36,6 +40,13 @@ constexpr float kAnnouncerPatience = 30.0f;
 constexpr int kOccupancyCheckSteps = 10;
 constexpr float kLowestPlannedBraking = 0.8f;  // km/h per second
 constexpr int kTableSpeeds = 160;              // km/h covered by the braking table
+constexpr float kStopPrecision = 0.05f;        // metres
+constexpr float kBrakeKeepWindow = 0.15f;      // metres short of the mark
+constexpr float kLongestStop = 30.0f;          // seconds looked ahead for a stop
+// How fast the pneumatics fill and empty the brake cylinder, pressure per second.
+constexpr float kVZ1FillRate = 0.5f;
+constexpr float kVZ2FillRate = 1.0f;
+constexpr float kReleaseRate = 1.0f;
 
 // The limit of a code the way the supervision reads it: the highest bit decides.
 int LimitOfCode(ALSCode code, const std::vector<std::int32_t>& limits, int fallback) {
@@ -52,6 +63,9 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& type) {
       .Field("BrakingShare", &Autopilot::BrakingShare)
       .Field("CodeMargin", &Autopilot::CodeMargin)
       .Field("StopTolerance", &Autopilot::StopTolerance)
+      .Field("FinalApproachDistance", &Autopilot::FinalApproachDistance)
+      .Field("FinalApproachSpeed", &Autopilot::FinalApproachSpeed)
+      .Field("StopSlack", &Autopilot::StopSlack)
       .Field("FollowingGap", &Autopilot::FollowingGap)
       .Field("FollowingRange", &Autopilot::FollowingRange)
       .Field("MinimumDwell", &Autopilot::MinimumDwell)
@@ -201,7 +215,6 @@ void Autopilot::FixedUpdate() {
 }
 
 void Autopilot::Drive(float dt) {
-  (void)dt;
   const float speed = m_train->Speed;
   m_targetStation = m_nextStop < m_stops.size() ? m_stops[m_nextStop].stationId : 0;
 
@@ -220,7 +233,9 @@ void Autopilot::Drive(float dt) {
 
   float planDeceleration = 0.0f;
   m_allowedSpeed = ComputeAllowedSpeed(planDeceleration);
-  const int position = ChoosePosition(speed, m_allowedSpeed, planDeceleration);
+  const std::optional<int> finalApproach = FinalApproachPosition(speed, dt);
+  const int position =
+      finalApproach ? *finalApproach : ChoosePosition(speed, m_allowedSpeed, planDeceleration);
   m_lastControllerPosition = position;
   m_controller->SetPosition(position);
 
@@ -305,6 +320,62 @@ int Autopilot::ChoosePosition(float speed, float allowed, float planDeceleration
   // Neutral while creeping lets the supervision's stopping brake count down.
   if (position == 0 && speed > 0.1f && speed < 6.0f) position = error > -0.5f ? -1 : 1;
   return position;
+}
+
+// Below the supervision's low speed every brake position also gets the air brake, which
+// the braking plan does not know: followed to the end, the plan stops the train short.
+// So the last metres are decided afresh on every step from where each position would
+// bring the train to rest: the lightest position that stops it at the mark, or a little
+// traction while even the lightest would stop it short. Never through neutral, which
+// would cost the 81-717 its brake for the scheme assembly time.
+std::optional<int> Autopilot::FinalApproachPosition(float speed, float dt) const {
+  if (m_nextStop >= m_stops.size() || speed > FinalApproachSpeed || dt <= 0.0f) return std::nullopt;
+  if (m_ars && (m_ars->IsOverspeeding() || m_ars->VZ1Ineffective())) return std::nullopt;
+  const float remaining = m_stops[m_nextStop].position - m_position;
+  if (remaining > FinalApproachDistance) return std::nullopt;
+  if (m_blockedAt && *m_blockedAt - FollowingGap - m_frontOffset - m_position < remaining)
+    return std::nullopt;  // a train ahead is the nearer stop
+  const int strongest = m_controller->MaxBackwardPosition();
+  if (speed < 0.1f && remaining < StopTolerance) return -1;  // at the mark: hold
+  const bool pulling = m_lastControllerPosition > 0;
+  const float lightest = StoppingDistance(-1, speed, dt);
+  if (lightest < remaining - (pulling ? kStopPrecision : StopSlack)) return 1;
+  // A brake that still stops the train close enough is kept: no lever flapping.
+  const int current = m_lastControllerPosition;
+  if (current < -1 && current >= -strongest) {
+    const float stop = StoppingDistance(current, speed, dt);
+    if (stop <= remaining + kStopPrecision && stop >= remaining - kBrakeKeepWindow) return current;
+  }
+  for (int step = 1; step < strongest; ++step)
+    if (StoppingDistance(-step, speed, dt) <= remaining + kStopPrecision) return -step;
+  return -strongest;
+}
+
+float Autopilot::StoppingDistance(int position, float speed, float dt) const {
+  const ITrainPneumatic* pneumatic = m_train->TrainPneumatic.Get();
+  const auto* arcadePneumatic = dynamic_cast<const Systems::ArcadePneumatic*>(pneumatic);
+  const auto* supervision = dynamic_cast<const Systems::ARS_Arcade*>(m_ars.Get());
+  const float lowSpeed = supervision ? supervision->AntiSlideMaxSpeed : 0.0f;
+  const float vz1 = arcadePneumatic ? arcadePneumatic->VZ1Pressure : 0.0f;
+  const float vz2 = arcadePneumatic ? arcadePneumatic->VZ2Pressure : 0.0f;
+  bool vz1Set = arcadePneumatic && arcadePneumatic->SetVZ1;
+  const bool vz2Set = arcadePneumatic && arcadePneumatic->SetVZ2;
+  float cylinder = pneumatic ? pneumatic->BrakeCylinderPressure() : 0.0f;
+  const float gradient = m_train->GradientAcceleration();
+  float distance = 0.0f;
+  for (float time = 0.0f; speed > 0.0f && time < kLongestStop; time += dt) {
+    speed = std::max(0.0f, speed + (gradient - BrakeDeceleration(position, speed)) * dt);
+    speed = Systems::SpeedAfterBrakeCylinder(speed, cylinder, dt);
+    distance += speed / 3.6f * dt;
+    vz1Set = vz1Set || speed < lowSpeed;
+    if (vz2Set)
+      cylinder = engine::MathUtils::MoveTowards(cylinder, vz2, kVZ2FillRate * dt);
+    else if (vz1Set)
+      cylinder = engine::MathUtils::MoveTowards(cylinder, vz1, kVZ1FillRate * dt);
+    else
+      cylinder = engine::MathUtils::MoveTowards(cylinder, 0.0f, kReleaseRate * dt);
+  }
+  return distance;
 }
 
 void Autopilot::ServeStation(float dt) {

@@ -50,6 +50,11 @@ class Autopilot : public engine::Behaviour {
   float BrakingShare = 0.6f;   // of the strongest brake, used to plan slowing down
   float CodeMargin = 5.0f;     // a lower code is met this far before its point
   float StopTolerance = 1.0f;  // how far from the stop position a stop still counts
+  // The last metres to a stop are driven by where each brake position would bring the
+  // train to rest, from this distance and under this speed.
+  float FinalApproachDistance = 40.0f;
+  float FinalApproachSpeed = 15.0f;
+  float StopSlack = 0.3f;      // the lightest brake may stop this much short before traction
   float FollowingGap = 40.0f;  // kept behind the first occupied point ahead
   float FollowingRange = 500.0f;
   float MinimumDwell = 8.0f;   // doors open at least this long
@@ -87,6 +92,9 @@ class Autopilot : public engine::Behaviour {
   // The highest speed from which the train can still slow to `target` within `distance`.
   float SpeedBefore(float distance, float target) const;
   int ChoosePosition(float speed, float allowed, float planDeceleration);
+  std::optional<int> FinalApproachPosition(float speed, float dt) const;
+  // Metres to standstill with the controller held at a brake position from now on.
+  float StoppingDistance(int position, float speed, float dt) const;
   int BrakeFor(float speed, float deceleration) const;
   float BrakeDeceleration(int position, float speed) const;  // km/h per second
   float PlannedBraking(int strongest, float speed) const;

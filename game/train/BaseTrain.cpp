@@ -157,6 +157,14 @@ void BaseTrain::FixedUpdate() {
   for (Systems::BaseSystem* system : TrainSystems) system->Calculate();
 }
 
+// As Update applies it.
+float BaseTrain::GradientAcceleration() const {
+  const HeadWagon* front = ActiveHeadWagon.Get();
+  const HeadWagon* rear = LastWagon.Get();
+  if (!front || !rear) return 0.0f;
+  return kGradient * (rear->GetTransform().GetPosition().y - front->GetTransform().GetPosition().y);
+}
+
 void BaseTrain::Update() {
   const float t = engine::Time::DeltaTime();
   Speed += t * (-kDrag * Speed * Speed);

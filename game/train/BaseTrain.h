@@ -59,6 +59,8 @@ class BaseTrain : public engine::Behaviour {
   bool ExactOnStation() const;
   bool AnyOnStation() const;
   bool IsStopped() const { return Speed < 0.1f; }
+  // What the gradient adds to the speed, km/h per second (negative uphill).
+  float GradientAcceleration() const;
   std::int32_t PassengersCount() const;
   std::int32_t FreePlaces() const;
   glm::vec3 CenterPoint() const;
