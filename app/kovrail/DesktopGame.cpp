@@ -42,6 +42,7 @@
 #include "game/drive/MapData.h"
 #include "game/drive/TrainSettings.h"
 #include "game/frontend/Debugger.h"
+#include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"
@@ -371,6 +372,8 @@ bool DesktopGame::LoadLine(std::string& error) {
   if (!m_world->FindObjectOfType<Debugger>(true))
     m_world->CreateGameObject("Debugger")->AddComponent<Debugger>();
   m_debugger = engine::Ref<Debugger>(m_world->FindObjectOfType<Debugger>(true));
+  // Covers every later scene change (restart, return); it outlives the scene loads.
+  LoadingScreen::CreateIn(*m_world);
 
   GameManager::Instance = nullptr;
   if (!scenes.LoadScene(scenePath)) {
