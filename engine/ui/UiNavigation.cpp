@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
@@ -227,7 +228,21 @@ bool UiNavigation::Move(Direction direction) {
   if (!focused || !CanFocus(*focused)) return SetFocus(Initial());
   if (auto* slider = dynamic_cast<Slider*>(focused); slider && StepSlider(*slider, direction))
     return true;
+  if (auto* dropdown = dynamic_cast<Dropdown*>(focused); dropdown && dropdown->IsExpanded())
+    return StepOpenList(*dropdown, direction);
   return SetFocus(Neighbour(*focused, direction));
+}
+
+// An open list keeps the focus: up and down choose the option above or below, shown at once.
+bool UiNavigation::StepOpenList(Dropdown& dropdown, Direction direction) {
+  const int step = direction == Direction::Up ? -1 : direction == Direction::Down ? 1 : 0;
+  const int last = static_cast<int>(dropdown.Options().size()) - 1;
+  const int value = std::clamp(dropdown.GetValue() + step, 0, std::max(last, 0));
+  if (step == 0 || value == dropdown.GetValue()) return false;
+  dropdown.SetValue(value);
+  dropdown.Hide();  // drawn again with the new choice marked
+  dropdown.Show();
+  return true;
 }
 
 // Left and right move a horizontal slider's value by a tenth of its range (one for whole
@@ -248,6 +263,10 @@ bool UiNavigation::Submit() {
   Selectable* focused = m_focused.Get();
   if (!focused || !CanFocus(*focused)) return SetFocus(Initial());
   if (dynamic_cast<Slider*>(focused)) return false;  // a click would jump it to its middle
+  if (auto* dropdown = dynamic_cast<Dropdown*>(focused); dropdown && dropdown->IsExpanded()) {
+    dropdown->Hide();  // the option chosen with the arrows stays
+    return true;
+  }
   // The click goes where a finger on the control's centre would go; when something else
   // lies over the control there, that would be clicked instead, so nothing is.
   const glm::vec2 centre = CentreOf(*focused);
@@ -262,6 +281,11 @@ bool UiNavigation::Submit() {
 
 bool UiNavigation::Cancel() {
   if (!IsActive()) return false;
+  // An open list closes first; the screen steps back on the next cancel.
+  if (auto* dropdown = dynamic_cast<Dropdown*>(m_focused.Get()); dropdown && dropdown->IsExpanded()) {
+    dropdown->Hide();
+    return true;
+  }
   m_cancel.Raise();
   return true;
 }

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Dropdown;
 class FocusScope;
 class GameObject;
 class Selectable;
@@ -23,7 +24,8 @@ class World;
 // buttons NavigateUp/Down/Left/Right (arrows, D-pad) move the focus among the interactable
 // controls inside the open scopes, Submit (Enter, gamepad A) clicks the focused control
 // through the EventSystem, exactly as a finger would, and Cancel (Esc, gamepad B or Back)
-// raises OnCancel. Left and right on a focused horizontal slider move its value instead.
+// raises OnCancel. Left and right on a focused horizontal slider move its value instead; a
+// focused dropdown opens with Submit, then up and down choose, Submit or Cancel close it.
 // While no scope is open it reads nothing, shows no focus and leaves every
 // key to the game. The first navigation key after a scope opens only shows where focus is.
 //
@@ -78,6 +80,7 @@ class UiNavigation {
   Selectable* Neighbour(const Selectable& from, Direction direction) const;
   Selectable* NearestTo(glm::vec2 point) const;
   bool StepSlider(Slider& slider, Direction direction);
+  bool StepOpenList(Dropdown& dropdown, Direction direction);
   // Drops or moves a focus that can no longer be held.
   void Revalidate();
   void ShowHighlight();

@@ -6,6 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/NavigationLinks.h"
 #include "engine/ui/Slider.h"
@@ -246,6 +247,37 @@ TEST_F(UiNavigationTest, LeftAndRightMoveAFocusedSlider) {
   EXPECT_FLOAT_EQ(slider->GetValue(), 0.4f);
   Nav().Move(Direction::Up);  // up leaves the slider for the control above its middle
   EXPECT_EQ(Focused(), "E");
+}
+
+// Its list lies outside the window, so the open list keeps the focus on the dropdown.
+TEST_F(UiNavigationTest, ADropdownOpensChoosesAndClosesFromTheKeys) {
+  auto* dropdown = AddWidget<Dropdown>(&window->GetGameObject(), "Lines", {100, 200}, {200, 30});
+  dropdown->AddOptions(std::vector<std::string>{"Line 1", "Line 2", "Line 3"});
+  int cancels = 0;
+  Subscription onCancel = Nav().OnCancel().Subscribe([&] { ++cancels; });
+  ASSERT_TRUE(Nav().SetFocus(dropdown));
+  EXPECT_TRUE(Nav().Submit());  // a click: the list opens
+  ASSERT_TRUE(dropdown->IsExpanded());
+  Nav().Move(Direction::Down);
+  Nav().Move(Direction::Down);
+  Nav().Move(Direction::Down);  // stops at the last option
+  EXPECT_EQ(dropdown->GetValue(), 2);
+  Nav().Move(Direction::Up);
+  EXPECT_EQ(dropdown->GetValue(), 1);
+  EXPECT_EQ(Focused(), "Lines");
+  EXPECT_TRUE(Nav().Submit());
+  EXPECT_FALSE(dropdown->IsExpanded());
+  EXPECT_EQ(dropdown->GetValue(), 1);
+
+  Nav().Submit();
+  ASSERT_TRUE(dropdown->IsExpanded());
+  Nav().Cancel();  // closes the list only
+  EXPECT_FALSE(dropdown->IsExpanded());
+  EXPECT_EQ(cancels, 0);
+  Nav().Cancel();
+  EXPECT_EQ(cancels, 1);
+  Nav().Move(Direction::Up);  // closed, the arrows move the focus again
+  EXPECT_EQ(Focused(), "D");
 }
 
 }  // namespace
