@@ -116,11 +116,10 @@ void UiNavigation::ProcessInput() {
     return bound && input.GetButtonDown(name);
   };
   if (!input.AnyButtonDown()) return;
-  const std::pair<std::string_view, Direction> moves[] = {
-      {kUp, Direction::Up},
-      {kDown, Direction::Down},
-      {kLeft, Direction::Left},
-      {kRight, Direction::Right}};
+  const std::pair<std::string_view, Direction> moves[] = {{kUp, Direction::Up},
+                                                          {kDown, Direction::Down},
+                                                          {kLeft, Direction::Left},
+                                                          {kRight, Direction::Right}};
   for (const auto& [name, direction] : moves)
     if (pressed(name)) Move(direction);
   if (pressed(kSubmit)) Submit();
@@ -251,7 +250,8 @@ bool UiNavigation::StepSlider(Slider& slider, Direction direction) {
   const bool horizontal = slider.GetDirection() == Slider::Direction::LeftToRight ||
                           slider.GetDirection() == Slider::Direction::RightToLeft;
   if (!horizontal || direction == Direction::Up || direction == Direction::Down) return false;
-  float step = slider.GetWholeNumbers() ? 1.0f : (slider.GetMaxValue() - slider.GetMinValue()) / 10.0f;
+  float step =
+      slider.GetWholeNumbers() ? 1.0f : (slider.GetMaxValue() - slider.GetMinValue()) / 10.0f;
   if ((direction == Direction::Left) != (slider.GetDirection() == Slider::Direction::RightToLeft))
     step = -step;
   slider.SetValue(std::clamp(slider.GetValue() + step, slider.GetMinValue(), slider.GetMaxValue()));
@@ -282,7 +282,8 @@ bool UiNavigation::Submit() {
 bool UiNavigation::Cancel() {
   if (!IsActive()) return false;
   // An open list closes first; the screen steps back on the next cancel.
-  if (auto* dropdown = dynamic_cast<Dropdown*>(m_focused.Get()); dropdown && dropdown->IsExpanded()) {
+  if (auto* dropdown = dynamic_cast<Dropdown*>(m_focused.Get());
+      dropdown && dropdown->IsExpanded()) {
     dropdown->Hide();
     return true;
   }

@@ -14,21 +14,21 @@ using glm::vec2;
 using glm::vec3;
 
 // Hall measures, metres; rail top at y = 0, tracks along z.
-constexpr float kTrackX = 4.0f;       // the two track centres at x = ±4 (8 m apart)
-constexpr float kWallX = 11.0f;       // side walls
-constexpr float kFloorY = -0.15f;     // the rails stand 15 cm above the hall floor
-constexpr float kPitHalf = 0.7f;      // inspection pit between the rails
+constexpr float kTrackX = 4.0f;    // the two track centres at x = ±4 (8 m apart)
+constexpr float kWallX = 11.0f;    // side walls
+constexpr float kFloorY = -0.15f;  // the rails stand 15 cm above the hall floor
+constexpr float kPitHalf = 0.7f;   // inspection pit between the rails
 constexpr float kPitFloorY = -1.6f;
 constexpr float kRailHalfGauge = 0.76f;
 constexpr float kRailHead = 0.07f;
-constexpr float kDadoTop = 2.2f;      // tiles below, painted plaster above
+constexpr float kDadoTop = 2.2f;  // tiles below, painted plaster above
 constexpr float kWindowBottom = 4.2f;
 constexpr float kWindowTop = 6.8f;
 constexpr float kCeilingY = 8.0f;
-constexpr float kBayHalf = 6.0f;      // a bay is 12 m long, centred on its own origin
-constexpr float kLampY = 6.9f;        // lower face of the lamp fittings
+constexpr float kBayHalf = 6.0f;                   // a bay is 12 m long, centred on its own origin
+constexpr float kLampY = 6.9f;                     // lower face of the lamp fittings
 constexpr float kLineFrom = 1.6f, kLineTo = 1.7f;  // yellow safety lines from the track centre
-constexpr float kGateHalf = 2.3f;     // gate openings at each track in the end walls
+constexpr float kGateHalf = 2.3f;                  // gate openings at each track in the end walls
 constexpr float kGateTop = 5.4f;
 
 // A rectangle with its front toward `facing`, from corner `a` along `right` and `up`, with
@@ -101,7 +101,8 @@ MeshBuilder Bay() {
   const float z0 = -kBayHalf, z1 = kBayHalf;
   const vec2 metre(1, 1), twoMetres(2, 2);
 
-  for (const vec2& span : FloorSpans()) Level(m, Floor, kFloorY, 1, span.x, span.y, z0, z1, twoMetres);
+  for (const vec2& span : FloorSpans())
+    Level(m, Floor, kFloorY, 1, span.x, span.y, z0, z1, twoMetres);
   for (float track : {-kTrackX, kTrackX}) {
     // The pit: tiled walls, a dark floor, the rails standing on its edges.
     WallX(m, Tiles, track - kPitHalf, 1, z0, z1, kPitFloorY, kFloorY, metre);
@@ -115,8 +116,7 @@ MeshBuilder Bay() {
       WallX(m, Rails, h1, 1, z0, z1, kFloorY, 0.0f, {1, 0.15f});
       // Painted lines on the floor keep people clear of the cars' sides.
       const float l0 = track + side * kLineFrom, l1 = track + side * kLineTo;
-      Level(m, SafetyLines, kFloorY + 0.003f, 1, std::min(l0, l1), std::max(l0, l1), z0, z1,
-            metre);
+      Level(m, SafetyLines, kFloorY + 0.003f, 1, std::min(l0, l1), std::max(l0, l1), z0, z1, metre);
     }
   }
 

@@ -92,8 +92,8 @@ void Letters(Canvas& c, int x, int y, int scale, std::string_view text, const Rg
       for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5; ++col)
           if (glyph.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] == '#')
-            c.Rect(x + col * scale, y + row * scale, x + (col + 1) * scale,
-                   y + (row + 1) * scale, colour);
+            c.Rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale,
+                   colour);
     }
     x += 6 * scale;
   }

@@ -35,9 +35,9 @@ class UiNavigationTest : public UiTest {
     scope = window->GetGameObject().AddComponent<FocusScope>();
     const char* names[] = {"A", "B", "C", "D", "E", "F"};
     for (int i = 0; i < 6; ++i)
-      buttons[i] = AddWidget<Button>(&window->GetGameObject(), names[i],
-                                     {100.0f + 150.0f * (i % 3), 400.0f - 100.0f * (i / 3)},
-                                     {100, 40});
+      buttons[i] =
+          AddWidget<Button>(&window->GetGameObject(), names[i],
+                            {100.0f + 150.0f * (i % 3), 400.0f - 100.0f * (i / 3)}, {100, 40});
     outside = AddWidget<Button>(canvas, "Outside", {600, 100}, {100, 40});
   }
 
@@ -53,8 +53,8 @@ class UiNavigationTest : public UiTest {
   }
   GameObject* Highlight() {
     Selectable* focused = Nav().GetFocused();
-    Transform* frame = focused ? focused->GetGameObject().GetTransform().Find("FocusHighlight")
-                               : nullptr;
+    Transform* frame =
+        focused ? focused->GetGameObject().GetTransform().Find("FocusHighlight") : nullptr;
     return frame ? &frame->GetGameObject() : nullptr;
   }
 
@@ -191,8 +191,8 @@ TEST_F(UiNavigationTest, SubmitClicksTheFocusedControlLikeAPointer) {
   Nav().Move(Direction::Down);  // D (300) down to the probed button (100)
   ASSERT_EQ(Focused(), "Probe");
   EXPECT_TRUE(Nav().Submit());
-  EXPECT_THAT(journal, ElementsAre("enter:Probe", "down:Probe", "up:Probe", "click:Probe",
-                                   "exit:Probe"));
+  EXPECT_THAT(journal,
+              ElementsAre("enter:Probe", "down:Probe", "up:Probe", "click:Probe", "exit:Probe"));
 
   // A control covered at its centre by another one is not clicked (the cover would be).
   journal.clear();
