@@ -67,7 +67,7 @@ Selectable* LinkOf(const Selectable& from, UiNavigation::Direction direction) {
 // One edge of the outline, anchored along a side of its parent.
 void AddEdge(World& world, Transform& parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
              glm::vec2 pivot, glm::vec2 size) {
-  GameObject* edge = world.CreateGameObject("Edge");
+  GameObject* edge = world.CreateGameObject("Edge", parent.GetGameObject().GetScene());
   edge->GetTransform().SetParent(&parent, false);
   auto* rect = edge->AddComponent<RectTransform>();
   rect->SetAnchors(anchorMin, anchorMax);
@@ -312,8 +312,14 @@ void UiNavigation::ShowHighlight() {
   if (!focused) return;
   Transform& control = focused->GetGameObject().GetTransform();
   GameObject* highlight = m_highlight.Get();
+  // The outline lives in the control's scene, so it goes with it (a control kept across
+  // scene loads keeps its outline, one in a replaced scene takes it along).
+  if (highlight && highlight->GetScene() != focused->GetGameObject().GetScene()) {
+    m_world.Destroy(highlight);
+    highlight = nullptr;
+  }
   if (!highlight) {
-    highlight = m_world.CreateGameObject("FocusHighlight");
+    highlight = m_world.CreateGameObject("FocusHighlight", focused->GetGameObject().GetScene());
     auto* frame = highlight->AddComponent<RectTransform>();
     frame->Stretch();
     frame->SetSizeDelta(glm::vec2(2.0f * kHighlightWidth));
