@@ -157,11 +157,12 @@ int main(int argc, char** argv) {
   PlaceTrain(world, assets, "81-717", 6, -12, 352, 1, true);
   PlaceTrain(world, assets, "M110", -6, -12, 250, -1, true);
   // The menu's showroom hall, high above the line (its walls hide everything outside), with
-  // a three-car train of each model at its train places (x = -4 and 4, centred on z = 0).
+  // a three-car train of each model at its train places (the 81-717 at x = 4, the M110 at
+  // x = -4, centred on z = 0).
   const glm::vec3 hall(0, 200, 0);
   Place(world, assets, "prefabs/world/ShowroomHall.json", hall, 0);
-  PlaceTrain(world, assets, "81-717", hall.x - 4, hall.y, hall.z + 29.2f, 1, true, 3);
-  PlaceTrain(world, assets, "M110", hall.x + 4, hall.y, hall.z + 29.2f, 1, true, 3);
+  PlaceTrain(world, assets, "81-717", hall.x + 4, hall.y, hall.z + 29.2f, 1, true, 3);
+  PlaceTrain(world, assets, "M110", hall.x - 4, hall.y, hall.z + 29.2f, 1, true, 3);
   for (int i = 0; i < 40; ++i) {
     const float z = 255.0f + static_cast<float>(i % 20) * 4.5f + static_cast<float>(i / 20) * 1.3f;
     const float x = (i % 2 ? 1.0f : -1.0f) * (0.8f + static_cast<float>(i % 5) * 0.6f);
@@ -182,8 +183,9 @@ int main(int argc, char** argv) {
       {"saloon.png", {6.3f, -10.2f, 303}, {5.7f, -10.4f, 320}, 70},
       {"exterior_low.png", {3.5f, -10.2f, 318}, {6, -10.2f, 330}, 70},
       {"hall.png", {0, 203.5f, -33}, {0, 201.5f, 10}, 65},
-      {"hall_trains.png", {-9.5f, 201.8f, 22}, {0, 201.2f, 0}, 60},
-      {"hall_sign.png", {1.6f, 202, 12}, {0, 206.5f, 36}, 60},
+      {"hall_trains.png", {-7.5f, 201.8f, 22}, {-2, 201.2f, 0}, 60},
+      {"hall_sign.png", {0, 202, 12}, {0, 206.5f, 36}, 60},
+      {"hall_front.png", {0.2f, 202.7f, 33}, {0.2f, 201.5f, 0}, 60},
       {"hall_pit.png", {1.8f, 201.2f, -33}, {4, 199.5f, -20}, 60},
   };
   for (const Shot& shot : shots) {

@@ -16,6 +16,7 @@ using glm::vec3;
 // Hall measures, metres; rail top at y = 0, tracks along z.
 constexpr float kTrackX = 4.0f;    // the two track centres at x = ±4 (8 m apart)
 constexpr float kWallX = 11.0f;    // side walls
+constexpr float kColumnX = 9.0f;   // the rows of columns along the side walkways
 constexpr float kFloorY = -0.15f;  // the rails stand 15 cm above the hall floor
 constexpr float kPitHalf = 0.7f;   // inspection pit between the rails
 constexpr float kPitFloorY = -1.6f;
@@ -80,7 +81,7 @@ std::vector<vec2> FloorSpans() {
 // One bay of the hall, 12 m long (z −6..6). Sub-meshes: 0 floor, 1 pit walls and lower walls
 // (tiles), 2 pit floor, 3 rails, 4 upper walls (painted plaster), 5 windows, 6 ceiling,
 // 7 steelwork (columns, trusses, window bars, lamp hangers), 8 lamp fittings, 9 safety lines.
-// A column stands between the tracks at the bay's start (z = −6); trusses cross at its start
+// Columns stand along the side walkways at the bay's start (z = −6); trusses cross at its start
 // and in the middle; a lamp hangs over each track at z = 0.
 enum BaySub : std::size_t {
   Floor,
@@ -151,9 +152,13 @@ MeshBuilder Bay() {
 
   Level(m, Ceiling, kCeilingY, -1, -kWallX, kWallX, z0, z1, {4, 4});
   for (float z : {z0, 0.0f}) m.Box(Steel, {-kWallX, 7.5f, z - 0.2f}, {kWallX, kCeilingY, z + 0.2f});
-  // The column between the tracks at the bay's start, with a capital under the truss.
-  m.Box(Steel, {-0.25f, kFloorY, z0 - 0.25f}, {0.25f, 7.5f, z0 + 0.25f});
-  m.Box(Steel, {-0.45f, 7.2f, z0 - 0.3f}, {0.45f, 7.5f, z0 + 0.3f});
+  // A row of columns along each side walkway, at the bay's start, with capitals under the
+  // truss; the walkway between the tracks stays clear for the showroom's camera.
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * kColumnX;
+    m.Box(Steel, {x - 0.25f, kFloorY, z0 - 0.25f}, {x + 0.25f, 7.5f, z0 + 0.25f});
+    m.Box(Steel, {x - 0.45f, 7.2f, z0 - 0.3f}, {x + 0.45f, 7.5f, z0 + 0.3f});
+  }
 
   // One long lamp over each track in the middle of the bay: 12 m apart along the hall, so a
   // bay is reached by at most six lamps (the renderer lights a piece with eight at most).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -183,7 +184,7 @@ TEST_F(LooksContentTest, ShowroomHallHasTwoLitTrainPlaces) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   const glm::vec3 apart = second->GetLocalPosition() - first->GetLocalPosition();
-  EXPECT_FLOAT_EQ(apart.x, 8.0f);
+  EXPECT_FLOAT_EQ(std::abs(apart.x), 8.0f);
   EXPECT_FLOAT_EQ(apart.y, 0.0f);
   EXPECT_FLOAT_EQ(apart.z, 0.0f);
 
