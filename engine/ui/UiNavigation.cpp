@@ -300,7 +300,7 @@ void UiNavigation::Revalidate() {
   Selectable* focused = m_focused.Get();
   if (focused && CanFocus(*focused)) {
     m_lastFocusCentre = CentreOf(*focused);
-    if (!m_highlight) ShowHighlight();  // destroyed with a child of the control, say
+    if (!m_highlight) ShowHighlight();  // a control that rebuilt its children took it along
     return;
   }
   if (!m_holdingFocus) return;  // nothing was focused: wait for a key

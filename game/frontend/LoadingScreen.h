@@ -12,10 +12,10 @@
 #include "engine/core/SceneLoadOperation.h"
 
 namespace engine {
-class World;
 class CanvasGroup;
 class Slider;
 class Text;
+class World;
 }  // namespace engine
 
 namespace Kovrail {
