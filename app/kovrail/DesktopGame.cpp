@@ -44,6 +44,7 @@
 #include "game/drive/MapData.h"
 #include "game/core/TrainSettings.h"
 #include "game/frontend/Debugger.h"
+#include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"
@@ -389,6 +390,8 @@ bool DesktopGame::LoadLine(std::string& error) {
   if (!m_world->FindObjectOfType<Debugger>(true))
     m_world->CreateGameObject("Debugger")->AddComponent<Debugger>();
   m_debugger = engine::Ref<Debugger>(m_world->FindObjectOfType<Debugger>(true));
+  // Covers every later scene change (restart, return); it outlives the scene loads.
+  LoadingScreen::CreateIn(*m_world);
   if (m_options.menu) return LoadMenu(script, error);
 
   GameManager::Instance = nullptr;

@@ -170,7 +170,11 @@ InputBindings InputBindings::Defaults() {
       .AddAxis(rightY)
       .AddButton("ReturnCamera", {"r", "gamepad rightstick"})
       .AddButton("Submit", {"return", "space", "gamepad a"})
-      .AddButton("Cancel", {"escape", "gamepad b"});
+      .AddButton("Cancel", {"escape", "gamepad b", "gamepad back"})
+      .AddButton("NavigateUp", {"up", "gamepad dpup"})
+      .AddButton("NavigateDown", {"down", "gamepad dpdown"})
+      .AddButton("NavigateLeft", {"left", "gamepad dpleft"})
+      .AddButton("NavigateRight", {"right", "gamepad dpright"});
   return bindings;
 }
 

@@ -57,7 +57,8 @@ struct InputBindings {
 
   // The built-in set: "Horizontal", "Vertical" (WASD, arrows, left stick), "Mouse X",
   // "Mouse Y" (mouse motion), "Mouse ScrollWheel", "PlayerCam X", "PlayerCam Y" (right
-  // stick), "ReturnCamera" ("r", right stick press), "Submit", "Cancel".
+  // stick), "ReturnCamera" ("r", right stick press), "Submit", "Cancel" and the UI's
+  // "NavigateUp", "NavigateDown", "NavigateLeft", "NavigateRight" (arrows, D-pad).
   static InputBindings Defaults();
   // Bad entries and unknown key names are reported to the context and skipped.
   static InputBindings FromJson(const nlohmann::json& document, ReadContext& context);

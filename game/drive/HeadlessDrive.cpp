@@ -34,6 +34,7 @@
 #include "game/drive/LineScene.h"
 #include "game/drive/MapData.h"
 #include "game/core/TrainSettings.h"
+#include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"
@@ -271,6 +272,8 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     TrainSettings::StartStation =
         options.startStation.value_or(map ? map->startStationId : std::uint16_t{0});
 
+    // As in the window: a restart or return during the run goes through the loading screen.
+    LoadingScreen::CreateIn(world);
     report.Begin();
     GameManager::Instance = nullptr;
     if (!scenes.LoadScene(scenePath)) {

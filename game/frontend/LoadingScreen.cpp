@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -51,6 +53,17 @@ void LoadingScreen::Awake() {
   LoadingOperations.clear();
   if (engine::CanvasGroup* cover = LoadingScreenObject.Get()) cover->SetAlpha(0.0f);
   SetCoverBlocking(false);
+}
+
+LoadingScreen* LoadingScreen::CreateIn(engine::World& world) {
+  if (LoadingScreen* alive = s_instance.Get()) return alive;
+  auto prefab = world.GetService<engine::AssetDatabase>().Load<engine::Prefab>(PrefabPath);
+  if (!prefab) {
+    engine::Log::Error(std::string("Can't load the loading screen ") + PrefabPath + "!");
+    return nullptr;
+  }
+  prefab->Instantiate(world);
+  return s_instance.Get();
 }
 
 LoadingScreen* LoadingScreen::Require(const char* operation) {

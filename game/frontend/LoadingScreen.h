@@ -15,6 +15,7 @@ namespace engine {
 class CanvasGroup;
 class Slider;
 class Text;
+class World;
 }  // namespace engine
 
 namespace Kovrail {
@@ -32,6 +33,12 @@ class LoadingScreen : public engine::Behaviour {
   static constexpr float FadeSeconds = 0.75f;
 
   static LoadingScreen* Instance() { return s_instance.Get(); }
+
+  // The authored screen that the game creates once at start-up.
+  static constexpr const char* PrefabPath = "prefabs/ui/LoadingScreen.json";
+  // Creates the screen from PrefabPath in `world` unless one is alive; reports a prefab that
+  // cannot be loaded and goes on without a screen.
+  static LoadingScreen* CreateIn(engine::World& world);
 
   // The game's path: caption and dots reset, cover faded in on unscaled time, then a
   // single-mode load of the scene.

@@ -99,17 +99,19 @@ engine::GameObject* Place(engine::World& world, engine::AssetDatabase& assets, c
   return asset->Instantiate(world, at, engine::MathUtils::Euler(0, yaw, 0));
 }
 
-// A five-car train on a track, front car first, its front at `front` (metres along z).
+// A train of `cars` cars (five by default) on a track, front car first, its front at `front`
+// (metres along z).
 void PlaceTrain(engine::World& world, engine::AssetDatabase& assets, const std::string& model,
-                float x, float y, float front, float direction, bool lightsOn) {
+                float x, float y, float front, float direction, bool lightsOn, int cars = 5) {
   const float yaw = direction > 0 ? 0.0f : 180.0f;
-  for (int car = 0; car < 5; ++car) {
+  const int last = cars - 1;
+  for (int car = 0; car < cars; ++car) {
     const float z = front - direction * (9.6f + 19.6f * static_cast<float>(car));
-    const bool head = car == 0 || car == 4;
+    const bool head = car == 0 || car == last;
     const std::string prefab =
         "prefabs/trains/" + model + (head ? "/HeadBody.json" : "/Interim.json");
     engine::GameObject* wagon =
-        Place(world, assets, prefab.c_str(), {x, y, z}, car == 4 ? yaw + 180.0f : yaw);
+        Place(world, assets, prefab.c_str(), {x, y, z}, car == last ? yaw + 180.0f : yaw);
     if (!wagon) continue;
     if (engine::Transform* lights = wagon->GetTransform().Find("Body/Mask/HeadLights"))
       lights->GetGameObject().SetActive(lightsOn && car == 0);
@@ -154,6 +156,13 @@ int main(int argc, char** argv) {
   LoadLineGeometry(world, assets, content / "scenes/Line1.json");
   PlaceTrain(world, assets, "81-717", 6, -12, 352, 1, true);
   PlaceTrain(world, assets, "M110", -6, -12, 250, -1, true);
+  // The menu's showroom hall, high above the line (its walls hide everything outside), with
+  // a three-car train of each model at its train places (the 81-717 at x = 4, the M110 at
+  // x = -4, centred on z = 0).
+  const glm::vec3 hall(0, 200, 0);
+  Place(world, assets, "prefabs/world/ShowroomHall.json", hall, 0);
+  PlaceTrain(world, assets, "81-717", hall.x + 4, hall.y, hall.z + 29.2f, 1, true, 3);
+  PlaceTrain(world, assets, "M110", hall.x - 4, hall.y, hall.z + 29.2f, 1, true, 3);
   for (int i = 0; i < 40; ++i) {
     const float z = 255.0f + static_cast<float>(i % 20) * 4.5f + static_cast<float>(i / 20) * 1.3f;
     const float x = (i % 2 ? 1.0f : -1.0f) * (0.8f + static_cast<float>(i % 5) * 0.6f);
@@ -173,6 +182,11 @@ int main(int argc, char** argv) {
       {"tunnel_front.png", {5.2f, -9.6f, 372}, {6, -10.5f, 352}, 60},
       {"saloon.png", {6.3f, -10.2f, 303}, {5.7f, -10.4f, 320}, 70},
       {"exterior_low.png", {3.5f, -10.2f, 318}, {6, -10.2f, 330}, 70},
+      {"hall.png", {0, 203.5f, -33}, {0, 201.5f, 10}, 65},
+      {"hall_trains.png", {-7.5f, 201.8f, 22}, {-2, 201.2f, 0}, 60},
+      {"hall_sign.png", {0, 202, 12}, {0, 206.5f, 36}, 60},
+      {"hall_front.png", {0.2f, 202.7f, 33}, {0.2f, 201.5f, 0}, 60},
+      {"hall_pit.png", {1.8f, 201.2f, -33}, {4, 199.5f, -20}, 60},
   };
   for (const Shot& shot : shots) {
     camera->SetFieldOfView(shot.fov);

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "tools/meshgen/HallMeshes.h"
 #include "tools/meshgen/MeshBuilder.h"
 
 namespace meshgen {
@@ -461,6 +462,7 @@ std::vector<MeshFile> AllMeshes() {
   files.push_back({"trains/WheelSet.json", WheelSet().ToText()});
   files.push_back({"people/Figure_A.json", Figure("Figure_A", 1.78f, 0.2f).ToText()});
   files.push_back({"people/Figure_B.json", Figure("Figure_B", 1.62f, 0.18f).ToText()});
+  for (MeshFile& hall : HallMeshes()) files.push_back(std::move(hall));
   return files;
 }
 

@@ -12,8 +12,8 @@ struct MeshFile {
 };
 
 // Every mesh the game's prefabs use: car shells, door leaves, seats and desks of both train
-// models, bogies, wheel sets and the passenger figures. Sub-mesh order of each is written
-// beside its builder; the prefabs' material lists follow it.
+// models, bogies, wheel sets, the passenger figures and the showroom hall. Sub-mesh order
+// of each is written beside its builder; the prefabs' material lists follow it.
 std::vector<MeshFile> AllMeshes();
 
 }  // namespace meshgen

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigation.h"
 #include "game/controls/BaseController.h"
 #include "game/controls/ButtonsController.h"
 #include "game/controls/ControllerButton.h"
@@ -456,6 +457,61 @@ TEST_F(DrivingControlsTest, PauseAndResultWindowsShowTheDrive) {
   EXPECT_EQ(gameUI->PassengersText->GetText(), "75%");
   EXPECT_EQ(gameUI->PenaltiesText->GetText(), "2/5");
   EXPECT_TRUE(gameUI->EndRouteWindow->IsActiveSelf());
+}
+
+// The arrows and Enter reach the pause and result windows' buttons, and only while one of
+// them is open: in the drive the same keys keep driving.
+TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) {
+  Drive("trains/81-717_Arcade.json", ControllerType::Buttons);
+  engine::InputSystem& input = engine::InputSystem::Of(t.world);
+  ASSERT_TRUE(input.LoadBindingsFromContent("input/Bindings.json"));
+  auto tap = [&](const char* key) {
+    input.State().SetKey(key, true);
+    t.Frame();
+    input.State().SetKey(key, false);
+    t.Frame();
+  };
+  auto focused = [&]() -> std::string {
+    auto* navigation = t.world.FindService<engine::UiNavigation>();
+    engine::Selectable* control = navigation ? navigation->GetFocused() : nullptr;
+    if (!control) return "none";
+    return control->GetGameObject().GetTransform().GetParent()->GetGameObject().GetName() + "/" +
+           control->GetGameObject().GetName();
+  };
+
+  tap("up");
+  EXPECT_EQ(controller->Position(), 1);
+  EXPECT_EQ(focused(), "none");
+
+  tap("escape");
+  ASSERT_TRUE(manager->GamePaused);
+  Seconds(0.3);  // the blur fades in
+  tap("down");  // shows the focus first, on the authored first button
+  EXPECT_EQ(focused(), "PausePanel/ResumeButton");
+  EXPECT_NE(FindByName(*gameUI->PauseWindow, "FocusHighlight"), nullptr);
+  std::vector<std::string> reachable;
+  for (engine::Selectable* control : engine::UiNavigation::Of(t.world).Focusable())
+    reachable.push_back(control->GetGameObject().GetName());
+  EXPECT_EQ(reachable, (std::vector<std::string>{"ResumeButton", "RestartButton"}));
+  tap("left");
+  tap("right");
+  tap("down");
+  tap("up");
+  EXPECT_EQ(controller->Position(), 1);  // the hidden controls ignore the arrows
+  ASSERT_EQ(focused(), "PausePanel/ResumeButton");
+  tap("return");
+  EXPECT_FALSE(manager->GamePaused);
+  Seconds(0.3);
+  EXPECT_EQ(focused(), "none");
+  tap("up");
+  EXPECT_EQ(controller->Position(), 2);
+
+  manager->FailGame();
+  t.Frame();
+  tap("down");
+  EXPECT_EQ(focused(), "Panel/RestartButton");
+  EXPECT_TRUE(engine::UiNavigation::Of(t.world).GetFocused()->GetTransform().IsChildOf(
+      gameUI->FailRouteWindow->GetTransform()));
 }
 
 // The line scenes carry the drive's screens: once the scene runs, the display drives the

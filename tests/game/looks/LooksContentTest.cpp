@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@ const char* const kDressedPrefabs[] = {
     "prefabs/passengers/Passenger_B.json",
     "prefabs/passengers/Passenger_A_Instanced.json",
     "prefabs/passengers/Passenger_B_Instanced.json",
+    "prefabs/world/ShowroomHall.json",
 };
 
 class LooksContentTest : public ::testing::Test {
@@ -83,7 +86,7 @@ TEST_F(LooksContentTest, MaterialsLoadWithTheirPictures) {
 }
 
 TEST_F(LooksContentTest, GeneratedMeshesAreWellFormed) {
-  for (const char* folder : {"meshes/trains", "meshes/people"}) {
+  for (const char* folder : {"meshes/trains", "meshes/people", "meshes/world"}) {
     const std::vector<std::string> meshes = ContentFiles(folder);
     ASSERT_FALSE(meshes.empty()) << folder;
     for (const std::string& path : meshes) {
@@ -168,6 +171,51 @@ TEST_F(LooksContentTest, HeadCarsCarryHeadLights) {
   engine::GameObject* headM110 = Asleep("prefabs/trains/M110/HeadBody.json");
   ASSERT_NE(headM110, nullptr);
   EXPECT_GE(headM110->GetComponentsInChildren<engine::Light>(true).size(), 2u);
+  ExpectNoLog();
+}
+
+// The menu stands a three-car train (3 × 19.6 m) on each of the showroom's two tracks, 8 m
+// apart, under the hall's own lamps.
+TEST_F(LooksContentTest, ShowroomHallHasTwoLitTrainPlaces) {
+  engine::GameObject* hall = Asleep("prefabs/world/ShowroomHall.json");
+  ASSERT_NE(hall, nullptr);
+  engine::Transform* first = hall->GetTransform().Find("TrainPlace1");
+  engine::Transform* second = hall->GetTransform().Find("TrainPlace2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const glm::vec3 apart = second->GetLocalPosition() - first->GetLocalPosition();
+  EXPECT_FLOAT_EQ(std::abs(apart.x), 8.0f);
+  EXPECT_FLOAT_EQ(apart.y, 0.0f);
+  EXPECT_FLOAT_EQ(apart.z, 0.0f);
+
+  std::vector<engine::Light*> lamps;
+  for (auto* light : hall->GetComponentsInChildren<engine::Light>(true))
+    if (light->GetRange() > 0) lamps.push_back(light);
+  EXPECT_GE(lamps.size(), 12u);
+
+  // The pieces reach 30 m beyond the places either way along the tracks, and the renderer's
+  // eight lights per piece are enough for every piece (a ninth would switch on and off).
+  float nearEnd = 0, farEnd = 0;
+  for (auto* filter : hall->GetComponentsInChildren<engine::MeshFilter>(true)) {
+    if (!filter->GetMesh()) continue;
+    const engine::Transform& piece = filter->GetGameObject().GetTransform();
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& p : filter->GetMesh()->GetPositions()) {
+      const glm::vec3 at = piece.GetLocalPosition() + piece.GetLocalRotation() * p;
+      lo = glm::min(lo, at);
+      hi = glm::max(hi, at);
+    }
+    nearEnd = std::min(nearEnd, lo.z);
+    farEnd = std::max(farEnd, hi.z);
+    int reaching = 0;
+    for (const engine::Light* light : lamps) {
+      const glm::vec3 at = light->GetGameObject().GetTransform().GetLocalPosition();
+      if (glm::length(glm::clamp(at, lo, hi) - at) < light->GetRange()) ++reaching;
+    }
+    EXPECT_LE(reaching, 8) << filter->GetGameObject().GetName();
+  }
+  EXPECT_LE(nearEnd, first->GetLocalPosition().z - 30.0f);
+  EXPECT_GE(farEnd, first->GetLocalPosition().z + 30.0f);
   ExpectNoLog();
 }
 
