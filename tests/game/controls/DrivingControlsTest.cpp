@@ -492,7 +492,7 @@ TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) 
   std::vector<std::string> reachable;
   for (engine::Selectable* control : engine::UiNavigation::Of(t.world).Focusable())
     reachable.push_back(control->GetGameObject().GetName());
-  EXPECT_EQ(reachable, (std::vector<std::string>{"ResumeButton", "RestartButton"}));
+  EXPECT_EQ(reachable, (std::vector<std::string>{"ResumeButton", "RestartButton", "MenuButton"}));
   tap("left");
   tap("right");
   tap("down");
