@@ -16,7 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
-#include "game/controls/ControlInput.h"
+#include "engine/ui/UiNavigation.h"
 #include "game/core/TrainSettings.h"
 #include "game/frontend/AnimatedButton.h"
 #include "game/frontend/LoadingScreen.h"
@@ -36,7 +36,6 @@ namespace {
 constexpr float kCameraFlightSeconds = 1.0f;
 constexpr float kExitFadeSeconds = 0.5f;
 // Names the menu's input binds to (content/input/Bindings.json).
-constexpr std::string_view kCancelButton = "Cancel";
 
 }  // namespace
 
@@ -113,6 +112,9 @@ void MainMenu::Awake() {
   }
   if (MainCamera) CameraOriginalRotation = MainCamera->GetTransform().GetRotation();
   BindButtons();
+  // Esc, gamepad B or Back: the open screen's own way back.
+  m_subscriptions +=
+      engine::UiNavigation::Of(GetGameObject().GetWorld()).OnCancel().Subscribe([this] { StepBack(); });
 }
 
 void MainMenu::Start() {
@@ -130,10 +132,6 @@ void MainMenu::Start() {
     m_subscriptions +=
         LineDropdown->OnValueChanged().Subscribe([this](int line) { SelectRoute(line); });
   SelectRoute(0);
-}
-
-void MainMenu::Update() {
-  if (Interface::ControlInput::Down(kCancelButton)) StepBack();
 }
 
 void MainMenu::OnDestroy() { m_subscriptions.Clear(); }

@@ -107,7 +107,6 @@ class MainMenu : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
  private:
