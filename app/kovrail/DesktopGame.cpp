@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/runner/DriveScript.h"
+#include "app/runner/DriveScriptPlayer.h"
 #include "engine/app/Clock.h"
 #include "engine/app/DesktopPlatform.h"
 #include "engine/app/FrameLoop.h"
@@ -36,8 +38,6 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/drive/Autopilot.h"
-#include "game/drive/DriveScript.h"
-#include "game/drive/DriveScriptPlayer.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
 #include "game/drive/TrainSettings.h"

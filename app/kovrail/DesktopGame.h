@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/HeadlessDrive.h"
 #include "engine/app/Window.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameTypes.h"
-#include "game/drive/HeadlessDrive.h"
 #include "game/drive/LineScene.h"
 
 union SDL_Event;

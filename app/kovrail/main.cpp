@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/kovrail/DesktopGame.h"
-#include "game/drive/HeadlessDrive.h"
+#include "app/runner/HeadlessDrive.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

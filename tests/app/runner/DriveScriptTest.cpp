@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/drive/DriveScript.h"
-#include "game/drive/HeadlessDrive.h"
+#include "app/runner/DriveScript.h"
+#include "app/runner/HeadlessDrive.h"
 
 namespace {
 

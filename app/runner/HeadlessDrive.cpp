@@ -1,4 +1,4 @@
-#include "game/drive/HeadlessDrive.h"
+#include "app/runner/HeadlessDrive.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +15,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/runner/DriveReport.h"
+#include "app/runner/DriveScriptPlayer.h"
+#include "app/runner/DriveTrace.h"
 #include "engine/app/Clock.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetDatabase.h"
@@ -27,9 +30,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/drive/Autopilot.h"
-#include "game/drive/DriveReport.h"
-#include "game/drive/DriveScriptPlayer.h"
-#include "game/drive/DriveTrace.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/LineScene.h"
 #include "game/drive/MapData.h"

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/drive/HeadlessDrive.h"
+#include "app/runner/HeadlessDrive.h"
 #include "game/route/ALSPoint.h"
 #include "game/route/EndPoint.h"
 #include "game/route/JsonRoute.h"
