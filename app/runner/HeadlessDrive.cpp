@@ -1,42 +1,30 @@
 #include "app/runner/HeadlessDrive.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
+#include <unistd.h>
+
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/runner/DriveCommandLine.h"
 #include "app/runner/DriveReport.h"
-#include "app/runner/DriveScriptPlayer.h"
 #include "app/runner/DriveTrace.h"
+#include "app/runner/PlayerDriver.h"
 #include "engine/app/Clock.h"
 #include "engine/app/FrameLoop.h"
-#include "engine/assets/AssetDatabase.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
-#include "engine/prefs/EncryptedPreferenceStore.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/drive/Autopilot.h"
+#include "game/drive/DriveSetup.h"
 #include "game/drive/GameManager.h"
-#include "game/drive/LineScene.h"
-#include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
-#include "game/frontend/LocalizationSystem.h"
-#include "game/frontend/Settings.h"
-#include "game/rules/EconomyManager.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/PlayerTrain.h"
 
@@ -46,27 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-bool ParseInteger(const std::string& text, long long minimum, long long maximum, long long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoll(text.c_str(), &end, 10);
-  return errno == 0 && *end == '\0' && out >= minimum && out <= maximum;
-}
-
-bool ParseReal(const std::string& text, double minimum, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return *end == '\0' && std::isfinite(out) && out >= minimum;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // A fresh folder under the system's temporary folder, removed when the run ends.
 struct TemporaryFolder {
@@ -81,6 +48,27 @@ struct TemporaryFolder {
   }
 };
 
+// Whether the report can be written at `path` once the drive has run, asked before it runs
+// (a drive can take minutes). An existing file is opened for appending and left as it is.
+bool CanWriteReport(const std::string& path, std::string& error) {
+  if (path.empty() || path == "-") return true;
+  std::error_code failure;
+  const fs::path file(path);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::string reason;
+  if (fs::is_directory(file, failure))
+    reason = "it is a folder";
+  else if (fs::exists(file, failure))
+    reason = std::ofstream(file, std::ios::app) ? "" : "it is not writable";
+  else if (!fs::is_directory(folder, failure))
+    reason = "the folder " + folder.string() + " does not exist";
+  else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    reason = "the folder " + folder.string() + " is not writable";
+  if (reason.empty()) return true;
+  error = fmt::format("cannot write report {}: {}", path, reason);
+  return false;
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
   if (path == "-") {
     fmt::print("{}\n", text);
@@ -94,108 +82,28 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-std::string HeadlessDrive::Usage() {
-  return "usage: kovrail --headless [options]\n"
-         "  --line N             line id (scene LineN), else scene index, or scene name (default "
-         "1)\n"
-         "  --train 81-717|m110  the player's train (default 81-717)\n"
-         "  --start STATION_ID   start station (default: the line's first terminal)\n"
-         "  --seed N             random seed (default 1)\n"
-         "  --max-time SECONDS   simulated seconds at most (default 3600)\n"
-         "  --ai-trains N        computer trains, instead of the line's count\n"
-         "  --fps N              frames per second of the fixed clock (default 60)\n"
-         "  --autopilot          let the autopilot drive\n"
-         "  --script FILE        play a JSON list of steps ({\"wait\": ..., \"do\": ...})\n"
-         "  --report FILE        write the JSON report there (- for stdout)\n"
-         "  --trace FILE         write a CSV row every physics step\n"
-         "  --trace-every N      ... or every N frames instead\n"
-         "  --data-dir DIR       keep preferences there (default: a temporary store)\n"
-         "  --content DIR        the content folder (default: found next to the program)\n"
-         "  --quiet              no progress on stderr\n";
+DriveSetup::Choice HeadlessDrive::Options::Choice() const {
+  return {line, train, startStation, aiTrains};
 }
 
-bool HeadlessDrive::ParseArguments(const std::vector<std::string>& arguments, bool& headless,
-                                   Options& options, bool& help, std::string& error) {
-  headless = false;
-  help = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& name = arguments[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= arguments.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      out = arguments[++i];
-      return true;
-    };
-    std::string text;
-    long long integer = 0;
-    double real = 0.0;
-    const auto bad = [&] {
-      error = fmt::format("bad value for {}: {}", name, text);
-      return false;
-    };
-    if (name == "--headless") {
-      headless = true;
-    } else if (name == "--autopilot") {
-      options.autopilot = true;
-    } else if (name == "--quiet") {
-      options.quiet = true;
-    } else if (name == "--help" || name == "-h") {
-      help = true;
-    } else if (name == "--line") {
-      if (!value(text)) return false;
-      if (text.empty()) return bad();
-      options.line = text;
-    } else if (name == "--train") {
-      if (!value(text)) return false;
-      const std::string type = Lower(text);
-      if (type == "81-717")
-        options.train = TrainType::Type_81_71;
-      else if (type == "m110")
-        options.train = TrainType::Type_M110;
-      else
-        return bad();
-    } else if (name == "--start") {
-      if (!value(text)) return false;
-      if (!ParseInteger(text, 1, 65535, integer)) return bad();
-      options.startStation = static_cast<std::uint16_t>(integer);
-    } else if (name == "--seed") {
-      if (!value(text)) return false;
-      if (!ParseInteger(text, 0, 4294967295LL, integer)) return bad();
-      options.seed = static_cast<std::uint32_t>(integer);
-    } else if (name == "--max-time") {
-      if (!value(text)) return false;
-      if (!ParseReal(text, 0.0, real) || real <= 0.0) return bad();
-      options.maxTime = real;
-    } else if (name == "--ai-trains") {
-      if (!value(text)) return false;
-      if (!ParseInteger(text, 0, 1000, integer)) return bad();
-      options.aiTrains = static_cast<std::int32_t>(integer);
-    } else if (name == "--fps") {
-      if (!value(text)) return false;
-      if (!ParseReal(text, 1.0, real) || real > 10000.0) return bad();
-      options.fps = static_cast<float>(real);
-    } else if (name == "--trace-every") {
-      if (!value(text)) return false;
-      if (!ParseInteger(text, 0, 1000000, integer)) return bad();
-      options.traceEvery = static_cast<int>(integer);
-    } else if (name == "--script" || name == "--report" || name == "--trace" ||
-               name == "--data-dir" || name == "--content") {
-      if (!value(text)) return false;
-      if (text.empty()) return bad();
-      std::string& target = name == "--script"     ? options.scriptPath
-                            : name == "--report"   ? options.reportPath
-                            : name == "--trace"    ? options.tracePath
-                            : name == "--data-dir" ? options.dataDir
-                                                   : options.contentDir;
-      target = text;
-    } else {
-      error = "unknown option " + name;
-      return false;
-    }
+int HeadlessDrive::Main(const std::vector<std::string>& arguments) {
+  DriveCommandLine::Values values;
+  std::string error;
+  const std::string usage = DriveCommandLine::Usage(DriveCommandLine::Program::Headless);
+  if (!DriveCommandLine::Parse(arguments, values, error)) {
+    fmt::print(stderr, "kovrail: {}\n{}", error, usage);
+    return DriveCommandLine::kBadCommandLine;
   }
-  return true;
+  if (values.help) {
+    fmt::print("{}", usage);
+    return 0;
+  }
+  const Result result = Run(values.drive);
+  if (!result.ran) {
+    fmt::print(stderr, "kovrail: {}\n", result.error);
+    return DriveCommandLine::kCannotStart;
+  }
+  return 0;
 }
 
 HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
@@ -203,20 +111,10 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
   const auto wallStart = std::chrono::steady_clock::now();
 
   DriveScript script;
-  if (!options.scriptPath.empty()) {
-    std::ifstream in(options.scriptPath);
-    if (!in) {
-      result.error = "cannot read script " + options.scriptPath;
-      return result;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string reason;
-    if (!DriveScript::Parse(text.str(), script, reason)) {
-      result.error = options.scriptPath + ": " + reason;
-      return result;
-    }
-  }
+  if (!options.scriptPath.empty() &&
+      !PlayerDriver::ReadScript(options.scriptPath, script, result.error))
+    return result;
+  if (!CanWriteReport(options.reportPath, result.error)) return result;
 
   TemporaryFolder temporary;
   const fs::path dataDir = options.dataDir.empty() ? temporary.path : fs::path(options.dataDir);
@@ -224,11 +122,10 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     result.error = "cannot create a temporary preference folder";
     return result;
   }
-  std::error_code created;
-  fs::create_directories(dataDir, created);
-  LineScene::Stores stores(dataDir);
+  const std::unique_ptr<LineScene::Stores> stores = DriveSetup::OpenStores(dataDir, result.error);
+  if (!stores) return result;
 
-  engine::Random::InitState(options.seed);
+  DriveSetup::Seed(options.seed);
   // The computer trains' route queries run where they are asked, so that a seed gives the
   // same drive whatever the worker threads' timing.
   struct InlineTasks {
@@ -250,48 +147,16 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     // Nothing is shown: culling every renderer for cameras nobody looks through would cost
     // half of the run.
     world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
-    auto& assets = world.GetService<engine::AssetDatabase>();
-    assets.SetContentRoot(options.contentDir.empty() ? engine::AssetDatabase::DefaultContentRoot()
-                                                     : fs::path(options.contentDir));
-    auto& scenes = world.GetService<engine::SceneManager>();
-
-    const std::string scenePath = LineScene::PathOf(scenes, options.line);
-    if (scenePath.empty()) {
-      result.error = "no scene " + options.line + " in the scene list";
+    DriveSetup::Drive drive;
+    if (!DriveSetup::UseContent(world, options.contentDir, result.error) ||
+        !DriveSetup::Check(world, options.Choice(), drive, result.error))
       return result;
-    }
-
-    // The game manager reads these while the scene wakes, so they are set beforehand on
-    // the map data the scene will share from the asset cache.
-    std::shared_ptr<MapData> map;
-    if (const std::string mapPath = LineScene::MapDataPathOf(assets, scenePath); !mapPath.empty())
-      map = assets.Load<MapData>(mapPath);
-    if (map && options.aiTrains) map->MapTrainsCount = *options.aiTrains;
-    TrainSettings::Train = options.train;
-    TrainSettings::StartStation =
-        options.startStation.value_or(map ? map->startStationId : std::uint16_t{0});
 
     report.Begin();
-    GameManager::Instance = nullptr;
-    if (!scenes.LoadScene(scenePath)) {
-      result.error = "cannot load scene " + scenePath;
-      return result;
-    }
+    PlayerTrain* player = DriveSetup::Load(world, drive, result.error);
+    if (!player) return result;
     GameManager* manager = GameManager::Instance;
-    auto* player = manager ? dynamic_cast<PlayerTrain*>(manager->PlayerTrain.Get()) : nullptr;
-    if (!player) {
-      result.error = manager ? "the scene spawned no player train" : "the scene has no GameManager";
-      return result;
-    }
-
-    Autopilot* autopilot =
-        options.autopilot ? player->GetGameObject().AddComponent<Autopilot>() : nullptr;
-    if (!script.Steps.empty()) {
-      auto* scriptPlayer =
-          world.CreateGameObject("Drive script")->AddComponent<DriveScriptPlayer>();
-      scriptPlayer->Script = script;
-      scriptPlayer->Train = player;
-    }
+    Autopilot* autopilot = PlayerDriver::Attach(world, *player, options.autopilot, script);
     report.Attach(*player);
     if (!options.tracePath.empty()) trace.Attach(world, *player, options.traceEvery);
 
@@ -321,10 +186,10 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     Json extra = {
         {"line", options.line},
-        {"scene", scenePath},
-        {"train", ToString(options.train)},
+        {"scene", drive.scenePath},
+        {"train", ToString(drive.train)},
         {"seed", options.seed},
-        {"startStation", TrainSettings::StartStation},
+        {"startStation", drive.startStation},
         {"aiTrains", manager->Trains.empty() ? 0 : manager->Trains.size() - 1},
         {"endReason", result.finished ? "finished"
                       : result.failed ? "failed"

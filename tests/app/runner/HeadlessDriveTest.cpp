@@ -50,6 +50,7 @@ class TestLineContent {
                                  {"fields",
                                   {{"_routeData", "routes/TestLine.json"},
                                    {"announcerData", "announcer/Line1.json"},
+                                   {"_trainMapData", {{{"TrainType", 0}}, {{"TrainType", 1}}}},
                                    {"MapTrainsCount", 0},
                                    {"startStationId", 1},
                                    {"lastStationId", 3}}}});
