@@ -36,6 +36,30 @@ std::string Names(const std::vector<TrainType>& trains) {
   return fmt::format("{}", fmt::join(names, ", "));
 }
 
+// The chosen train, or the line's own when none was chosen, if the line takes it.
+bool TakeTrain(const DriveSetup::Choice& choice, const std::vector<TrainType>& trains,
+               DriveSetup::Drive& drive, std::string& error) {
+  if (!choice.train && !trains.empty()) drive.train = trains.front();
+  if (std::find(trains.begin(), trains.end(), drive.train) != trains.end()) return true;
+  error = trains.empty() ? fmt::format("line {} lists no trains in its map data", choice.line)
+                         : fmt::format("line {} does not take the {}; it takes: {}", choice.line,
+                                       DriveSetup::TrainName(drive.train), Names(trains));
+  return false;
+}
+
+// The chosen start station, or the line's first terminal, if a spawn point belongs to it.
+bool TakeStart(const DriveSetup::Choice& choice, const std::vector<std::uint16_t>& stations,
+               DriveSetup::Drive& drive, std::string& error) {
+  drive.startStation = choice.startStation.value_or(drive.map->startStationId);
+  if (std::find(stations.begin(), stations.end(), drive.startStation) != stations.end())
+    return true;
+  error = stations.empty()
+              ? fmt::format("line {} has no station to start at", choice.line)
+              : fmt::format("line {} has no start station {}; its start stations are {}",
+                            choice.line, drive.startStation, fmt::join(stations, ", "));
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<LineScene::Stores> DriveSetup::OpenStores(const fs::path& folder,
@@ -111,25 +135,8 @@ bool DriveSetup::Check(engine::World& world, const Choice& choice, Drive& drive,
   // Without map data the scene's own load reports what is missing.
   if (!drive.map) return true;
 
-  const std::vector<TrainType> trains = TrainsOf(*drive.map);
-  if (!choice.train && !trains.empty()) drive.train = trains.front();
-  if (std::find(trains.begin(), trains.end(), drive.train) == trains.end()) {
-    error = trains.empty() ? fmt::format("line {} lists no trains in its map data", choice.line)
-                           : fmt::format("line {} does not take the {}; it takes: {}", choice.line,
-                                         TrainName(drive.train), Names(trains));
-    return false;
-  }
-
-  drive.startStation = choice.startStation.value_or(drive.map->startStationId);
-  const std::vector<std::uint16_t> stations = StartStationsOf(*drive.map);
-  if (std::find(stations.begin(), stations.end(), drive.startStation) == stations.end()) {
-    error = stations.empty()
-                ? fmt::format("line {} has no station to start at", choice.line)
-                : fmt::format("line {} has no start station {}; its start stations are {}",
-                              choice.line, drive.startStation, fmt::join(stations, ", "));
-    return false;
-  }
-  return true;
+  return TakeTrain(choice, DriveSetup::TrainsOf(*drive.map), drive, error) &&
+         TakeStart(choice, DriveSetup::StartStationsOf(*drive.map), drive, error);
 }
 
 void DriveSetup::Apply(const Drive& drive) {
