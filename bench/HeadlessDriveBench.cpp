@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "game/drive/HeadlessDrive.h"
+#include "app/runner/HeadlessDrive.h"
 
 namespace {
 

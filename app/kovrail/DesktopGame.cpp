@@ -4,16 +4,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
+#include "app/runner/DriveScriptPlayer.h"
+#include "app/runner/PlayerDriver.h"
 #include "engine/app/Clock.h"
 #include "engine/app/DesktopPlatform.h"
 #include "engine/app/FrameLoop.h"
@@ -24,28 +22,19 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputFeeder.h"
 #include "engine/prefs/DataDirectory.h"
-#include "engine/prefs/EncryptedPreferenceStore.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/DebugOverlay.h"
-#include "game/drive/Autopilot.h"
-#include "game/drive/DriveScript.h"
-#include "game/drive/DriveScriptPlayer.h"
 #include "game/drive/GameManager.h"
-#include "game/drive/MapData.h"
-#include "game/core/TrainSettings.h"
 #include "game/frontend/Debugger.h"
 #include "game/frontend/LoadingScreen.h"
-#include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"
 #include "game/train/PlayerTrain.h"
@@ -55,7 +44,6 @@ namespace Kovrail {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 constexpr int kOverlayTextSize = 14;
 constexpr float kOverlayLineHeight = 18.0f;  // pixels per label line
@@ -63,140 +51,32 @@ constexpr const char* kBindingsPath = "input/Bindings.json";
 constexpr const char* kNoWindowHint =
     "To drive without a window: kovrail --headless --autopilot --report -";
 
-bool ParseSeconds(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return *end == '\0' && std::isfinite(out) && out >= 0.0;
-}
-
-bool ParseSize(const std::string& text, int& width, int& height) {
-  char* end = nullptr;
-  const long w = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || (*end != 'x' && *end != 'X')) return false;
-  const char* rest = end + 1;
-  const long h = std::strtol(rest, &end, 10);
-  if (end == rest || *end != '\0' || w < 64 || h < 64 || w > 16384 || h > 16384) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
-
 }  // namespace
-
-std::string DesktopGame::Usage() {
-  return "usage: kovrail [options]            the game in a window, from the main menu\n"
-         "  --line N             drive line N (scene LineN), else scene index, or scene name\n"
-         "  --train 81-717|m110  the player's train (default 81-717)\n"
-         "  --start STATION_ID   start station (default: the line's first terminal)\n"
-         "  --seed N             random seed (default: a new one every run)\n"
-         "  --ai-trains N        computer trains, instead of the line's count\n"
-         "  --autopilot          let the autopilot drive\n"
-         "  --script FILE        play a JSON list of steps ({\"wait\": ..., \"do\": ...})\n"
-         "  --screenshot-at SECONDS:FILE  write the frame shown at that game time to a PNG "
-         "(repeatable)\n"
-         "  --quit-after SECONDS quit at that game time\n"
-         "  --draw-only-screenshots  for scripted captures: run on a fixed clock of 60 frames "
-         "per\n"
-         "                       game second as fast as the computer can and draw only the "
-         "frames\n"
-         "                       the screenshots show\n"
-         "  --size WIDTHxHEIGHT  window size (not remembered)\n"
-         "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles)\n"
-         "  --controls slider-left|slider-right|buttons  the on-screen controls (kept)\n"
-         "  --menu               open the main menu (the default without --line, --train and "
-         "--start)\n"
-         "  --data-dir DIR       keep preferences there (default: the player's data folder)\n"
-         "  --content DIR        the content folder (default: found next to the program)\n"
-         "  --quiet              fewer messages on the console\n"
-         "In the game: F3 shows the development overlay.\n"
-         "\n" +
-         HeadlessDrive::Usage();
-}
-
-bool DesktopGame::WantsHeadless(const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments)
-    if (argument == "--headless") return true;
-  return false;
-}
 
 bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Options& options,
                                  bool& help, std::string& error) {
-  std::vector<std::string> driveArguments;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& name = arguments[i];
-    const auto value = [&](std::string& out) {
-      if (i + 1 >= arguments.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      out = arguments[++i];
-      return true;
-    };
-    std::string text;
-    if (name == "--screenshot-at") {
-      if (!value(text)) return false;
-      const std::size_t colon = text.find(':');
-      Screenshot shot;
-      if (colon == std::string::npos || !ParseSeconds(text.substr(0, colon), shot.at) ||
-          colon + 1 >= text.size()) {
-        error = "bad value for --screenshot-at (SECONDS:FILE): " + text;
-        return false;
-      }
-      shot.file = text.substr(colon + 1);
-      options.screenshots.push_back(shot);
-    } else if (name == "--quit-after") {
-      double seconds = 0.0;
-      if (!value(text)) return false;
-      if (!ParseSeconds(text, seconds)) {
-        error = "bad value for --quit-after: " + text;
-        return false;
-      }
-      options.quitAfter = seconds;
-    } else if (name == "--size") {
-      if (!value(text)) return false;
-      if (!ParseSize(text, options.window.width, options.window.height)) {
-        error = "bad value for --size (WIDTHxHEIGHT): " + text;
-        return false;
-      }
-      options.window.settingsFile.clear();
-    } else if (name == "--menu") {
-      options.menu = true;
-    } else if (name == "--draw-only-screenshots") {
-      options.drawOnlyScreenshots = true;
-    } else if (name == "--fullscreen") {
-      options.window.fullscreen = true;
-    } else if (name == "--controls") {
-      if (!value(text)) return false;
-      if (text == "slider-left")
-        options.controls = Interface::ControllerType::SliderLeft;
-      else if (text == "slider-right")
-        options.controls = Interface::ControllerType::SliderRight;
-      else if (text == "buttons")
-        options.controls = Interface::ControllerType::Buttons;
-      else {
-        error = "bad value for --controls (slider-left, slider-right or buttons): " + text;
-        return false;
-      }
-    } else if (name == "--headless" || name == "--report" || name == "--trace" ||
-               name == "--trace-every" || name == "--max-time" || name == "--fps") {
-      error = name + " works only with --headless";
-      return false;
-    } else {
-      if (name == "--seed") options.seeded = true;
-      driveArguments.push_back(name);
-      // The runner's options with a value take the next argument as it stands.
-      if (name.rfind("--", 0) == 0 && name != "--autopilot" && name != "--quiet" &&
-          name != "--help" && i + 1 < arguments.size())
-        driveArguments.push_back(arguments[++i]);
-    }
+  DriveCommandLine::Values values;
+  values.window = options.window;
+  help = false;
+  if (DriveCommandLine::WantsHeadless(arguments)) {
+    error = "--headless runs without a window";
+    return false;
   }
-  bool headless = false;
+  if (!DriveCommandLine::Parse(arguments, values, error)) return false;
+  help = values.help;
+  options.drive = values.drive;
+  options.seeded = values.seeded;
+  options.screenshots = values.screenshots;
+  options.quitAfter = values.quitAfter;
+  options.drawOnlyScreenshots = values.drawOnlyScreenshots;
+  options.window = values.window;
+  if (values.sized) options.window.settingsFile.clear();
+  options.controls = values.controls;
   const auto given = [&](const char* option) {
-    return std::find(driveArguments.begin(), driveArguments.end(), option) != driveArguments.end();
+    return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
   };
-  if (!given("--line") && !given("--train") && !given("--start")) options.menu = true;
-  return HeadlessDrive::ParseArguments(driveArguments, headless, options.drive, help, error);
+  options.menu = values.menu || (!given("--line") && !given("--train") && !given("--start"));
+  return true;
 }
 
 int DesktopGame::Main(const std::vector<std::string>& arguments) {
@@ -204,12 +84,13 @@ int DesktopGame::Main(const std::vector<std::string>& arguments) {
   options.window.settingsFile = engine::Window::DefaultSettingsFile();
   bool help = false;
   std::string error;
+  const std::string usage = DriveCommandLine::Usage(DriveCommandLine::Program::Desktop);
   if (!ParseArguments(arguments, options, help, error)) {
-    fmt::print(stderr, "kovrail: {}\n{}", error, Usage());
-    return 2;
+    fmt::print(stderr, "kovrail: {}\n{}", error, usage);
+    return DriveCommandLine::kBadCommandLine;
   }
   if (help) {
-    fmt::print("{}", Usage());
+    fmt::print("{}", usage);
     return 0;
   }
   if (!options.drive.dataDir.empty() && !options.window.settingsFile.empty())
@@ -245,7 +126,7 @@ int DesktopGame::Run() {
   std::string error;
   if (!Start(error)) {
     fmt::print(stderr, "kovrail: {}\n", error);
-    return 1;
+    return DriveCommandLine::kCannotStart;
   }
   while (Step()) {
   }
@@ -262,21 +143,38 @@ int DesktopGame::Run() {
 
 bool DesktopGame::Start(std::string& error) {
   if (m_started) return true;
+  if (!OpenWorld(error) || !CheckDrive(error) || !OpenDevices(error) || !LoadLine(error))
+    return false;
+  FinishStart();
+  return true;
+}
+
+bool DesktopGame::StartAtScene(int buildIndex, std::string& error) {
+  if (m_started) return true;
+  if (!OpenWorld(error) || !OpenDevices(error)) return false;
+  if (!m_world->GetService<engine::SceneManager>().LoadScene(buildIndex)) {
+    error = fmt::format("cannot load the scene of build index {}", buildIndex);
+    return false;
+  }
+  FinishStart();
+  return true;
+}
+
+void DesktopGame::FinishStart() {
+  m_lateFrame = m_world->LateFrame().Subscribe([this] { DrawOverlay(); });
+  m_started = true;
+}
+
+bool DesktopGame::OpenWorld(std::string& error) {
   const fs::path dataDir =
       m_options.drive.dataDir.empty() ? engine::DataDirectory() : fs::path(m_options.drive.dataDir);
-  if (!dataDir.empty()) {
-    std::error_code ignored;
-    fs::create_directories(dataDir, ignored);
-  }
-  m_stores = std::make_unique<LineScene::Stores>(dataDir);
+  m_stores = DriveSetup::OpenStores(dataDir, error);
+  if (!m_stores) return false;
   if (m_options.controls) {
     Settings::SetSelectedControllerType(*m_options.controls);
     Settings::Save();  // kept: the menu reloads the settings from the store
   }
-  engine::Random::InitState(m_options.seeded
-                                ? m_options.drive.seed
-                                : static_cast<std::uint32_t>(
-                                      std::chrono::steady_clock::now().time_since_epoch().count()));
+  DriveSetup::Seed(m_options.seeded ? std::optional(m_options.drive.seed) : std::nullopt);
 
   m_world = std::make_unique<engine::World>();
   engine::TweenManager::Instance().KillAll();
@@ -286,17 +184,13 @@ bool DesktopGame::Start(std::string& error) {
   else
     clock = std::make_unique<engine::RealClock>();
   m_loop = std::make_unique<engine::FrameLoop>(*m_world, std::move(clock));
-  auto& assets = m_world->GetService<engine::AssetDatabase>();
-  assets.SetContentRoot(m_options.drive.contentDir.empty()
-                            ? engine::AssetDatabase::DefaultContentRoot()
-                            : fs::path(m_options.drive.contentDir));
+  return DriveSetup::UseContent(*m_world, m_options.drive.contentDir, error);
+}
 
+bool DesktopGame::OpenDevices(std::string& error) {
   if (!OpenWindow(error)) return false;
   OpenAudio();
   OpenInput();
-  if (!LoadLine(error)) return false;
-  m_lateFrame = m_world->LateFrame().Subscribe([this] { DrawOverlay(); });
-  m_started = true;
   return true;
 }
 
@@ -357,69 +251,33 @@ void DesktopGame::OpenInput() {
     input.LoadBindingsFromContent(kBindingsPath);
 }
 
-bool DesktopGame::LoadLine(std::string& error) {
-  auto& assets = m_world->GetService<engine::AssetDatabase>();
-  auto& scenes = m_world->GetService<engine::SceneManager>();
+bool DesktopGame::CheckDrive(std::string& error) {
   const HeadlessDrive::Options& drive = m_options.drive;
-  const std::string scenePath = LineScene::PathOf(scenes, drive.line);
-  if (scenePath.empty()) {
-    error = "no scene " + drive.line + " in the scene list";
+  if (!drive.scriptPath.empty() && !PlayerDriver::ReadScript(drive.scriptPath, m_script, error))
     return false;
-  }
-  std::shared_ptr<MapData> map;
-  if (const std::string mapPath = LineScene::MapDataPathOf(assets, scenePath); !mapPath.empty())
-    map = assets.Load<MapData>(mapPath);
-  if (map && drive.aiTrains) map->MapTrainsCount = *drive.aiTrains;
-  TrainSettings::Train = drive.train;
-  TrainSettings::StartStation =
-      drive.startStation.value_or(map ? map->startStationId : std::uint16_t{0});
+  // The menu checks the drive the player picks there.
+  return m_options.menu || DriveSetup::Check(*m_world, drive.Choice(), m_drive, error);
+}
 
-  DriveScript script;
-  if (!drive.scriptPath.empty()) {
-    std::ifstream in(drive.scriptPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string reason;
-    if (!in || !DriveScript::Parse(text.str(), script, reason)) {
-      error = drive.scriptPath + ": " + (in ? reason : "cannot be read");
-      return false;
-    }
-  }
-
+bool DesktopGame::LoadLine(std::string& error) {
   // Collects the log from the start; F3 shows it.
   if (!m_world->FindObjectOfType<Debugger>(true))
     m_world->CreateGameObject("Debugger")->AddComponent<Debugger>();
   m_debugger = engine::Ref<Debugger>(m_world->FindObjectOfType<Debugger>(true));
   // Covers every later scene change (restart, return); it outlives the scene loads.
   LoadingScreen::CreateIn(*m_world);
-  if (m_options.menu) return LoadMenu(script, error);
+  if (m_options.menu) return LoadMenu(error);
 
-  GameManager::Instance = nullptr;
-  if (!scenes.LoadScene(scenePath)) {
-    error = "cannot load scene " + scenePath;
-    return false;
-  }
-  GameManager* manager = GameManager::Instance;
-  auto* player = manager ? dynamic_cast<PlayerTrain*>(manager->PlayerTrain.Get()) : nullptr;
-  if (!player) {
-    error = manager ? "the scene " + scenePath + " spawned no player train"
-                    : "the scene " + scenePath + " has no GameManager";
-    return false;
-  }
-  if (drive.autopilot) player->GetGameObject().AddComponent<Autopilot>();
-  if (!script.Steps.empty()) {
-    auto* scriptPlayer =
-        m_world->CreateGameObject("Drive script")->AddComponent<DriveScriptPlayer>();
-    scriptPlayer->Script = script;
-    scriptPlayer->Train = player;
-  }
-  if (!drive.quiet)
-    engine::Log::Info(fmt::format("Driving {} on {} from station {}", ToString(drive.train),
-                                  scenePath, TrainSettings::StartStation));
+  PlayerTrain* player = DriveSetup::Load(*m_world, m_drive, error);
+  if (!player) return false;
+  PlayerDriver::Attach(*m_world, *player, m_options.drive.autopilot, m_script);
+  if (!m_options.drive.quiet)
+    engine::Log::Info(fmt::format("Driving {} on {} from station {}", ToString(m_drive.train),
+                                  m_drive.scenePath, m_drive.startStation));
   return true;
 }
 
-bool DesktopGame::LoadMenu(const DriveScript& script, std::string& error) {
+bool DesktopGame::LoadMenu(std::string& error) {
   GameManager::Instance = nullptr;
   if (!m_world->GetService<engine::SceneManager>().LoadScene(0)) {
     error = "cannot load the main menu (scene 0 of the scene list)";
@@ -431,7 +289,7 @@ bool DesktopGame::LoadMenu(const DriveScript& script, std::string& error) {
     m_world->DontDestroyOnLoad(*holder);
     holder->AddComponent<DriveScriptPlayer>()->Script = steps;
   };
-  if (!script.Steps.empty()) play("Menu script", script);
+  if (!m_script.Steps.empty()) play("Menu script", m_script);
   if (m_options.drive.autopilot) {
     // The autopilot takes the first drive started from the menu, beside any script.
     DriveScript autopilot;

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/DriveCommandLine.h"
+#include "app/runner/DriveScript.h"
+#include "app/runner/HeadlessDrive.h"
 #include "engine/app/Window.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameTypes.h"
-#include "game/drive/DriveScript.h"
-#include "game/drive/HeadlessDrive.h"
+#include "game/drive/DriveSetup.h"
 #include "game/drive/LineScene.h"
 
 union SDL_Event;
@@ -39,10 +41,7 @@ class DesktopGame {
   // Opens the sound output; null (with the reason) when there is none.
   using AudioOpener = std::function<std::unique_ptr<engine::AudioDevice>(std::string* error)>;
 
-  struct Screenshot {
-    double at = 0.0;  // seconds of game time since the line was loaded
-    std::string file;
-  };
+  using Screenshot = DriveCommandLine::Screenshot;
 
   struct Options {
     HeadlessDrive::Options drive;  // line, train, start station, autopilot, content, data
@@ -61,13 +60,10 @@ class DesktopGame {
     bool menu = false;
   };
 
-  // Reads the command line after the program name (the runner's options that make sense in
-  // a window, plus the window's own); false with the reason for a bad one.
+  // Reads the command line after the program name (the drive's options and the window's
+  // own); false with the reason for a bad one.
   static bool ParseArguments(const std::vector<std::string>& arguments, Options& options,
                              bool& help, std::string& error);
-  static std::string Usage();
-  // True when the command line asks for a run without a window.
-  static bool WantsHeadless(const std::vector<std::string>& arguments);
   // The whole program in desktop mode: parse, run, report; the process exit code.
   static int Main(const std::vector<std::string>& arguments);
 
@@ -76,8 +72,11 @@ class DesktopGame {
   DesktopGame(const DesktopGame&) = delete;
   DesktopGame& operator=(const DesktopGame&) = delete;
 
-  // Opens the window, the sound and the input and loads the line; false with the reason.
+  // Opens the window, the sound and the input and starts the drive the options choose;
+  // false with the reason (a choice the line refuses is found before the window opens).
   bool Start(std::string& error);
+  // The same, but loads the scene of that build index instead of starting a drive.
+  bool StartAtScene(int buildIndex, std::string& error);
   // Runs one frame; false once the window was closed or the quit time has come.
   bool Step();
   // Start, then frames until Step says stop; the process exit code.
@@ -92,11 +91,18 @@ class DesktopGame {
   const std::vector<std::string>& WrittenScreenshots() const { return m_written; }
 
  private:
+  // The player's stores, the world, its frame loop and content.
+  bool OpenWorld(std::string& error);
+  // The window, the sound and the input.
+  bool OpenDevices(std::string& error);
   bool OpenWindow(std::string& error);
   void OpenAudio();
   void OpenInput();
+  // The drive's script and its choice checked against the line.
+  bool CheckDrive(std::string& error);
   bool LoadLine(std::string& error);
-  bool LoadMenu(const DriveScript& script, std::string& error);
+  bool LoadMenu(std::string& error);
+  void FinishStart();
   void OnWindowEvent(const SDL_Event& event);
   void DrawOverlay();
   bool ClickOverlayButton(float windowX, float windowY);
@@ -105,6 +111,8 @@ class DesktopGame {
   double GameTime() const;
 
   Options m_options;
+  DriveSetup::Drive m_drive;  // checked before the window opens
+  DriveScript m_script;
   std::unique_ptr<LineScene::Stores>
       m_stores;  // outlives the world: the economy saves on the way out
   std::unique_ptr<engine::World> m_world;

@@ -23,6 +23,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -37,6 +39,7 @@
 #include "game/train/HeadWagon.h"
 #include "game/world/FPPlayer.h"
 #include "game/world/TrainCamera.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -276,15 +279,26 @@ TEST(DesktopGameWalkingDriver, StepsOutOntoThePlatformAndBackIntoTheCab) {
                             "script step 2: the driver cannot leave the cab here"));
 }
 
-// Runs the game program and returns its exit code and output.
-int RunProgram(const std::string& command, std::string& output) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// A caller (the main menu) can start the window at a scene of the list instead of a drive.
+TEST(DesktopGameStartAtScene, LoadsTheSceneOfThatBuildIndex) {
+  TempDirectory data("kovrail-desktop-scene");
+  std::string error;
+  {
+    Kovrail::DesktopGame game(OffscreenOptions(data.path));
+    if (!game.StartAtScene(0, error)) {
+      if (error.find("window") != std::string::npos) GTEST_SKIP() << error;
+      FAIL() << error;
+    }
+    auto& scenes = game.GetWorld().GetService<engine::SceneManager>();
+    EXPECT_EQ(scenes.GetActiveScene().GetBuildIndex(), 0);
+    EXPECT_TRUE(game.Step());
+  }
+  Kovrail::DesktopGame game(OffscreenOptions(data.path));
+  EXPECT_FALSE(game.StartAtScene(99, error));
+  EXPECT_EQ(error, "cannot load the scene of build index 99");
 }
+
+using testing_support::RunProgram;
 
 TEST(DesktopGameProgram, WithoutADisplaySaysSoAndPointsAtHeadless) {
   std::string output;

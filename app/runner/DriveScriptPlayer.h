@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
+#include "app/runner/DriveScript.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "game/drive/DriveScript.h"
 
 namespace Kovrail {
 

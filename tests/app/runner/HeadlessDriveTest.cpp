@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/drive/HeadlessDrive.h"
+#include "app/runner/HeadlessDrive.h"
 #include "game/route/ALSPoint.h"
 #include "game/route/EndPoint.h"
 #include "game/route/JsonRoute.h"
@@ -50,6 +50,7 @@ class TestLineContent {
                                  {"fields",
                                   {{"_routeData", "routes/TestLine.json"},
                                    {"announcerData", "announcer/Line1.json"},
+                                   {"_trainMapData", {{{"TrainType", 0}}, {{"TrainType", 1}}}},
                                    {"MapTrainsCount", 0},
                                    {"startStationId", 1},
                                    {"lastStationId", 3}}}});

@@ -1,4 +1,4 @@
-#include "game/drive/DriveReport.h"
+#include "app/runner/DriveReport.h"
 
 #include <algorithm>
 

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/drive/DriveScript.h"
-#include "game/drive/HeadlessDrive.h"
+#include "app/runner/DriveScript.h"
 
 namespace {
 
@@ -69,51 +68,6 @@ TEST(DriveScript, BadScriptsNameTheStepAndTheReason) {
     EXPECT_FALSE(DriveScript::Parse(c.text, script, error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
     EXPECT_TRUE(script.Steps.empty());
-  }
-}
-
-TEST(HeadlessDriveOptions, ReadsTheCommandLine) {
-  HeadlessDrive::Options options;
-  bool headless = false;
-  bool help = false;
-  std::string error;
-  ASSERT_TRUE(HeadlessDrive::ParseArguments(
-      {"--headless",    "--line",      "2",          "--train", "M110",
-       "--start",       "5",           "--seed",     "9",       "--max-time",
-       "120",           "--ai-trains", "10",         "--fps",   "30",
-       "--autopilot",   "--report",    "-",          "--trace", "t.csv",
-       "--trace-every", "4",           "--data-dir", "/tmp/x",  "--quiet"},
-      headless, options, help, error))
-      << error;
-  EXPECT_TRUE(headless);
-  EXPECT_FALSE(help);
-  EXPECT_EQ(options.line, "2");
-  EXPECT_EQ(options.train, TrainType::Type_M110);
-  EXPECT_EQ(options.startStation, 5);
-  EXPECT_EQ(options.seed, 9u);
-  EXPECT_DOUBLE_EQ(options.maxTime, 120.0);
-  EXPECT_EQ(options.aiTrains, 10);
-  EXPECT_FLOAT_EQ(options.fps, 30.0f);
-  EXPECT_TRUE(options.autopilot && options.quiet);
-  EXPECT_EQ(options.reportPath, "-");
-  EXPECT_EQ(options.traceEvery, 4);
-  EXPECT_EQ(options.dataDir, "/tmp/x");
-}
-
-TEST(HeadlessDriveOptions, RefusesBadOptions) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--train", "81-714"}, {"--start", "0"},     {"--seed", "-1"}, {"--max-time", "0"},
-      {"--fps", "0.5"},      {"--ai-trains", "x"}, {"--line"},       {"--frobnicate"},
-      {"--start", "70000"},  {"--report", ""},
-  };
-  for (const auto& arguments : cases) {
-    HeadlessDrive::Options options;
-    bool headless = false;
-    bool help = false;
-    std::string error;
-    EXPECT_FALSE(HeadlessDrive::ParseArguments(arguments, headless, options, help, error))
-        << arguments.front();
-    EXPECT_FALSE(error.empty());
   }
 }
 

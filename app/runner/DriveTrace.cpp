@@ -1,4 +1,4 @@
-#include "game/drive/DriveTrace.h"
+#include "app/runner/DriveTrace.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/drive/DriveScript.h"
+#include "app/runner/DriveScript.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "game/drive/DriveScriptPlayer.h"
+#include "app/runner/DriveScriptPlayer.h"
 
 #include <algorithm>
 

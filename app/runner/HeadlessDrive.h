@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/GameTypes.h"
+#include "game/drive/DriveSetup.h"
 
 namespace Kovrail {
 
@@ -18,8 +19,9 @@ namespace Kovrail {
 class HeadlessDrive {
  public:
   struct Options {
-    std::string line = "1";  // build index in the scene list, or scene name / path
-    TrainType train = TrainType::Type_81_71;
+    // A line id, else a build index in the scene list, or a scene name or path.
+    std::string line = "1";
+    std::optional<TrainType> train;             // default: the line's own train
     std::optional<std::uint16_t> startStation;  // default: the line's first terminal
     std::uint32_t seed = 1;
     double maxTime = 3600.0;               // simulated seconds
@@ -33,10 +35,13 @@ class HeadlessDrive {
     std::string dataDir;
     std::string contentDir;  // default: the content folder found next to the program
     bool quiet = false;
+
+    // The line, train, start station and computer trains, as the drive set-up takes them.
+    DriveSetup::Choice Choice() const;
   };
 
   struct Result {
-    bool ran = false;  // false: bad content, script or output file (see error)
+    bool ran = false;  // false: bad content, choice, script or output file (see error)
     bool finished = false;
     bool failed = false;
     double simTime = 0.0;
@@ -47,11 +52,8 @@ class HeadlessDrive {
     std::string error;
   };
 
-  // Reads the command line after the program name; false with the reason for a bad one.
-  // `help` is set for --help.
-  static bool ParseArguments(const std::vector<std::string>& arguments, bool& headless,
-                             Options& options, bool& help, std::string& error);
-  static std::string Usage();
+  // The whole program with --headless: parse, run, report; the process exit code.
+  static int Main(const std::vector<std::string>& arguments);
 
   static Result Run(const Options& options);
 };

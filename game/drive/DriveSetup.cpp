@@ -1,0 +1,178 @@
+#include "game/drive/DriveSetup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "game/drive/GameManager.h"
+#include "game/drive/MapData.h"
+#include "game/drive/TrainSettings.h"
+#include "game/route/BaseRouteData.h"
+#include "game/route/SpawnPoint.h"
+#include "game/train/PlayerTrain.h"
+
+namespace Kovrail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string Names(const std::vector<TrainType>& trains) {
+  std::vector<std::string> names;
+  for (TrainType train : trains) names.push_back(DriveSetup::TrainName(train));
+  return fmt::format("{}", fmt::join(names, ", "));
+}
+
+// The chosen train, or the line's own when none was chosen, if the line takes it.
+bool TakeTrain(const DriveSetup::Choice& choice, const std::vector<TrainType>& trains,
+               DriveSetup::Drive& drive, std::string& error) {
+  if (!choice.train && !trains.empty()) drive.train = trains.front();
+  if (std::find(trains.begin(), trains.end(), drive.train) != trains.end()) return true;
+  error = trains.empty() ? fmt::format("line {} lists no trains in its map data", choice.line)
+                         : fmt::format("line {} does not take the {}; it takes: {}", choice.line,
+                                       DriveSetup::TrainName(drive.train), Names(trains));
+  return false;
+}
+
+// The chosen start station, or the line's first terminal, if a spawn point belongs to it.
+bool TakeStart(const DriveSetup::Choice& choice, const std::vector<std::uint16_t>& stations,
+               DriveSetup::Drive& drive, std::string& error) {
+  drive.startStation = choice.startStation.value_or(drive.map->startStationId);
+  if (std::find(stations.begin(), stations.end(), drive.startStation) != stations.end())
+    return true;
+  error = stations.empty()
+              ? fmt::format("line {} has no station to start at", choice.line)
+              : fmt::format("line {} has no start station {}; its start stations are {}",
+                            choice.line, drive.startStation, fmt::join(stations, ", "));
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<LineScene::Stores> DriveSetup::OpenStores(const fs::path& folder,
+                                                          std::string& error) {
+  std::error_code failure;
+  if (fs::exists(folder, failure) && !fs::is_directory(folder, failure)) {
+    error = fmt::format("the data folder {} is a file, not a folder", folder.string());
+    return nullptr;
+  }
+  fs::create_directories(folder, failure);
+  if (failure) {
+    error = fmt::format("cannot create the data folder {}: {}", folder.string(), failure.message());
+    return nullptr;
+  }
+  return std::make_unique<LineScene::Stores>(folder);
+}
+
+bool DriveSetup::UseContent(engine::World& world, const std::string& folder, std::string& error) {
+  const fs::path root =
+      folder.empty() ? engine::AssetDatabase::DefaultContentRoot() : fs::path(folder);
+  std::error_code failure;
+  if (!fs::is_directory(root, failure)) {
+    error = fs::exists(root, failure)
+                ? fmt::format("the content folder {} is a file, not a folder", root.string())
+                : fmt::format("the content folder {} does not exist", root.string());
+    return false;
+  }
+  world.GetService<engine::AssetDatabase>().SetContentRoot(root);
+  return true;
+}
+
+void DriveSetup::Seed(std::optional<std::uint32_t> seed) {
+  engine::Random::InitState(seed.value_or(
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+}
+
+std::vector<TrainType> DriveSetup::TrainsOf(const MapData& map) {
+  std::vector<TrainType> trains;
+  for (const TrainMapData& data : map._trainMapData)
+    if (std::find(trains.begin(), trains.end(), data.TrainType) == trains.end())
+      trains.push_back(data.TrainType);
+  return trains;
+}
+
+std::vector<std::uint16_t> DriveSetup::StartStationsOf(const MapData& map) {
+  std::vector<std::uint16_t> stations;
+  if (!map._routeData) return stations;
+  for (const auto& point : map._routeData->GetPoints())
+    if (const auto* spawn = dynamic_cast<const SpawnPoint*>(point.get()))
+      stations.push_back(spawn->StationId);
+  std::sort(stations.begin(), stations.end());
+  stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
+  return stations;
+}
+
+bool DriveSetup::Check(engine::World& world, const Choice& choice, Drive& drive,
+                       std::string& error) {
+  auto& assets = world.GetService<engine::AssetDatabase>();
+  auto& scenes = world.GetService<engine::SceneManager>();
+  drive = Drive{};
+  drive.scenePath = LineScene::PathOf(scenes, choice.line);
+  if (drive.scenePath.empty()) {
+    error = "no scene " + choice.line + " in the scene list";
+    return false;
+  }
+  drive.buildIndex = scenes.BuildIndexOf(drive.scenePath);
+  drive.aiTrains = choice.aiTrains;
+  drive.train = choice.train.value_or(TrainType::Type_81_71);
+  drive.startStation = choice.startStation.value_or(0);
+  if (const std::string mapPath = LineScene::MapDataPathOf(assets, drive.scenePath);
+      !mapPath.empty())
+    drive.map = assets.Load<MapData>(mapPath);
+  // Without map data the scene's own load reports what is missing.
+  if (!drive.map) return true;
+
+  return TakeTrain(choice, DriveSetup::TrainsOf(*drive.map), drive, error) &&
+         TakeStart(choice, DriveSetup::StartStationsOf(*drive.map), drive, error);
+}
+
+void DriveSetup::Apply(const Drive& drive) {
+  if (drive.map && drive.aiTrains) drive.map->MapTrainsCount = *drive.aiTrains;
+  TrainSettings::Train = drive.train;
+  TrainSettings::StartStation = drive.startStation;
+}
+
+PlayerTrain* DriveSetup::Load(engine::World& world, const Drive& drive, std::string& error) {
+  Apply(drive);
+  GameManager::Instance = nullptr;
+  if (!world.GetService<engine::SceneManager>().LoadScene(drive.scenePath)) {
+    error = "cannot load scene " + drive.scenePath;
+    return nullptr;
+  }
+  return PlayerOf(drive, error);
+}
+
+PlayerTrain* DriveSetup::PlayerOf(const Drive& drive, std::string& error) {
+  GameManager* manager = GameManager::Instance;
+  auto* player = manager ? dynamic_cast<PlayerTrain*>(manager->PlayerTrain.Get()) : nullptr;
+  if (!player)
+    error = manager ? "the scene " + drive.scenePath + " spawned no player train"
+                    : "the scene " + drive.scenePath + " has no GameManager";
+  return player;
+}
+
+std::string DriveSetup::TrainName(TrainType train) {
+  return train == TrainType::Type_M110 ? "M110" : "81-717";
+}
+
+std::optional<TrainType> DriveSetup::TrainByName(const std::string& name) {
+  const std::string lower = Lower(name);
+  if (lower == "81-717") return TrainType::Type_81_71;
+  if (lower == "m110") return TrainType::Type_M110;
+  return std::nullopt;
+}
+
+}  // namespace Kovrail
