@@ -156,8 +156,10 @@ BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirectio
     }
   }
 
-  // The train starts with the speed code in force where it stands.
-  if (auto* code = route->GetPoint<ALSPoint>(atPoint->Id, direction, false, 65535))
+  // The train starts with the speed code in force where it stands, found along the track it
+  // stands on: a computer train placed on a turnaround loop would otherwise find none, stand
+  // at the speed of no code (0) for good and hold up every train behind it.
+  if (auto* code = route->GetPointAlongCourse<ALSPoint>(atPoint->Id, direction, false, 65535))
     code->Action(train);
   return train;
 }

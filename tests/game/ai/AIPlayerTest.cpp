@@ -252,6 +252,30 @@ TEST_F(TrafficAIPlayerTest, AHoldPastTheStopMarkEndsRunningFree) {
   EXPECT_GT(train->Speed, 30.0f);
 }
 
+// A computer train placed just past a turnaround loop (the way a random spawn point may put
+// it) starts with the code in force before the loop, as one anywhere else does: without a
+// code it would stand for good and hold up every train behind it.
+TEST_F(TrafficAIPlayerTest, ATrainSpawnedPastATurnaroundLoopEntersServiceRunning) {
+  train_tests::Line line;
+  line.Straight(40);  // z = 0 .. 195 along +Z
+  constexpr float kRadius = 30.0f;
+  for (int step = 1; step <= 18; ++step) {
+    const float angle = 3.14159265f * static_cast<float>(step) / 18.0f;
+    line.Add({kRadius - kRadius * std::cos(angle), 0.0f, 195.0f + kRadius * std::sin(angle)});
+  }
+  line.Straight(40, glm::vec3(0.0f, 0.0f, -5.0f), glm::vec3(2.0f * kRadius, 0.0f, 190.0f));
+  line.Make<ALSPoint>(10).ALSCode = ALSCode::ALS40;
+  line.Make<SpawnPoint>(78).Direction = true;  // 100 m down the way back
+  Route& route = UseRoute(line);
+  spawner = MakeAISpawner();
+  train = spawner->CreateTrain(SpawnPointAt(route, 78));
+  ASSERT_NE(train, nullptr);
+  EXPECT_EQ(train->Speed, 40.0f);
+  const float startZ = HeadPosition(*train).z;
+  RunUntilTime(engine::Time::Elapsed() + 2.0);
+  EXPECT_LT(HeadPosition(*train).z, startZ - 15.0f) << "it runs on down the way back";
+}
+
 // The computer trains as content/trains authors them: the driver first among the systems,
 // the computer driver on both head wagons with only the front one driving, and the code in
 // force at the spawn point setting the speed at once.
