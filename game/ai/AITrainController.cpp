@@ -91,8 +91,13 @@ void AITrainController::SetTargetPoint(const std::optional<glm::vec3>& point) {
 }
 
 void AITrainController::MoveTowardTargetSpeed(BaseTrain& train, float seconds) const {
-  train.Speed =
-      engine::MathUtils::MoveTowards(train.Speed, targetSpeed, _accelerationSpeed * seconds);
+  // Speeding up on a climb, the driver also makes up what the gradient takes from the train
+  // between its steps: at its own acceleration alone, a train that stood on a climb steeper
+  // than that could never start again.
+  float rate = _accelerationSpeed;
+  if (train.Speed < targetSpeed)
+    rate += std::max(0.0f, -BaseTrain::GradientFactor * train.HeightOfRearAboveFront());
+  train.Speed = engine::MathUtils::MoveTowards(train.Speed, targetSpeed, rate * seconds);
 }
 
 std::optional<float> AITrainController::DistanceFromHead(const glm::vec3& point) const {

@@ -235,21 +235,56 @@ TEST_F(TrafficAIPlayerTest, AStationStopAtTheHoldKeepsTheTrainHeld) {
   EXPECT_GT(train->Speed, 30.0f);
 }
 
-// Held short of z = 650 beyond the stop mark at z = 600: the stop is behind the train, so it
-// runs free when the track clears instead of creeping toward a point it has passed.
-TEST_F(TrafficAIPlayerTest, AHoldPastTheStopMarkEndsRunningFree) {
+// Held short of z = 650, beyond the stop mark at z = 600: the train stops at the station first.
+// Held beyond its stop it would stand past its place at the platform, where after a terminus
+// platform the code is the stop code, and never start again. Once the stop is made and the
+// track clears it runs free.
+TEST_F(TrafficAIPlayerTest, AHoldBeyondTheStopMarkStopsAtTheStationFirst) {
   Route& route = BuildLine(120);
   for (std::uint16_t id = 160; id <= 163; ++id)
     route.GetPointById(id, false, false)->SetOccipiedId(200);
+  traffic_tests::PlatformDoors::AtPlatform = [](const glm::vec3& at) {
+    return at.z >= 540.0f && at.z <= 600.0f;
+  };
   ASSERT_NE(Spawn(route), nullptr);
   ASSERT_TRUE(RunUntilStanding(*train, 2.0, 90.0));
-  EXPECT_NEAR(HeadPosition(*train).z, 639.9f, 0.1f);
+  EXPECT_TRUE(driver->onOccupiedZone);
+  EXPECT_GE(DistanceToStopMark(), 10.0f);
+  EXPECT_LT(DistanceToStopMark(), 10.5f);
+  RunUntilTime(engine::Time::Elapsed() + 20.0);
+  const auto commands = DoorCommands(*train);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.front().second, DoorState::Open);
 
   for (std::uint16_t id = 160; id <= 163; ++id)
     route.GetPointById(id, false, false)->SetOccipiedId(0);
   RunUntilTime(engine::Time::Elapsed() + 30.0);
   EXPECT_FALSE(controller->TargetPoint().has_value());
   EXPECT_GT(train->Speed, 30.0f);
+}
+
+// Held on a climb of 80 per mille, where the gradient takes more speed from the standing
+// three-wagon train (1.44 km/h per second) than the driver's 1.2 km/h per second adds: once
+// the track clears it still gets going.
+TEST_F(TrafficAIPlayerTest, AHoldOnASteepClimbEndsWithTheTrainUnderWay) {
+  train_tests::Line line;
+  line.Straight(400, glm::vec3(0.0f, 0.4f, 5.0f));
+  line.Make<ALSPoint>(2).ALSCode = ALSCode::ALS60;
+  line.Make<SpawnPoint>(30).Direction = true;
+  Route& route = UseRoute(line);
+  for (std::uint16_t id = 160; id <= 163; ++id)
+    route.GetPointById(id, false, false)->SetOccipiedId(200);
+  ASSERT_NE(Spawn(route), nullptr);
+  ASSERT_TRUE(RunUntilStanding(*train, 2.0, 90.0));
+  EXPECT_TRUE(driver->onOccupiedZone);
+  const float heldAt = HeadPosition(*train).z;
+
+  for (std::uint16_t id = 160; id <= 163; ++id)
+    route.GetPointById(id, false, false)->SetOccipiedId(0);
+  RunUntilTime(engine::Time::Elapsed() + 20.0);
+  EXPECT_FALSE(driver->onOccupiedZone);
+  EXPECT_GT(train->Speed, 20.0f);
+  EXPECT_GT(HeadPosition(*train).z, heldAt + 50.0f);
 }
 
 // A computer train placed just past a turnaround loop (the way a random spawn point may put
