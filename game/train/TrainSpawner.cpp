@@ -113,8 +113,10 @@ BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirectio
     return object->GetComponent<Wagon>();
   };
 
-  // Index 0 is the rear head and n - 1 the front head; indices follow the row from the back,
-  // so neighbouring indices are neighbouring wagons.
+  // Index 0 is the rear head and n - 1 the front head; the intermediate wagons stand d * index
+  // behind the front one's place, so index 1 follows the front head. Whatever walks the wagons
+  // by index (the passengers' search for a free wagon, their shares when alighting) relies on
+  // this order.
   std::vector<Wagon*> wagons(n, nullptr);
   auto* front = dynamic_cast<HeadWagon*>(place(HeadPrefab, d * 0.5f, facing));
   wagons[n - 1] = front;
@@ -128,7 +130,7 @@ BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirectio
     }
   }
   for (int index = n - 2; index >= 1 && wagons[0]; --index) {
-    Wagon* wagon = place(InterimPrefab, d * 0.5f + d * static_cast<float>(n - 1 - index), turned);
+    Wagon* wagon = place(InterimPrefab, d * 0.5f + d * static_cast<float>(index), turned);
     if (!wagon) break;
     wagon->ReverseWagon();
     wagons[static_cast<std::size_t>(index)] = wagon;
