@@ -25,7 +25,9 @@ constexpr float kRestartMargin = 5.0f;
 constexpr float kRestartSpeed = 10.0f;
 // Below this speed the approach ends at rest, km/h. The ease-out only tends to zero, and far
 // from the scene origin the last fractions of a millimetre per frame are lost to float
-// precision: the train would stop closing in and creep in place forever.
+// precision: the train would stop closing in and creep in place forever. The floating origin
+// does not help here: it keeps only the train it watches near the origin, and a computer
+// train at the other end of a line still stands kilometres away from it.
 constexpr float kRestSpeed = 0.3f;
 // Code flags by bit number: only these six have a target speed.
 constexpr int kCodeBits = 6;

@@ -106,6 +106,24 @@ TEST_F(TrafficAIPlayerTest, EasesDownToAStopTenMetresShortOfTheStopMark) {
   EXPECT_TRUE(DoorCommands(*train).empty()) << "no platform, no doors";
 }
 
+// 11 km from the scene's origin, where a float position keeps about a millimetre, the eased
+// approach still ends at rest with the head wagon 10 m short of the stop mark.
+TEST_F(TrafficAIPlayerTest, EasedStopEndsTenMetresShortElevenKilometresFromTheOrigin) {
+  const glm::vec3 far(0.0f, 0.0f, 11000.0f);
+  train_tests::Line line;
+  line.Straight(400, 5.0f, far);
+  line.Make<ALSPoint>(2).ALSCode = ALSCode::ALS60;
+  line.Make<SpawnPoint>(30).Direction = true;
+  line.Make<StationStart>(60).StationId = 1;
+  line.Make<Station_OPV>(100);
+  stopMark = far + glm::vec3(0.0f, 0.0f, 500.0f);
+  ASSERT_NE(Spawn(UseRoute(line)), nullptr);
+  ASSERT_TRUE(RunUntilStanding(*train, 2.0, 120.0));
+  EXPECT_LT(train->Speed, 0.1f);
+  EXPECT_GE(DistanceToStopMark(), 10.0f);
+  EXPECT_LT(DistanceToStopMark(), 10.2f);
+}
+
 struct PlatformCase {
   const char* name;
   float platformFrom;  // z where the platform begins; it ends at the stop mark
