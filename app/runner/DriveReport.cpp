@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/drive/GameManager.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/PlayerTrain.h"
@@ -37,6 +39,7 @@ void DriveReport::Attach(PlayerTrain& train) {
 
 void DriveReport::Frame() {
   if (m_train && m_current != 0 && m_train->IsStopped()) VisitOf(m_current).stopped = true;
+  if (GameManager::Instance) m_waits.Frame(GameManager::Instance->Trains, engine::Time::Elapsed());
 }
 
 void DriveReport::OnStationChanged(std::uint16_t newStationId) {
@@ -121,6 +124,7 @@ std::string DriveReport::ToJson(bool finished, bool failed, double simTime, doub
                         {"alighted", visit.alighted}});
   }
   report["stations"] = stations;
+  report["longestWaitOutsideStation"] = m_waits.LongestWaitOutsideStation();
   return report.dump(2);
 }
 

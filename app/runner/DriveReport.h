@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "game/drive/StandingWatch.h"
 
 namespace engine {
 class World;
@@ -17,7 +18,8 @@ class PlayerTrain;
 
 // What a headless drive reports: how it ended, the clock, the penalties, the passengers and
 // the reward, and per station whether the train stopped, opened its doors and how many
-// passengers boarded and alighted. It watches the player's train from Attach on; Frame is
+// passengers boarded and alighted, and the longest time a train of the drive stood outside a
+// station. It watches the player's train from Attach on; Frame is
 // called once per frame.
 class DriveReport {
  public:
@@ -62,6 +64,7 @@ class DriveReport {
   std::int32_t m_loadAtEntry = 0;
   std::int32_t m_moneyBefore = 0;
   std::int64_t m_experienceBefore = 0;
+  StandingWatch m_waits;
 };
 
 }  // namespace Kovrail

@@ -158,7 +158,8 @@ engine::Routine AIPlayer::WaitForFreeRoute(RoutePoint* point) {
   const engine::WaitUntil holdAnswered{[holdAt] { return holdAt.IsDone(); }};
   co_await holdAnswered;
   if (const std::optional<glm::vec3> hold = ResultOf(holdAt)) {
-    if ((controller = _controller.Get())) controller->SetTargetPoint(*hold);
+    if ((controller = _controller.Get()) && !StopComesFirst(*hold))
+      controller->SetTargetPoint(*hold);
   }
 
   for (;;) {
@@ -205,6 +206,15 @@ AI::TrafficQueries& AIPlayer::Queries() const {
 BaseTrain* AIPlayer::OwnTrain() const {
   HeadWagon* head = parentWagon.Get();
   return head ? head->Train() : nullptr;
+}
+
+bool AIPlayer::StopComesFirst(const glm::vec3& hold) const {
+  HeadWagon* head = parentWagon.Get();
+  if (!lastTarget || !head) return false;
+  const glm::vec3 at = head->GetTransform().GetPosition();
+  const glm::vec3 toStop = *lastTarget - at;
+  if (glm::dot(toStop, AI::TrackAheadWatch::TravelDirection(*head)) < 0.0f) return false;
+  return glm::length(toStop) <= glm::distance(hold, at);
 }
 
 std::optional<glm::vec3> AIPlayer::TargetToRestore() const {

@@ -60,8 +60,9 @@ class AIPlayer : public engine::Behaviour, public IPointReceiver {
   void OnCabineStateChanged(bool newState);
 
   engine::Routine WaitForPassengers();
-  // Holds the train short of the point 100 m beyond `point` until no other train holds the
-  // track ahead of `point`. Ignored while the train is already held.
+  // Holds the train short of the point 100 m beyond `point`, or of the stop it approaches
+  // when that comes first, until no other train holds the track ahead of `point`. Ignored
+  // while the train is already held.
   engine::Routine WaitForFreeRoute(RoutePoint* point);
 
  private:
@@ -70,6 +71,11 @@ class AIPlayer : public engine::Behaviour, public IPointReceiver {
   void FaceStationPlatform(BaseTrain& train);
   BaseTrain* OwnTrain() const;
   AI::TrafficQueries& Queries() const;
+  // Whether the stop being approached lies ahead and no further than `hold`: the train is
+  // then held at the stop instead. Held beyond it, it would stand past its place at the
+  // platform, where the code in force may be the stop code (0) after a terminus platform,
+  // and never start again.
+  bool StopComesFirst(const glm::vec3& hold) const;
   // The target to restore when a hold ends: none for a stop that already lies behind.
   std::optional<glm::vec3> TargetToRestore() const;
 

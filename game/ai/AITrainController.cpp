@@ -25,7 +25,9 @@ constexpr float kRestartMargin = 5.0f;
 constexpr float kRestartSpeed = 10.0f;
 // Below this speed the approach ends at rest, km/h. The ease-out only tends to zero, and far
 // from the scene origin the last fractions of a millimetre per frame are lost to float
-// precision: the train would stop closing in and creep in place forever.
+// precision: the train would stop closing in and creep in place forever. The floating origin
+// does not help here: it keeps only the train it watches near the origin, and a computer
+// train at the other end of a line still stands kilometres away from it.
 constexpr float kRestSpeed = 0.3f;
 // Code flags by bit number: only these six have a target speed.
 constexpr int kCodeBits = 6;
@@ -91,8 +93,13 @@ void AITrainController::SetTargetPoint(const std::optional<glm::vec3>& point) {
 }
 
 void AITrainController::MoveTowardTargetSpeed(BaseTrain& train, float seconds) const {
-  train.Speed =
-      engine::MathUtils::MoveTowards(train.Speed, targetSpeed, _accelerationSpeed * seconds);
+  // Speeding up on a climb, the driver also makes up what the gradient takes from the train
+  // between its steps: at its own acceleration alone, a train that stood on a climb steeper
+  // than that could never start again.
+  float rate = _accelerationSpeed;
+  if (train.Speed < targetSpeed)
+    rate += std::max(0.0f, -BaseTrain::GradientFactor * train.HeightOfRearAboveFront());
+  train.Speed = engine::MathUtils::MoveTowards(train.Speed, targetSpeed, rate * seconds);
 }
 
 std::optional<float> AITrainController::DistanceFromHead(const glm::vec3& point) const {

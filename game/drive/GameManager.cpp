@@ -23,6 +23,7 @@
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
 #include "game/train/TrainData.h"
+#include "game/train/PlayerTrain.h"
 #include "game/train/TrainSpawner.h"
 #include "game/world/PassengersSystem.h"
 #include "game/world/Station.h"
@@ -148,6 +149,9 @@ void GameManager::SpawnPlayer() {
   HeadWagon* head = PlayerTrain ? PlayerTrain->ActiveHeadWagon.Get() : nullptr;
   if (!head) return;
   head->DisableCabine();
+  // The driver leaves through the cab door by the platform, on whichever side it is.
+  if (auto* player = dynamic_cast<Kovrail::PlayerTrain*>(PlayerTrain.Get()))
+    player->PlaceSpawnAtPlatformDoor();
   if (!PlayerPrefab) return;
   engine::Transform* spawn = head->PlayerSpawn.Get();
   const engine::Transform& at = spawn ? *spawn : head->GetTransform();

@@ -373,15 +373,23 @@ void Route::TracePointsAhead(const RoutePoint& currentPoint, const glm::vec3& di
 
 RoutePoint* Route::FindKindAlong(const std::type_info& kind, std::uint16_t pointId,
                                  const glm::vec3& direction, bool forward,
-                                 std::uint16_t maxIterations) const {
+                                 std::uint16_t maxIterations, bool followCourse) const {
   RoutePoint* point = FindById(*_routePoints, pointId, false, forward, true);
+  glm::vec3 way = direction;
   // The start point and up to maxIterations beyond it. Counted wider than 16 bits: 65535
   // still covers any line (ids stop at 65534) but the walk also ends on a ring, or where a
   // fixed direction makes it turn back and forth on a tight curve, instead of wrapping the
   // count around forever.
   for (std::uint32_t examined = 0; point && examined <= maxIterations; ++examined) {
     if (typeid(*point) == kind) return point;
-    point = Neighbour(*_routePoints, *point, direction, forward, true);
+    RoutePoint* next = Neighbour(*_routePoints, *point, way, forward, true);
+    if (followCourse && next) {
+      // The travel direction of this step; two points on the same spot keep the last one.
+      const glm::vec3 step = forward ? next->GetPosition() - point->GetPosition()
+                                     : point->GetPosition() - next->GetPosition();
+      if (Normalized(step) != glm::vec3(0.0f)) way = step;
+    }
+    point = next;
   }
   return nullptr;
 }

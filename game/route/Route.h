@@ -128,7 +128,18 @@ class Route {
   template <class T>
   T* GetPoint(std::uint16_t pointId, const glm::vec3& direction, bool forward,
               std::uint16_t maxIterations) const {
-    return static_cast<T*>(FindKindAlong(typeid(T), pointId, direction, forward, maxIterations));
+    return static_cast<T*>(
+        FindKindAlong(typeid(T), pointId, direction, forward, maxIterations, false));
+  }
+  // The same search along the track's own course: each step goes on the way the step before
+  // went, so the walk follows the track round a turnaround loop, which turns it about; the
+  // fixed direction above goes back and forth where the track has turned more than a right
+  // angle from it. `direction` gives the way of the first step.
+  template <class T>
+  T* GetPointAlongCourse(std::uint16_t pointId, const glm::vec3& direction, bool forward,
+                         std::uint16_t maxIterations) const {
+    return static_cast<T*>(
+        FindKindAlong(typeid(T), pointId, direction, forward, maxIterations, true));
   }
   // The point of exactly kind T nearest to `fromPoint` by link count, searching both links
   // at once for at most `maxIterations` passes; on a tie the PrevPoint side wins. The start
@@ -147,7 +158,7 @@ class Route {
   bool Learn(BogeyPlace& place, RoutePoint& point) const;
   RoutePoint* FindKindAlong(const std::type_info& kind, std::uint16_t pointId,
                             const glm::vec3& direction, bool forward,
-                            std::uint16_t maxIterations) const;
+                            std::uint16_t maxIterations, bool followCourse) const;
   RoutePoint* FindKindOutward(const std::type_info& kind, const RoutePoint& fromPoint,
                               std::uint16_t maxIterations) const;
 

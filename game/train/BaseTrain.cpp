@@ -24,8 +24,6 @@ namespace {
 
 // Rolling drag, km/h per second per (km/h)².
 constexpr float kDrag = 0.0001f;
-// Gradient, km/h per second per metre of height between the rear and the front.
-constexpr float kGradient = 0.45f;
 
 }  // namespace
 
@@ -168,13 +166,16 @@ float BaseTrain::GradientAcceleration() const {
 void BaseTrain::Update() {
   const float t = engine::Time::DeltaTime();
   Speed += t * (-kDrag * Speed * Speed);
-  HeadWagon* front = ActiveHeadWagon.Get();
-  HeadWagon* rear = LastWagon.Get();
-  if (front && rear)
-    Speed += t * kGradient *
-             (rear->GetTransform().GetPosition().y - front->GetTransform().GetPosition().y);
+  if (ActiveHeadWagon && LastWagon) Speed += t * GradientFactor * HeightOfRearAboveFront();
   Speed = std::max(Speed, 0.0f);
   for (Wagon* wagon : Wagons) wagon->Calculate(Speed, ReverserPosition);
+}
+
+float BaseTrain::HeightOfRearAboveFront() const {
+  const HeadWagon* front = ActiveHeadWagon.Get();
+  const HeadWagon* rear = LastWagon.Get();
+  if (!front || !rear) return 0.0f;
+  return rear->GetTransform().GetPosition().y - front->GetTransform().GetPosition().y;
 }
 
 }  // namespace Kovrail

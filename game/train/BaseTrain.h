@@ -65,6 +65,10 @@ class BaseTrain : public engine::Behaviour {
   std::int32_t FreePlaces() const;
   glm::vec3 CenterPoint() const;
   std::size_t WagonsCount() const { return Wagons.size(); }
+  // Height of the rear head wagon above the front one, metres: negative on a climb, 0 without
+  // both heads. Every frame the speed gains GradientFactor km/h per second per metre of it.
+  float HeightOfRearAboveFront() const;
+  static constexpr float GradientFactor = 0.45f;
 
   virtual void ChangeDoorsState() = 0;
   virtual void EnableCabineLight() = 0;

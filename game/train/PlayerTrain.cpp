@@ -1,6 +1,7 @@
 #include "game/train/PlayerTrain.h"
 
 #include <array>
+#include <optional>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
@@ -86,19 +87,29 @@ HeadWagon* PlayerTrain::GetHead() { return ActiveHeadWagon.Get(); }
 bool PlayerTrain::CanExit() {
   Systems::ITrainController* controller = TrainController.Get();
   if (Speed >= 0.01f || (controller && controller->Position() > 0)) return false;
+  return PlatformDoor().has_value();
+}
+
+void PlayerTrain::PlaceSpawnAtPlatformDoor() {
   HeadWagon* head = ActiveHeadWagon.Get();
   engine::Transform* spawn = head ? head->GetPlayerSpawn() : nullptr;
-  if (!spawn) return false;
-  if (PlatformNear(spawn->GetPosition())) return true;
+  if (const std::optional<glm::vec3> door = PlatformDoor(); spawn && door)
+    spawn->SetLocalPosition(*door);
+}
+
+std::optional<glm::vec3> PlayerTrain::PlatformDoor() {
+  HeadWagon* head = ActiveHeadWagon.Get();
+  engine::Transform* spawn = head ? head->GetPlayerSpawn() : nullptr;
+  if (!spawn) return std::nullopt;
+  if (PlatformNear(spawn->GetPosition())) return spawn->GetLocalPosition();
   // The cab has a door on either side and the spawn point stands at one of them: at a
-  // platform on the other side the driver leaves through that door, so the point moves there.
+  // platform on the other side the driver leaves through that door.
   glm::vec3 otherDoor = spawn->GetLocalPosition();
   otherDoor.x = -otherDoor.x;
   const engine::Transform* parent = spawn->GetParent();
   if (otherDoor.x == 0.0f || !PlatformNear(parent ? parent->TransformPoint(otherDoor) : otherDoor))
-    return false;
-  spawn->SetLocalPosition(otherDoor);
-  return true;
+    return std::nullopt;
+  return otherDoor;
 }
 
 bool PlayerTrain::PlatformNear(const glm::vec3& point) {

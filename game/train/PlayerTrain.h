@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include <glm/vec3.hpp>
+
 #include "engine/core/Ref.h"
 #include "game/core/ITrainARS.h"
 #include "game/core/ITrainController.h"
@@ -26,9 +30,11 @@ class PlayerTrain : public BaseTrain {
   // Fades the horn in over 0.3 s, or out over 0.3 s and then stops it.
   void SetHorn(bool value) override;
   HeadWagon* GetHead() override;
-  // Standing, no traction, and a cab door next to a platform (the head wagon's PlayerSpawn
-  // is moved to that door).
+  // Standing, no traction, and a cab door on either side next to a platform. Only answers:
+  // PlaceSpawnAtPlatformDoor moves the spawn point when the driver leaves.
   bool CanExit() override;
+  // Moves the head wagon's PlayerSpawn to the cab door next to a platform, when there is one.
+  void PlaceSpawnAtPlatformDoor();
 
   // Lets passengers out at a platform: each wagon its share, or everybody when the count
   // is not below the load.
@@ -39,6 +45,9 @@ class PlayerTrain : public BaseTrain {
 
  private:
   bool PlatformNear(const glm::vec3& point);
+  // Local position (in the spawn point's parent) of the cab door next to a platform: the
+  // spawn point's own, else the one across the cab; none when neither is by a platform.
+  std::optional<glm::vec3> PlatformDoor();
 };
 
 }  // namespace Kovrail

@@ -117,8 +117,10 @@ BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirectio
     return object->GetComponent<Wagon>();
   };
 
-  // Index 0 is the rear head and n - 1 the front head; indices follow the row from the back,
-  // so neighbouring indices are neighbouring wagons.
+  // Index 0 is the rear head and n - 1 the front head; the intermediate wagons stand d * index
+  // behind the front one's place, so index 1 follows the front head. Whatever walks the wagons
+  // by index (the passengers' search for a free wagon, their shares when alighting) relies on
+  // this order.
   std::vector<Wagon*> wagons(n, nullptr);
   auto* front = dynamic_cast<HeadWagon*>(place(HeadPrefab, d * 0.5f, facing));
   wagons[n - 1] = front;
@@ -132,7 +134,7 @@ BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirectio
     }
   }
   for (int index = n - 2; index >= 1 && wagons[0]; --index) {
-    Wagon* wagon = place(InterimPrefab, d * 0.5f + d * static_cast<float>(n - 1 - index), turned);
+    Wagon* wagon = place(InterimPrefab, d * 0.5f + d * static_cast<float>(index), turned);
     if (!wagon) break;
     wagon->ReverseWagon();
     wagons[static_cast<std::size_t>(index)] = wagon;
@@ -160,8 +162,10 @@ BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirectio
     }
   }
 
-  // The train starts with the speed code in force where it stands.
-  if (auto* code = route->GetPoint<ALSPoint>(atPoint->Id, direction, false, 65535))
+  // The train starts with the speed code in force where it stands, found along the track it
+  // stands on: a computer train placed on a turnaround loop would otherwise find none, stand
+  // at the speed of no code (0) for good and hold up every train behind it.
+  if (auto* code = route->GetPointAlongCourse<ALSPoint>(atPoint->Id, direction, false, 65535))
     code->Action(train);
   return train;
 }

@@ -106,6 +106,24 @@ TEST_F(TrafficAIPlayerTest, EasesDownToAStopTenMetresShortOfTheStopMark) {
   EXPECT_TRUE(DoorCommands(*train).empty()) << "no platform, no doors";
 }
 
+// 11 km from the scene's origin, where a float position keeps about a millimetre, the eased
+// approach still ends at rest with the head wagon 10 m short of the stop mark.
+TEST_F(TrafficAIPlayerTest, EasedStopEndsTenMetresShortElevenKilometresFromTheOrigin) {
+  const glm::vec3 far(0.0f, 0.0f, 11000.0f);
+  train_tests::Line line;
+  line.Straight(400, 5.0f, far);
+  line.Make<ALSPoint>(2).ALSCode = ALSCode::ALS60;
+  line.Make<SpawnPoint>(30).Direction = true;
+  line.Make<StationStart>(60).StationId = 1;
+  line.Make<Station_OPV>(100);
+  stopMark = far + glm::vec3(0.0f, 0.0f, 500.0f);
+  ASSERT_NE(Spawn(UseRoute(line)), nullptr);
+  ASSERT_TRUE(RunUntilStanding(*train, 2.0, 120.0));
+  EXPECT_LT(train->Speed, 0.1f);
+  EXPECT_GE(DistanceToStopMark(), 10.0f);
+  EXPECT_LT(DistanceToStopMark(), 10.2f);
+}
+
 struct PlatformCase {
   const char* name;
   float platformFrom;  // z where the platform begins; it ends at the stop mark
@@ -235,21 +253,80 @@ TEST_F(TrafficAIPlayerTest, AStationStopAtTheHoldKeepsTheTrainHeld) {
   EXPECT_GT(train->Speed, 30.0f);
 }
 
-// Held short of z = 650 beyond the stop mark at z = 600: the stop is behind the train, so it
-// runs free when the track clears instead of creeping toward a point it has passed.
-TEST_F(TrafficAIPlayerTest, AHoldPastTheStopMarkEndsRunningFree) {
+// Held short of z = 650, beyond the stop mark at z = 600: the train stops at the station first.
+// Held beyond its stop it would stand past its place at the platform, where after a terminus
+// platform the code is the stop code, and never start again. Once the stop is made and the
+// track clears it runs free.
+TEST_F(TrafficAIPlayerTest, AHoldBeyondTheStopMarkStopsAtTheStationFirst) {
   Route& route = BuildLine(120);
   for (std::uint16_t id = 160; id <= 163; ++id)
     route.GetPointById(id, false, false)->SetOccipiedId(200);
+  traffic_tests::PlatformDoors::AtPlatform = [](const glm::vec3& at) {
+    return at.z >= 540.0f && at.z <= 600.0f;
+  };
   ASSERT_NE(Spawn(route), nullptr);
   ASSERT_TRUE(RunUntilStanding(*train, 2.0, 90.0));
-  EXPECT_NEAR(HeadPosition(*train).z, 639.9f, 0.1f);
+  EXPECT_TRUE(driver->onOccupiedZone);
+  EXPECT_GE(DistanceToStopMark(), 10.0f);
+  EXPECT_LT(DistanceToStopMark(), 10.5f);
+  RunUntilTime(engine::Time::Elapsed() + 20.0);
+  const auto commands = DoorCommands(*train);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.front().second, DoorState::Open);
 
   for (std::uint16_t id = 160; id <= 163; ++id)
     route.GetPointById(id, false, false)->SetOccipiedId(0);
   RunUntilTime(engine::Time::Elapsed() + 30.0);
   EXPECT_FALSE(controller->TargetPoint().has_value());
   EXPECT_GT(train->Speed, 30.0f);
+}
+
+// Held on a climb of 80 per mille, where the gradient takes more speed from the standing
+// three-wagon train (1.44 km/h per second) than the driver's 1.2 km/h per second adds: once
+// the track clears it still gets going.
+TEST_F(TrafficAIPlayerTest, AHoldOnASteepClimbEndsWithTheTrainUnderWay) {
+  train_tests::Line line;
+  line.Straight(400, glm::vec3(0.0f, 0.4f, 5.0f));
+  line.Make<ALSPoint>(2).ALSCode = ALSCode::ALS60;
+  line.Make<SpawnPoint>(30).Direction = true;
+  Route& route = UseRoute(line);
+  for (std::uint16_t id = 160; id <= 163; ++id)
+    route.GetPointById(id, false, false)->SetOccipiedId(200);
+  ASSERT_NE(Spawn(route), nullptr);
+  ASSERT_TRUE(RunUntilStanding(*train, 2.0, 90.0));
+  EXPECT_TRUE(driver->onOccupiedZone);
+  const float heldAt = HeadPosition(*train).z;
+
+  for (std::uint16_t id = 160; id <= 163; ++id)
+    route.GetPointById(id, false, false)->SetOccipiedId(0);
+  RunUntilTime(engine::Time::Elapsed() + 20.0);
+  EXPECT_FALSE(driver->onOccupiedZone);
+  EXPECT_GT(train->Speed, 20.0f);
+  EXPECT_GT(HeadPosition(*train).z, heldAt + 50.0f);
+}
+
+// A computer train placed just past a turnaround loop (the way a random spawn point may put
+// it) starts with the code in force before the loop, as one anywhere else does: without a
+// code it would stand for good and hold up every train behind it.
+TEST_F(TrafficAIPlayerTest, ATrainSpawnedPastATurnaroundLoopEntersServiceRunning) {
+  train_tests::Line line;
+  line.Straight(40);  // z = 0 .. 195 along +Z
+  constexpr float kRadius = 30.0f;
+  for (int step = 1; step <= 18; ++step) {
+    const float angle = 3.14159265f * static_cast<float>(step) / 18.0f;
+    line.Add({kRadius - kRadius * std::cos(angle), 0.0f, 195.0f + kRadius * std::sin(angle)});
+  }
+  line.Straight(40, glm::vec3(0.0f, 0.0f, -5.0f), glm::vec3(2.0f * kRadius, 0.0f, 190.0f));
+  line.Make<ALSPoint>(10).ALSCode = ALSCode::ALS40;
+  line.Make<SpawnPoint>(78).Direction = true;  // 100 m down the way back
+  Route& route = UseRoute(line);
+  spawner = MakeAISpawner();
+  train = spawner->CreateTrain(SpawnPointAt(route, 78));
+  ASSERT_NE(train, nullptr);
+  EXPECT_EQ(train->Speed, 40.0f);
+  const float startZ = HeadPosition(*train).z;
+  RunUntilTime(engine::Time::Elapsed() + 2.0);
+  EXPECT_LT(HeadPosition(*train).z, startZ - 15.0f) << "it runs on down the way back";
 }
 
 // The computer trains as content/trains authors them: the driver first among the systems,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,6 +318,29 @@ TEST(RouteKindSearchTurn, EndsWhereAFixedDirectionTurnsTheWalkBackAndForth) {
   line.Make<Station_OPV>(3);
   Route route(line.Build());
   EXPECT_EQ(route.GetPoint<Station_OPV>(0, kAlong, true, 65535), nullptr);
+}
+
+TEST(RouteKindSearchTurn, AlongTheCourseFollowsTheTrackRoundATurnaround) {
+  // Up +Z, round a half circle and back down -Z: a fixed direction of travel cannot follow
+  // the track past the first right angle, the track's own course can, either way along it.
+  LineBuilder line;
+  line.Straight(10);
+  constexpr float kRadius = 20.0f;
+  for (int step = 1; step <= 12; ++step) {
+    const float angle = 3.14159265f * static_cast<float>(step) / 12.0f;
+    line.Add({kRadius - kRadius * std::cos(angle), 0.0f, 45.0f + kRadius * std::sin(angle)});
+  }
+  line.Straight(10, glm::vec3(0.0f, 0.0f, -5.0f), glm::vec3(2.0f * kRadius, 0.0f, 40.0f));
+  line.Make<Station_OPV>(2);
+  line.Make<StationStart>(28);
+  Route route(line.Build());
+  EXPECT_EQ(route.GetPoint<Station_OPV>(30, kAgainst, false, 65535), nullptr);
+  EXPECT_EQ(route.GetPointAlongCourse<Station_OPV>(30, kAgainst, false, 65535),
+            route.Points()[2].get());
+  EXPECT_EQ(route.GetPoint<StationStart>(3, kAlong, true, 65535), nullptr);
+  EXPECT_EQ(route.GetPointAlongCourse<StationStart>(3, kAlong, true, 65535),
+            route.Points()[28].get());
+  EXPECT_EQ(route.GetPointAlongCourse<StationStart>(3, kAlong, true, 20), nullptr);
 }
 
 TEST_F(RouteKindSearch, OutwardFindsTheNearestByLinksAndPrefersTheBackwardSide) {

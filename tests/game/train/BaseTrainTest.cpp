@@ -214,10 +214,15 @@ TEST_P(CanExitTest, OnlyStandingWithoutTractionNextToAPlatform) {
     platform->GetTransform().SetPosition(edge);
     platform->AddComponent<engine::SphereCollider>()->SetRadius(0.05f);
   }
+  const glm::vec3 before = spawn.GetLocalPosition();
   EXPECT_EQ(train->CanExit(), c.canExit);
-  // The driver steps out where the platform is.
-  if (c.canExit) {
+  EXPECT_EQ(spawn.GetLocalPosition(), before) << "the question moves nothing";
+  // Leaving, the driver steps out where the platform is.
+  train->PlaceSpawnAtPlatformDoor();
+  if (c.colliderTag && std::string(c.colliderTag) == "Platform") {
     EXPECT_LT(glm::distance(spawn.GetPosition(), edge), 0.38f);
+  } else {
+    EXPECT_EQ(spawn.GetLocalPosition(), before);
   }
 }
 
@@ -232,6 +237,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Exit{"PlatformOnTheOtherSide", 0.0f, 0, "Platform", true, true},
                       Exit{"OtherSideNotAPlatform", 0.0f, 0, "Untagged", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BaseTrainTest, LeavingTheCabStepsOutThroughTheDoorByThePlatform) {
+  auto* train = dynamic_cast<Kovrail::PlayerTrain*>(FiveCarTrain({}));
+  ASSERT_NE(train, nullptr);
+  train->Speed = 0.0f;
+  engine::Transform& spawn = *train->ActiveHeadWagon->GetPlayerSpawn();
+  const glm::vec3 before = spawn.GetLocalPosition();
+  glm::vec3 door = before;
+  door.x = -door.x;
+  const glm::vec3 edge = spawn.GetParent()->TransformPoint(door) + glm::vec3(0.3f, 0.0f, 0.0f);
+  engine::GameObject* platform = t.Create("Platform edge");
+  platform->SetTag("Platform");
+  platform->GetTransform().SetPosition(edge);
+  platform->AddComponent<engine::SphereCollider>()->SetRadius(0.05f);
+  ASSERT_TRUE(train->CanExit());
+  ASSERT_TRUE(train->CanExit()) << "asking twice gives the same answer";
+  EXPECT_EQ(spawn.GetLocalPosition(), before);
+
+  manager->PlayerTrain = train;
+  manager->SpawnPlayer();
+  EXPECT_FALSE(train->ActiveHeadWagon->IsEnabled());
+  EXPECT_LT(glm::distance(spawn.GetPosition(), edge), 0.38f);
+}
 
 TEST_F(BaseTrainTest, HornFadesInAndOutAndStopsAtTheEnd) {
   TrainParts parts;

@@ -40,13 +40,13 @@ class TrainSpawnerTest : public TrainFixture {
 
 struct Composition {
   int wagons;
-  std::vector<float> metresBehind;  // by index, rear head first
+  std::vector<float> metresBehind;  // by index: rear head, intermediate wagons, front head
 };
 
 class TrainCompositionTest : public TrainSpawnerTest,
                              public ::testing::WithParamInterface<Composition> {};
 
-TEST_P(TrainCompositionTest, WagonsStandBehindTheSpawnPointInRowOrder) {
+TEST_P(TrainCompositionTest, WagonsStandBehindTheSpawnPointAtTheDistancesOfTheirIndices) {
   const Composition& expected = GetParam();
   SpawnPoint& spawn = StraightLineWithSpawnAt200(true);
   auto spawner = MakeSpawner({}, expected.wagons, 8.0f);
@@ -87,7 +87,7 @@ TEST_P(TrainCompositionTest, WagonsStandBehindTheSpawnPointInRowOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WagonDistance8, TrainCompositionTest,
-                         ::testing::Values(Composition{5, {36.0f, 28.0f, 20.0f, 12.0f, 4.0f}},
+                         ::testing::Values(Composition{5, {36.0f, 12.0f, 20.0f, 28.0f, 4.0f}},
                                            Composition{3, {20.0f, 12.0f, 4.0f}},
                                            Composition{2, {12.0f, 4.0f}}, Composition{1, {4.0f}}));
 

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/drive/FloatingOrigin.h"
+#include "game/drive/FloatingPointOrigin.h"
 #include "game/route/SpawnPoint.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/Wagon.h"
@@ -13,7 +13,7 @@ namespace {
 
 using Kovrail::BaseTrain;
 
-class FloatingOriginTest : public TrainFixture {
+class FloatingPointOriginTest : public TrainFixture {
  protected:
   // Five cars behind x = 120 on a line along +X (a point every 5 m): the heads stand at
   // x = 116 and x = 84, so the train's midpoint is 100 m from the origin.
@@ -40,7 +40,7 @@ class FloatingOriginTest : public TrainFixture {
   Kovrail::FloatingPointOrigin* origin = nullptr;
 };
 
-TEST_F(FloatingOriginTest, MidpointAtTheThresholdMovesNothing) {
+TEST_F(FloatingPointOriginTest, MidpointAtTheThresholdMovesNothing) {
   BaseTrain* train = TrainWithFloatingOrigin();
   ASSERT_NE(origin, nullptr);
   EXPECT_EQ(origin->threshold, 100.0f);
@@ -51,7 +51,7 @@ TEST_F(FloatingOriginTest, MidpointAtTheThresholdMovesNothing) {
   EXPECT_EQ(route->Points()[24]->GetPosition(), glm::vec3(120.0f, 0.0f, 0.0f));
 }
 
-TEST_F(FloatingOriginTest, BeyondTheThresholdSceneAndRouteShiftTogether) {
+TEST_F(FloatingPointOriginTest, BeyondTheThresholdSceneAndRouteShiftTogether) {
   engine::GameObject* marker = t.Create("Station");
   marker->GetTransform().SetPosition(glm::vec3(50.0f, 3.0f, 7.0f));
   engine::GameObject* child = t.Create("Clock");

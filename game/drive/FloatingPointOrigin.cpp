@@ -1,4 +1,4 @@
-#include "game/drive/FloatingOrigin.h"
+#include "game/drive/FloatingPointOrigin.h"
 
 #include <glm/geometric.hpp>
 
