@@ -24,6 +24,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveSetup.h"
+#include "game/frontend/LoadingScreen.h"
 #include "game/drive/GameManager.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/PlayerTrain.h"

@@ -13,7 +13,7 @@
 #include "engine/core/World.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/route/BaseRouteData.h"
 #include "game/route/SpawnPoint.h"
 #include "game/train/PlayerTrain.h"

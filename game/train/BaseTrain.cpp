@@ -156,17 +156,12 @@ void BaseTrain::FixedUpdate() {
 }
 
 // As Update applies it.
-float BaseTrain::GradientAcceleration() const {
-  const HeadWagon* front = ActiveHeadWagon.Get();
-  const HeadWagon* rear = LastWagon.Get();
-  if (!front || !rear) return 0.0f;
-  return kGradient * (rear->GetTransform().GetPosition().y - front->GetTransform().GetPosition().y);
-}
+float BaseTrain::GradientAcceleration() const { return GradientFactor * HeightOfRearAboveFront(); }
 
 void BaseTrain::Update() {
   const float t = engine::Time::DeltaTime();
   Speed += t * (-kDrag * Speed * Speed);
-  if (ActiveHeadWagon && LastWagon) Speed += t * GradientFactor * HeightOfRearAboveFront();
+  if (ActiveHeadWagon && LastWagon) Speed += t * GradientAcceleration();
   Speed = std::max(Speed, 0.0f);
   for (Wagon* wagon : Wagons) wagon->Calculate(Speed, ReverserPosition);
 }

@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "game/drive/GameManager.h"
-#include "game/drive/TrainSettings.h"
+#include "game/core/TrainSettings.h"
 #include "game/train/PlayerTrain.h"
 #include "tests/support/TestWorld.h"
 

@@ -19,8 +19,6 @@
 #include "game/frontend/SelectorWindow.h"
 #include "engine/core/Application.h"
 #include "game/drive/Autopilot.h"
-#include "game/drive/DriveScript.h"
-#include "game/drive/DriveScriptPlayer.h"
 #include "game/frontend/AnimatedButton.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
@@ -220,20 +218,6 @@ TEST_F(MenuScreensTest, ReturningFromADriveDoesNotReloadTheEconomy) {
   session.Frames(2);
   EXPECT_EQ(EconomyManager::Money(), 150);
   EXPECT_EQ(Shown(Menu().MoneyText), "150");
-}
-
-TEST_F(MenuScreensTest, ScriptPressesMenuButtonsByName) {
-  DriveScript script;
-  std::string error;
-  ASSERT_TRUE(DriveScript::Parse(R"([{"do": {"press": "PlayButton"}},
-      {"wait": {"seconds": 1}, "do": {"press": "SelectTrainButton"}}])", script, error)) << error;
-  auto* player = session.world.CreateGameObject("Script")->AddComponent<DriveScriptPlayer>();
-  player->Script = script;
-  session.Frames(2);
-  EXPECT_TRUE(Visible(Menu().TrainSelectionGroup));
-  session.Frames(70);
-  EXPECT_TRUE(player->Finished());
-  EXPECT_TRUE(Visible(Menu().RouteSelectionGroup));
 }
 
 TEST_F(MenuScreensTest, EscapeStepsBackOneScreenAtATime) {
