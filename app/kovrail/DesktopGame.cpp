@@ -33,7 +33,6 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveScript.h"
@@ -216,7 +215,6 @@ DesktopGame::~DesktopGame() {
   m_windowEvents.Remove();
   m_lateFrame.Remove();
   m_feeder.reset();
-  if (m_world) engine::TweenManager::Instance().KillAll();
   // The GL backend leaves the world before the context goes, and the world before the stores.
   m_platform.reset();
   m_loop.reset();
@@ -260,7 +258,6 @@ bool DesktopGame::Start(std::string& error) {
                                       std::chrono::steady_clock::now().time_since_epoch().count()));
 
   m_world = std::make_unique<engine::World>();
-  engine::TweenManager::Instance().KillAll();
   std::unique_ptr<engine::Clock> clock;
   if (m_options.drawOnlyScreenshots)
     clock = std::make_unique<engine::FixedClock>(1.0f / m_options.drive.fps);
@@ -448,7 +445,7 @@ void DesktopGame::DrawOverlay() {
   const int width = engine::Screen::GetWidth();
   const int height = engine::Screen::GetHeight();
   const float top = static_cast<float>(height);
-  const auto& rate = engine::FrameRate::Shared();
+  const auto& rate = m_world->GetService<engine::FrameRate>();
   overlay.AddRect({{4.0f, top - 26.0f}, {190.0f, 22.0f}}, engine::Color(0, 0, 0, 0.6f));
   overlay.AddText({10.0f, top - 8.0f},
                   fmt::format("{:5.1f} fps {:6.2f} ms", rate.FramesPerSecond(),

@@ -14,12 +14,9 @@ bool IsLiveTopLevel(const detail::TweenCore& core) { return !core.IsEnded() && !
 
 }  // namespace
 
-TweenManager& TweenManager::Instance() {
-  static TweenManager instance;
-  return instance;
-}
-
 TweenManager::TweenManager() = default;
+
+TweenManager::TweenManager(World&) {}
 
 TweenManager::~TweenManager() {
   // Released outside the member so that a captured object's destructor that reaches the

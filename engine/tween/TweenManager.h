@@ -12,18 +12,20 @@
 
 namespace engine {
 
+class World;
+
 namespace detail {
 class TweenCore;
 }
 
-// Owns every running tween and steps them once per frame (after Update, before LateUpdate).
-// Tweens created during a step, for instance in a callback, first move on the next step;
-// tweens killed during a step are removed after it. Main thread only.
+// Owns the running tweens of one world (a world service: world.GetService<TweenManager>())
+// and steps them once per frame (after Update, before LateUpdate). Tweens created during a
+// step, for instance in a callback, first move on the next step; tweens killed during a step
+// are removed after it. They go with their world. Main thread only.
 class TweenManager {
  public:
-  static TweenManager& Instance();
-
   TweenManager();
+  explicit TweenManager(World& world);
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;

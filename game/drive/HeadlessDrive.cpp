@@ -25,7 +25,6 @@
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/tween/TweenManager.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveReport.h"
 #include "game/drive/DriveScriptPlayer.h"
@@ -245,7 +244,6 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
   std::string summary;
   {
     engine::World world;
-    engine::TweenManager::Instance().KillAll();
     engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / options.fps));
     // Nothing is shown: culling every renderer for cameras nobody looks through would cost
     // half of the run.
@@ -333,7 +331,6 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     if (autopilot) extra["stationsServed"] = result.servedStations;
     summary = report.ToJson(result.finished, result.failed, result.simTime, result.wallTime,
                             result.frames, extra.dump());
-    engine::TweenManager::Instance().KillAll();
   }
   GameManager::Instance = nullptr;
 

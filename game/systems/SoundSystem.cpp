@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/ITrainARS.h"
@@ -55,7 +56,7 @@ engine::TweenId PitchFade(const engine::AudioSource& source) {
 
 engine::Tweener<float> FadeVolume(engine::AudioSource& source, float to, float seconds,
                                   engine::Ease ease) {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = source.GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(VolumeFade(source));
   return tweens
       .To<float>([&source] { return source.GetVolume(); },
@@ -67,7 +68,7 @@ engine::Tweener<float> FadeVolume(engine::AudioSource& source, float to, float s
 
 engine::Tweener<float> FadePitch(engine::AudioSource& source, float to, float seconds,
                                  engine::Ease ease) {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = source.GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(PitchFade(source));
   return tweens
       .To<float>([&source] { return source.GetPitch(); },
