@@ -185,10 +185,11 @@ void SoundSystem::UpdateBrakeSqueal(float speed) {
   if (!squeal) return;
   const bool biting =
       speed > kSquealMinSpeed && speed < kSquealMaxSpeed && pneumatic && pneumatic->BrakeCharge();
-  if (biting)
-    FadeVolume(*squeal, 1.0f, kSquealRiseSeconds, engine::Ease::OutQuad);
-  else
-    FadeVolume(*squeal, 0.0f, kSquealFallSeconds, engine::Ease::OutQuad);
+  const float target = biting ? 1.0f : 0.0f;
+  const float seconds = biting ? kSquealRiseSeconds : kSquealFallSeconds;
+  if (m_squealFadeSource == squeal && m_squealFade.Restart(target, seconds)) return;
+  m_squealFade = FadeVolume(*squeal, target, seconds, engine::Ease::OutQuad);
+  m_squealFadeSource = squeal;
 }
 
 void SoundSystem::UpdateSwitch(float speed) {
