@@ -298,6 +298,7 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
       loop.RunFrame();
       report.Frame();
       trace.Frame();
+      if (options.afterFrame) options.afterFrame(world.GetTime().frameCount);
       result.finished = manager->RouteFinished && manager->GamePaused;
       result.failed = !result.finished && PenaltySystem::Count() >= PenaltySystem::PenaltiesLimit &&
                       manager->GamePaused;
