@@ -11,7 +11,7 @@ TrafficQueries& TrafficQueries::Current() {
 }
 
 void TrafficQueries::WaitForAnswers() {
-  for (const auto& finished : m_pending) finished(true);
+  for (const engine::TaskProgress& walk : m_pending) walk.Wait();
   m_pending.clear();
 }
 
@@ -21,7 +21,7 @@ std::size_t TrafficQueries::Pending() {
 }
 
 void TrafficQueries::PruneFinished() {
-  std::erase_if(m_pending, [](const auto& finished) { return finished(false); });
+  std::erase_if(m_pending, [](const engine::TaskProgress& walk) { return walk.IsDone(); });
 }
 
 }  // namespace Kovrail::AI
