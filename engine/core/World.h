@@ -143,6 +143,12 @@ class World {
   void RefreshActiveState(GameObject& object, bool parentActive);
   void ActivateTree(GameObject& object);
   void DeactivateTree(GameObject& object);
+  // Buffers for the walks of (de)activation, which a callback may start again inside one:
+  // lamps switched every few frames then allocate nothing.
+  std::vector<GameObject*> TakeObjectList();
+  std::vector<Behaviour*> TakeBehaviourList();
+  void GiveBack(std::vector<GameObject*> list);
+  void GiveBack(std::vector<Behaviour*> list);
   void FlushStarts();
   // The frame callbacks that have running lists of their own.
   enum RunList : std::uint8_t { kFixedUpdateList, kUpdateList, kLateUpdateList, kRunListCount };
@@ -187,6 +193,8 @@ class World {
   std::vector<Behaviour*> m_running[kRunListCount];
   std::uint64_t m_runningVersion[kRunListCount] = {};
   std::vector<Behaviour*> m_pendingStarts;
+  std::vector<std::vector<GameObject*>> m_spareObjectLists;
+  std::vector<std::vector<Behaviour*>> m_spareBehaviourLists;
   std::vector<Object*> m_destroyQueue;
   int m_constructionDepth = 0;
   Event<> m_physicsStepped;
