@@ -1,7 +1,7 @@
 // The autopilot's drive of line 1 with ten computer trains on the headless fixed clock:
 // how many times faster than real time it runs on one core, the peak memory, and the
-// allocations per warm frame (every frame after the first ten seconds), which are none.
-// KOVRAIL_ALLOCATION_STACKS=1 lists where warm frames allocate, if they do.
+// allocations per warm frame (every frame after the first ten seconds) and how many warm
+// frames allocate at all. KOVRAIL_ALLOCATION_STACKS=1 lists where warm frames allocate.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -31,13 +31,17 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   std::uint64_t countAtWarm = 0;
   std::uint64_t countAtLast = 0;
   std::uint64_t lastFrame = 0;
+  std::uint64_t allocatingFrames = 0;
   options.afterFrame = [&](std::uint64_t frame) {
     if (frame < kWarmUpFrames) return;
+    const std::uint64_t count = AllocationCounter::Count();
     if (frame == kWarmUpFrames) {
-      countAtWarm = AllocationCounter::Count();
+      countAtWarm = count;
       AllocationCounter::Record(true);
+    } else if (count != countAtLast) {
+      ++allocatingFrames;
     }
-    countAtLast = AllocationCounter::Count();
+    countAtLast = count;
     lastFrame = frame;
   };
   for (auto _ : state) {
@@ -66,15 +70,17 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   state.counters["finished"] = finished ? 1.0 : 0.0;
   state.counters["allocs_per_warm_frame"] = allocationsPerFrame;
   state.counters["warm_allocs"] = static_cast<double>(warmAllocations);
+  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   // The same figures as a line of their own, for reading without the counter columns.
   char label[200];
   std::snprintf(label, sizeof label,
                 "%.0fx real time (%.0f s simulated in %.1f s), peak %.1f MB, %llu allocations in "
-                "%llu warm frames%s",
+                "%llu warm frames (%llu of them allocate)%s",
                 state.counters["realTimeRatio"].value, simulated, wall,
                 static_cast<double>(usage.ru_maxrss) / 1024.0,
                 static_cast<unsigned long long>(warmAllocations),
-                static_cast<unsigned long long>(warmFrames), finished ? "" : ", NOT FINISHED");
+                static_cast<unsigned long long>(warmFrames),
+                static_cast<unsigned long long>(allocatingFrames), finished ? "" : ", NOT FINISHED");
   state.SetLabel(label);
   AllocationCounter::PrintStacks();
 }
