@@ -322,7 +322,7 @@ void DesktopGame::OpenAudio() {
 }
 
 void DesktopGame::OpenInput() {
-  auto& input = engine::InputSystem::Of(*m_world);
+  auto& input = m_world->GetService<engine::InputSystem>();
   m_feeder = std::make_unique<engine::SdlInputFeeder>(input.State());
   engine::Window& window = m_platform->GetWindow();
   m_feeder->SetWindowSize({window.GetWidth(), window.GetHeight()});

@@ -16,7 +16,7 @@ void FrameLoop::RunFrame() {
   const float frameSeconds = m_clock->NextFrameDelta();
   m_world.AdvanceClock(frameSeconds);
   m_world.GetService<FrameRate>().AddFrame(frameSeconds);
-  InputSystem::Of(m_world).BeginFrame();  // what was fed during the last frame shows now
+  m_world.GetService<InputSystem>().BeginFrame();  // what was fed during the last frame shows now
   while (m_world.BeginFixedStep()) {
     m_world.RunFixedUpdate();
     m_world.EndFixedStep();

@@ -6,10 +6,6 @@
 
 namespace Kovrail::AI {
 
-TrafficQueries& TrafficQueries::Current() {
-  return engine::World::Current().GetService<TrafficQueries>();
-}
-
 void TrafficQueries::WaitForAnswers() {
   for (const engine::TaskProgress& walk : m_pending) walk.Wait();
   m_pending.clear();

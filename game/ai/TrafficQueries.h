@@ -21,8 +21,6 @@ class TrafficQueries {
  public:
   explicit TrafficQueries(engine::World&) {}
 
-  // The service of the current world.
-  static TrafficQueries& Current();
 
   template <class T>
   void Track(const engine::Task<T>& task) {

@@ -99,7 +99,7 @@ class DrivingControlsTest : public train_tests::TrainFixture {
   engine::GameObject* Widget(const std::string& name) const {
     return hud->Controller ? FindByName(*hud->Controller, name) : nullptr;
   }
-  engine::EventSystem& Pointer() { return engine::EventSystem::Of(t.world); }
+  engine::EventSystem& Pointer() { return t.world.GetService<engine::EventSystem>(); }
   void Click(const engine::Component& widget) { Pointer().Click(CentreOf(widget)); }
   void Seconds(double seconds) { t.Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
@@ -304,7 +304,7 @@ TEST_F(DrivingControlsTest, FunctionButtonsToggleTheTrainAndShowItsState) {
 
 TEST_F(DrivingControlsTest, BoundKeysActAsClicksOnTheSameControls) {
   Drive("trains/81-717_Arcade.json", ControllerType::Buttons);
-  engine::InputSystem& input = engine::InputSystem::Of(t.world);
+  engine::InputSystem& input = t.world.GetService<engine::InputSystem>();
   ASSERT_TRUE(input.LoadBindingsFromContent("input/Bindings.json"));
   for (const char* axis :
        {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "PlayerCam X", "PlayerCam Y"})
@@ -446,8 +446,8 @@ TEST_F(DrivingControlsTest, PauseAndResultWindowsShowTheDrive) {
   // Rows stack downward instead of lying on each other.
   EXPECT_LT(CentreOf(*rows[1]->GetComponent<engine::RectTransform>()).y,
             CentreOf(*rows[0]->GetComponent<engine::RectTransform>()).y - 20.0f);
-  engine::InputSystem::Of(t.world).LoadBindingsFromContent("input/Bindings.json");
-  engine::InputSystem::Of(t.world).State().SetKey("escape", true);
+  t.world.GetService<engine::InputSystem>().LoadBindingsFromContent("input/Bindings.json");
+  t.world.GetService<engine::InputSystem>().State().SetKey("escape", true);
   t.Frame();
   EXPECT_TRUE(manager->GamePaused) << "the pause key does not leave a result window";
 
