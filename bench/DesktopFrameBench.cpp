@@ -26,7 +26,6 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/tween/TweenManager.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
@@ -85,7 +84,6 @@ void BM_DesktopFrameAtStationWith3TrainsInView(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
   BenchStores stores;
   engine::World world;
-  engine::TweenManager::Instance().KillAll();
   engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f));
   auto& assets = world.GetService<engine::AssetDatabase>();
   assets.SetContentRoot(fs::path(KOVRAIL_SOURCE_DIR) / "content");
@@ -171,7 +169,6 @@ void BM_DesktopFrameAtStationWith3TrainsInView(benchmark::State& state) {
       median, median > 0.0 ? 1000.0 / median : 0.0, spawned,
       engine::QualitySettings::GetAntiAliasing());
 
-  engine::TweenManager::Instance().KillAll();
   platform.reset();
   GameManager::Instance = nullptr;
 }

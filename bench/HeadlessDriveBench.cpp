@@ -1,5 +1,7 @@
 // The autopilot's drive of line 1 with ten computer trains on the headless fixed clock:
-// how many times faster than real time it runs on one core, and the peak memory.
+// how many times faster than real time it runs on one core, the peak memory, and the
+// allocations per warm frame (every frame after the first ten seconds) and how many warm
+// frames allocate at all. KOVRAIL_ALLOCATION_STACKS=1 lists where warm frames allocate.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -7,8 +9,12 @@
 #include <filesystem>
 
 #include "app/runner/HeadlessDrive.h"
+#include "bench/AllocationCounter.h"
 
 namespace {
+
+// Frames of first-time work (pools filling, buffers growing to their size): 10 s.
+constexpr std::uint64_t kWarmUpFrames = 600;
 
 void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   Kovrail::HeadlessDrive::Options options;
@@ -19,11 +25,36 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   double simulated = 0.0;
   double wall = 0.0;
   bool finished = true;
+  // Allocations between the end of the warm-up and the end of the last frame.
+  std::uint64_t warmFrames = 0;
+  std::uint64_t warmAllocations = 0;
+  std::uint64_t countAtWarm = 0;
+  std::uint64_t countAtLast = 0;
+  std::uint64_t lastFrame = 0;
+  std::uint64_t allocatingFrames = 0;
+  options.afterFrame = [&](std::uint64_t frame) {
+    if (frame < kWarmUpFrames) return;
+    const std::uint64_t count = AllocationCounter::Count();
+    if (frame == kWarmUpFrames) {
+      countAtWarm = count;
+      AllocationCounter::Record(true);
+    } else if (count != countAtLast) {
+      ++allocatingFrames;
+    }
+    countAtLast = count;
+    lastFrame = frame;
+  };
   for (auto _ : state) {
+    lastFrame = 0;
     const Kovrail::HeadlessDrive::Result result = Kovrail::HeadlessDrive::Run(options);
+    AllocationCounter::Record(false);
     if (!result.ran) {
       state.SkipWithError(result.error.c_str());
       return;
+    }
+    if (lastFrame > kWarmUpFrames) {
+      warmFrames += lastFrame - kWarmUpFrames;
+      warmAllocations += countAtLast - countAtWarm;
     }
     simulated += result.simTime;
     wall += result.wallTime;
@@ -31,16 +62,27 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
+  const double allocationsPerFrame =
+      warmFrames > 0 ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0.0;
   state.counters["realTimeRatio"] = wall > 0.0 ? simulated / wall : 0.0;
   state.counters["simSeconds"] = simulated / static_cast<double>(state.iterations());
   state.counters["peakMemoryMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   state.counters["finished"] = finished ? 1.0 : 0.0;
+  state.counters["allocs_per_warm_frame"] = allocationsPerFrame;
+  state.counters["warm_allocs"] = static_cast<double>(warmAllocations);
+  state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   // The same figures as a line of their own, for reading without the counter columns.
-  char label[160];
-  std::snprintf(label, sizeof label, "%.0fx real time (%.0f s simulated in %.1f s), peak %.1f MB%s",
+  char label[200];
+  std::snprintf(label, sizeof label,
+                "%.0fx real time (%.0f s simulated in %.1f s), peak %.1f MB, %llu allocations in "
+                "%llu warm frames (%llu of them allocate)%s",
                 state.counters["realTimeRatio"].value, simulated, wall,
-                static_cast<double>(usage.ru_maxrss) / 1024.0, finished ? "" : ", NOT FINISHED");
+                static_cast<double>(usage.ru_maxrss) / 1024.0,
+                static_cast<unsigned long long>(warmAllocations),
+                static_cast<unsigned long long>(warmFrames),
+                static_cast<unsigned long long>(allocatingFrames), finished ? "" : ", NOT FINISHED");
   state.SetLabel(label);
+  AllocationCounter::PrintStacks();
 }
 BENCHMARK(BM_AutopilotLine1With10Trains)->Unit(benchmark::kSecond)->Iterations(1);
 

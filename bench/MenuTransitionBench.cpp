@@ -42,7 +42,6 @@ void BM_MenuToDriveAndBack(benchmark::State& state) {
   for (auto _ : state) {
     Kovrail::LineScene::Stores stores(data);
     engine::World world;
-    engine::TweenManager::Instance().KillAll();
     engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f));
     world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
     world.GetService<engine::AssetDatabase>().SetContentRoot(fs::path(KOVRAIL_SOURCE_DIR) / "content");
@@ -80,7 +79,6 @@ void BM_MenuToDriveAndBack(benchmark::State& state) {
     press("MenuButton");
     until([&] { return world.FindObjectOfType<Kovrail::MainMenu>() != nullptr; });
     toMenu += Seconds(started);
-    engine::TweenManager::Instance().KillAll();
     ::GameManager::Instance = nullptr;
   }
   std::error_code ignored;

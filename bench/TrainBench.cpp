@@ -1,22 +1,23 @@
 // One frame of a drive: the player's train and twenty computer trains of five cars each,
 // built from the authored content, running round a ring line. Each frame runs the trains'
 // systems on the physics steps it contains and moves every wagon along the track.
-// Allocations are counted by replacing the global operator new: a warm frame makes none.
+// Nothing is drawn, as in a headless drive: culling for cameras that nobody looks through is
+// not a train's work. Allocations are counted by replacing the global operator new: a warm
+// frame makes none (KOVRAIL_ALLOCATION_STACKS=1 lists where it does).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/ITrainARS.h"
 #include "game/drive/GameManager.h"
 #include "game/route/Route.h"
@@ -24,57 +25,6 @@
 #include "game/train/BaseTrain.h"
 #include "game/train/TrainData.h"
 #include "game/train/TrainSpawner.h"
-
-namespace {
-
-std::atomic<std::uint64_t> g_allocations{0};
-
-void* Allocate(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto align = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (size + align - 1) / align * align;
-  if (void* memory = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return memory;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return AllocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return AllocateAligned(size, alignment);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -113,6 +63,7 @@ void BM_DriveFrameWithTwentyOneTrains(benchmark::State& state) {
   engine::Log::SetConsoleEnabled(false);
   engine::World world;
   engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f));
+  world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
   auto& assets = world.GetService<engine::AssetDatabase>();
   assets.SetContentRoot(std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content");
 
@@ -153,22 +104,24 @@ void BM_DriveFrameWithTwentyOneTrains(benchmark::State& state) {
     loop.RunFrame();
   }
 
-  const std::uint64_t allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+  const std::uint64_t allocationsBefore = AllocationCounter::Count();
+  AllocationCounter::Record(true);
   const std::uint64_t stepsBefore = world.GetTime().fixedStepCount;
   for (auto _ : state) {
     cruise();
     loop.RunFrame();
   }
+  const std::uint64_t allocations = AllocationCounter::Count() - allocationsBefore;
+  AllocationCounter::Record(false);
   const auto frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load(std::memory_order_relaxed) - allocationsBefore) /
-      frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
   state.counters["steps_per_frame"] =
       static_cast<double>(world.GetTime().fixedStepCount - stepsBefore) / frames;
   std::size_t wagons = 0;
   for (Kovrail::BaseTrain* train : trains) wagons += train->Wagons.size();
   state.counters["wagons"] = static_cast<double>(wagons);
   GameManager::Instance = nullptr;
+  AllocationCounter::PrintStacks();
 }
 BENCHMARK(BM_DriveFrameWithTwentyOneTrains)->Unit(benchmark::kMicrosecond);
 

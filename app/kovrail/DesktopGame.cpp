@@ -30,7 +30,6 @@
 #include "engine/prefs/DataDirectory.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
@@ -107,7 +106,6 @@ DesktopGame::~DesktopGame() {
   m_windowEvents.Remove();
   m_lateFrame.Remove();
   m_feeder.reset();
-  if (m_world) engine::TweenManager::Instance().KillAll();
   // The GL backend leaves the world before the context goes, and the world before the stores.
   m_platform.reset();
   m_loop.reset();
@@ -177,7 +175,6 @@ bool DesktopGame::OpenWorld(std::string& error) {
   DriveSetup::Seed(m_options.seeded ? std::optional(m_options.drive.seed) : std::nullopt);
 
   m_world = std::make_unique<engine::World>();
-  engine::TweenManager::Instance().KillAll();
   std::unique_ptr<engine::Clock> clock;
   if (m_options.drawOnlyScreenshots)
     clock = std::make_unique<engine::FixedClock>(1.0f / m_options.drive.fps);
@@ -238,7 +235,7 @@ void DesktopGame::OpenAudio() {
 }
 
 void DesktopGame::OpenInput() {
-  auto& input = engine::InputSystem::Of(*m_world);
+  auto& input = m_world->GetService<engine::InputSystem>();
   m_feeder = std::make_unique<engine::SdlInputFeeder>(input.State());
   engine::Window& window = m_platform->GetWindow();
   m_feeder->SetWindowSize({window.GetWidth(), window.GetHeight()});
@@ -352,7 +349,7 @@ void DesktopGame::DrawOverlay() {
   const int width = engine::Screen::GetWidth();
   const int height = engine::Screen::GetHeight();
   const float top = static_cast<float>(height);
-  const auto& rate = engine::FrameRate::Shared();
+  const auto& rate = m_world->GetService<engine::FrameRate>();
   overlay.AddRect({{4.0f, top - 26.0f}, {190.0f, 22.0f}}, engine::Color(0, 0, 0, 0.6f));
   overlay.AddText({10.0f, top - 8.0f},
                   fmt::format("{:5.1f} fps {:6.2f} ms", rate.FramesPerSecond(),

@@ -21,7 +21,6 @@
 #include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/tween/TweenManager.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveSetup.h"
 #include "game/frontend/LoadingScreen.h"
@@ -143,7 +142,6 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
   std::string summary;
   {
     engine::World world;
-    engine::TweenManager::Instance().KillAll();
     engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / options.fps));
     // Nothing is shown: culling every renderer for cameras nobody looks through would cost
     // half of the run.
@@ -168,6 +166,7 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
       loop.RunFrame();
       report.Frame();
       trace.Frame();
+      if (options.afterFrame) options.afterFrame(world.GetTime().frameCount);
       result.finished = manager->RouteFinished && manager->GamePaused;
       result.failed = !result.finished && PenaltySystem::Count() >= PenaltySystem::PenaltiesLimit &&
                       manager->GamePaused;
@@ -201,7 +200,6 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     if (autopilot) extra["stationsServed"] = result.servedStations;
     summary = report.ToJson(result.finished, result.failed, result.simTime, result.wallTime,
                             result.frames, extra.dump());
-    engine::TweenManager::Instance().KillAll();
   }
   GameManager::Instance = nullptr;
 

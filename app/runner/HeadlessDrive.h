@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class HeadlessDrive {
     std::string dataDir;
     std::string contentDir;  // default: the content folder found next to the program
     bool quiet = false;
+    // Called after each frame with the frames run so far (benchmarks count what one costs).
+    std::function<void(std::uint64_t)> afterFrame;
 
     // The line, train, start station and computer trains, as the drive set-up takes them.
     DriveSetup::Choice Choice() const;

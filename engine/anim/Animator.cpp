@@ -409,6 +409,8 @@ void Animator::Advance(float seconds) {
   }
 }
 
+void Animator::Awake() { EnsureBuilt(); }
+
 void Animator::Update() { Advance(Time::DeltaTime() * m_speed); }
 
 }  // namespace engine

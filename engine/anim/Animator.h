@@ -58,6 +58,9 @@ class Animator : public Behaviour {
   // Steps the machine by some seconds of animation (Update passes frame time × speed).
   void Advance(float seconds);
 
+  // Builds the machine when the object first wakes, so that a pooled object (a passenger)
+  // builds it while its pool fills rather than on the frame it is first shown.
+  void Awake() override;
   void Update() override;
 
  private:

@@ -15,8 +15,8 @@ FrameLoop::FrameLoop(World& world, std::unique_ptr<Clock> clock)
 void FrameLoop::RunFrame() {
   const float frameSeconds = m_clock->NextFrameDelta();
   m_world.AdvanceClock(frameSeconds);
-  FrameRate::Shared().AddFrame(frameSeconds);
-  InputSystem::Of(m_world).BeginFrame();  // what was fed during the last frame shows now
+  m_world.GetService<FrameRate>().AddFrame(frameSeconds);
+  m_world.GetService<InputSystem>().BeginFrame();  // what was fed during the last frame shows now
   while (m_world.BeginFixedStep()) {
     m_world.RunFixedUpdate();
     m_world.EndFixedStep();
@@ -24,7 +24,7 @@ void FrameLoop::RunFrame() {
   TaskPool::RunMainThreadCallbacks();
   m_world.RunUpdate();
   const TimeState& time = m_world.GetTime();
-  TweenManager::Instance().Update(time.deltaTime, time.unscaledDeltaTime);
+  m_world.GetService<TweenManager>().Update(time.deltaTime, time.unscaledDeltaTime);
   m_world.RunLateUpdate();
   m_world.GetService<RenderSystem>().RenderFrame();  // draws, or culls only when headless
   m_rendering.Raise();

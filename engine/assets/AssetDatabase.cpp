@@ -192,7 +192,6 @@ AssetDatabase::AssetDatabase() { SetContentRoot(DefaultContentRoot()); }
 AssetDatabase::AssetDatabase(World&) : AssetDatabase() {}
 AssetDatabase::~AssetDatabase() = default;
 
-AssetDatabase& AssetDatabase::Current() { return World::Current().GetService<AssetDatabase>(); }
 
 std::filesystem::path AssetDatabase::DefaultContentRoot() {
   if (const char* configured = std::getenv("KOVRAIL_CONTENT_DIR"); configured && *configured)

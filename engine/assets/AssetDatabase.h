@@ -48,8 +48,6 @@ class AssetDatabase {
   AssetDatabase(const AssetDatabase&) = delete;
   AssetDatabase& operator=(const AssetDatabase&) = delete;
 
-  // The database of the current world.
-  static AssetDatabase& Current();
 
   // $KOVRAIL_CONTENT_DIR when set, else the first "content" folder found next to the
   // executable or in one of its parent folders, else "content" in the working folder.

@@ -6,4 +6,6 @@ namespace engine {
 
 Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
 
+World& Component::GetWorld() const { return m_gameObject->GetWorld(); }
+
 }  // namespace engine

@@ -6,6 +6,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class World;
 
 // Something attached to a GameObject. Plain components (Transform, colliders, renderers)
 // have no callbacks; Behaviour adds the lifecycle.
@@ -13,6 +14,8 @@ class Component : public Object {
  public:
   GameObject& GetGameObject() const { return *m_gameObject; }
   Transform& GetTransform() const;
+  // The world of the owning object, where its services are found.
+  World& GetWorld() const;
 
   // Lookups on the owning object, for brevity in game code.
   template <class T>

@@ -10,10 +10,7 @@ FrameRate::FrameRate(std::size_t windowFrames, float initialFrameTime)
     : m_samples(std::max<std::size_t>(windowFrames, 1), 0.0f),
       m_initialFrameTime(initialFrameTime) {}
 
-FrameRate& FrameRate::Shared() {
-  static FrameRate counter;
-  return counter;
-}
+FrameRate::FrameRate(World&) : FrameRate() {}
 
 void FrameRate::AddFrame(float deltaSeconds) {
   if (!std::isfinite(deltaSeconds) || deltaSeconds < 0.0f) return;

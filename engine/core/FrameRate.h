@@ -5,11 +5,14 @@
 
 namespace engine {
 
+class World;
+
 // Frame-rate counter: the average frame time over the most recent frames (a window of a fixed
 // number of frames, 60 by default, about one second at the usual frame rate). The app's frame
-// loop feeds the shared counter once per frame with the unscaled frame time, so the average is
-// real time even while the game's time scale is 0; consumers such as the passenger population
-// use it as a per-frame time budget. Main thread only.
+// loop feeds its world's counter (world.GetService<FrameRate>()) once per frame with the
+// unscaled frame time, so the average is real time even while the game's time scale is 0;
+// consumers such as the passenger population use it as a per-frame time budget. Main thread
+// only.
 class FrameRate {
  public:
   static constexpr std::size_t kDefaultWindowFrames = 60;
@@ -20,8 +23,8 @@ class FrameRate {
   explicit FrameRate(std::size_t windowFrames = kDefaultWindowFrames,
                      float initialFrameTime = kDefaultFrameTime);
 
-  // The counter the app's frame loop feeds.
-  static FrameRate& Shared();
+  // A world's counter, with the default window.
+  explicit FrameRate(World& world);
 
   // Adds one frame's duration in seconds. Negative and non-finite values are ignored.
   void AddFrame(float deltaSeconds);

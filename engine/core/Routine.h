@@ -49,6 +49,9 @@ concept Pollable = requires(T task) {
 
 // A C++20 coroutine that a Behaviour runs (StartRoutine). Inside, co_await one of the wait
 // objects below, another Routine (runs it and waits for it), a RoutineHandle, or a task.
+// A wait for a routine ends when that routine ends: at once when it completes, at the next
+// update pass when it is stopped or its owner goes; one that has already ended does not
+// suspend.
 class Routine {
  public:
   struct promise_type {

@@ -128,12 +128,12 @@ void RoutineScheduler::ResumeAt(std::size_t index) {
     std::uint64_t parentId = m_entries[index].parentId;
     bool completed = handle.done() && !m_entries[index].stopRequested;
     Finish(index);
-    if (completed && parentId != 0) {
-      std::size_t parent = IndexOf(parentId);
-      if (parent != kNotFound && !m_entries[parent].running &&
-          m_entries[parent].handle.promise().wait.kind == RoutineWaitKind::Routine &&
-          m_entries[parent].handle.promise().wait.routineId == id)
+    if (completed) {
+      // The parent first: it is the one that started the routine and waits for it.
+      std::size_t parent = parentId != 0 ? IndexOf(parentId) : kNotFound;
+      if (parent != kNotFound && !m_entries[parent].running && IsWaitingFor(m_entries[parent], id))
         ResumeAt(parent);
+      ResumeWaitersOf(id);
     }
   }
   --m_walkDepth;
@@ -156,7 +156,54 @@ void RoutineScheduler::Finish(std::size_t index) {
   // A nested routine belongs to the routine that awaits it.
   for (std::size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].alive && m_entries[i].parentId == id) Stop({m_entries[i].id});
+  ReleaseWaitersOf(id);
   if (m_walkDepth == 0) Compact();
+}
+
+bool RoutineScheduler::IsWaitingFor(const Entry& entry, std::uint64_t id) const {
+  if (!entry.alive || !entry.handle) return false;
+  const RoutineWait& wait = entry.handle.promise().wait;
+  return wait.kind == RoutineWaitKind::Routine && wait.routineId == id;
+}
+
+void RoutineScheduler::ReleaseWaitersOf(std::uint64_t id) {
+  std::vector<std::uint64_t>& waiting = m_queues.routine;
+  std::size_t kept = 0;
+  for (std::uint64_t waiter : waiting) {
+    const std::size_t index = IndexOf(waiter);
+    if (index == kNotFound) continue;  // stopped since it began to wait
+    const RoutineWait& wait = m_entries[index].handle.promise().wait;
+    if (wait.kind != RoutineWaitKind::Routine) continue;  // resumed since, filed elsewhere
+    if (wait.routineId == id)
+      m_queues.routineEnded.push_back(waiter);
+    else
+      waiting[kept++] = waiter;
+  }
+  waiting.resize(kept);
+}
+
+void RoutineScheduler::ResumeWaitersOf(std::uint64_t id) {
+  std::vector<std::uint64_t> waiters = TakeSpare();
+  std::vector<std::uint64_t>& ended = m_queues.routineEnded;
+  std::size_t kept = 0;
+  for (std::uint64_t waiter : ended) {
+    const std::size_t index = IndexOf(waiter);
+    if (index == kNotFound || m_entries[index].running) continue;
+    const RoutineWait& wait = m_entries[index].handle.promise().wait;
+    if (wait.kind != RoutineWaitKind::Routine) continue;  // resumed since, filed elsewhere
+    if (wait.routineId == id)
+      waiters.push_back(waiter);
+    else
+      ended[kept++] = waiter;
+  }
+  ended.resize(kept);
+  if (waiters.empty()) {
+    m_spare = std::move(waiters);
+    return;
+  }
+  ResumeWhere(waiters, [id](const RoutineWait& wait) {
+    return wait.kind == RoutineWaitKind::Routine && wait.routineId == id;
+  });
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -229,8 +276,14 @@ void RoutineScheduler::Enqueue(std::uint64_t id, const RoutineWait& wait) {
     case RoutineWaitKind::UnscaledSeconds:
       PushTimer(m_queues.unscaled, wait.until, id);
       break;
+    case RoutineWaitKind::Routine:
+      if (IsFinished(wait.routineId))
+        m_queues.routineEnded.push_back(id);
+      else
+        m_queues.routine.push_back(id);
+      break;
     default:
-      break;  // a nested routine resumes its parent when done; other waits never resume
+      break;
   }
 }
 
@@ -318,9 +371,12 @@ void RoutineScheduler::ResumeAfterUpdate() {
   candidates.swap(m_queues.nextFrame);
   candidates.insert(candidates.end(), m_queues.condition.begin(), m_queues.condition.end());
   m_queues.condition.clear();
+  candidates.insert(candidates.end(), m_queues.routineEnded.begin(), m_queues.routineEnded.end());
+  m_queues.routineEnded.clear();
   TakeDueTimers(m_queues.scaled, t.time, candidates);
   TakeDueTimers(m_queues.unscaled, t.unscaledTime, candidates);
-  ResumeWhere(candidates, [&t](const RoutineWait& wait) {
+  ResumeWhere(candidates, [this, &t](const RoutineWait& wait) {
+    if (wait.kind == RoutineWaitKind::Routine) return IsFinished(wait.routineId);
     if (wait.mark >= t.frameCount) return false;
     switch (wait.kind) {
       case RoutineWaitKind::NextFrame:

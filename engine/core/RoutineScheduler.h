@@ -66,12 +66,21 @@ class RoutineScheduler {
     std::vector<std::uint64_t> endOfFrame;
     std::vector<Timer> scaled;  // min-heaps on `until`
     std::vector<Timer> unscaled;
+    // Waiting for another routine: until it ends, then (if it did not finish by completing,
+    // which resumes its waiters at once) until the next update pass.
+    std::vector<std::uint64_t> routine;
+    std::vector<std::uint64_t> routineEnded;
   };
 
   std::uint64_t Add(Behaviour& owner, std::uint64_t parentId, Routine&& routine);
   void Resume(std::uint64_t id);
   void ResumeAt(std::size_t index);
   void Finish(std::size_t index);
+  // Moves the routines waiting for `id` from the routine queue to the ended queue.
+  void ReleaseWaitersOf(std::uint64_t id);
+  // Resumes at once the released waiters of `id`, a routine that just completed.
+  void ResumeWaitersOf(std::uint64_t id);
+  bool IsWaitingFor(const Entry& entry, std::uint64_t id) const;
   std::size_t IndexOf(std::uint64_t id) const;
   bool OwnerCanRun(const Entry& entry) const;
   // Files a suspended routine under the resume point its wait needs.

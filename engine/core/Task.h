@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -23,6 +25,32 @@ template <class T>
 class Task;
 
 namespace detail {
+
+// Memory for the states and jobs of tasks: what a finished task gives back serves the next one
+// of about the same size, so that work asked for every frame (a computer train's route walk)
+// allocates nothing once warm. Any thread.
+class TaskMemory {
+ public:
+  static void* Take(std::size_t size);
+  static void Give(void* memory, std::size_t size) noexcept;
+};
+
+// Allocates through TaskMemory (for std::allocate_shared).
+template <class U>
+struct TaskAllocator {
+  using value_type = U;
+  TaskAllocator() = default;
+  template <class V>
+  TaskAllocator(const TaskAllocator<V>&) noexcept {}  // NOLINT: converting, as allocators are
+  U* allocate(std::size_t count) {
+    static_assert(alignof(U) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    return static_cast<U*>(TaskMemory::Take(count * sizeof(U)));
+  }
+  void deallocate(U* memory, std::size_t count) noexcept {
+    TaskMemory::Give(memory, count * sizeof(U));
+  }
+  friend bool operator==(const TaskAllocator&, const TaskAllocator&) { return true; }
+};
 
 // A move-only void() callable: queued work and callbacks may own move-only captures.
 class MoveOnlyCallback {
@@ -136,6 +164,22 @@ class TaskState<void> final : public TaskStateBase {
 
 }  // namespace detail
 
+// Whether a task of any result type has finished, for code that waits on tasks without
+// reading their results.
+class TaskProgress {
+ public:
+  TaskProgress() = default;
+  explicit TaskProgress(std::shared_ptr<const detail::TaskStateBase> state)
+      : m_state(std::move(state)) {}
+  bool IsDone() const { return !m_state || m_state->IsDone(); }
+  void Wait() const {
+    if (m_state) m_state->Wait();
+  }
+
+ private:
+  std::shared_ptr<const detail::TaskStateBase> m_state;
+};
+
 // A handle to the result of work queued on a TaskPool. Copies share one result. The result is
 // written by a worker thread; callbacks registered with Then always run on the main thread,
 // from TaskPool::RunMainThreadCallbacks, never on a worker.
@@ -153,6 +197,7 @@ class Task {
 
   // False for a default-constructed handle.
   bool IsValid() const { return m_state != nullptr; }
+  TaskProgress Progress() const { return TaskProgress(m_state); }
   // Safe from any thread; once true, Get() does not block.
   bool IsDone() const { return m_state && m_state->IsDone(); }
   // Blocks until the work has finished or been dropped. For tests and shutdown: a frame must
@@ -201,6 +246,7 @@ class Task<void> {
   }
 
   bool IsValid() const { return m_state != nullptr; }
+  TaskProgress Progress() const { return TaskProgress(m_state); }
   bool IsDone() const { return m_state && m_state->IsDone(); }
   void Wait() const { m_state->Wait(); }
   void Get() const {

@@ -61,6 +61,65 @@ void NameWorkerThread() {
 
 namespace detail {
 
+namespace {
+
+// Blocks by size class of 64 bytes, up to 1 KiB; bigger ones are not kept.
+constexpr std::size_t kSizeStep = 64;
+constexpr std::size_t kSizeClasses = 16;
+// Blocks kept per class: enough for every computer train's walk in flight at once.
+constexpr std::size_t kKeptPerClass = 256;
+
+struct FreeBlocks {
+  std::mutex mutex;
+  std::vector<void*> bySize[kSizeClasses];
+};
+
+// Never destroyed: tasks may finish during the program's exit, after statics are gone.
+FreeBlocks& Free() {
+  static auto* blocks = new FreeBlocks();
+  return *blocks;
+}
+
+std::size_t SizeClass(std::size_t size) { return (size + kSizeStep - 1) / kSizeStep - 1; }
+
+}  // namespace
+
+void* TaskMemory::Take(std::size_t size) {
+  const std::size_t sizeClass = SizeClass(size);
+  if (size == 0 || sizeClass >= kSizeClasses) return ::operator new(size);
+  FreeBlocks& free = Free();
+  {
+    std::lock_guard lock(free.mutex);
+    std::vector<void*>& blocks = free.bySize[sizeClass];
+    if (!blocks.empty()) {
+      void* block = blocks.back();
+      blocks.pop_back();
+      return block;
+    }
+  }
+  return ::operator new((sizeClass + 1) * kSizeStep);
+}
+
+void TaskMemory::Give(void* memory, std::size_t size) noexcept {
+  if (!memory) return;
+  const std::size_t sizeClass = SizeClass(size);
+  if (size == 0 || sizeClass >= kSizeClasses) {
+    ::operator delete(memory);
+    return;
+  }
+  FreeBlocks& free = Free();
+  {
+    std::lock_guard lock(free.mutex);
+    std::vector<void*>& blocks = free.bySize[sizeClass];
+    if (blocks.size() < kKeptPerClass) {
+      if (blocks.capacity() == 0) blocks.reserve(kKeptPerClass);
+      blocks.push_back(memory);
+      return;
+    }
+  }
+  ::operator delete(memory);
+}
+
 void PostToMainThread(MoveOnlyCallback callback) { Callbacks().Post(std::move(callback)); }
 
 void ReportUnobservedTaskError(const std::exception_ptr& error) {

@@ -22,6 +22,9 @@ namespace detail {
 class TaskJob {
  public:
   virtual ~TaskJob() = default;
+  // Jobs come and go with every task: their memory is kept for the next ones.
+  static void* operator new(std::size_t size) { return TaskMemory::Take(size); }
+  static void operator delete(void* memory, std::size_t size) { TaskMemory::Give(memory, size); }
   virtual void Run() noexcept = 0;
   virtual void Cancel() noexcept = 0;
 };
@@ -93,7 +96,8 @@ class TaskPool {
   template <class F>
   auto Run(F&& work) -> Task<detail::TaskResult<F>> {
     using Result = detail::TaskResult<F>;
-    auto state = std::make_shared<detail::TaskState<Result>>();
+    auto state = std::allocate_shared<detail::TaskState<Result>>(
+        detail::TaskAllocator<detail::TaskState<Result>>());
     Task<Result> task(state);
     Enqueue(std::make_unique<detail::TaskJobFor<Result, std::decay_t<F>>>(std::forward<F>(work),
                                                                           std::move(state)));

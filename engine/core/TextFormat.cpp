@@ -538,8 +538,9 @@ DateTime FromTm(const std::tm& tm) {
 namespace detail {
 
 std::string FormatArgs(std::string_view format, std::span<const FormatArg> args) {
+  // No reserve: readouts format short texts many times a second, which then stay in the
+  // string's own buffer; a reserve beyond it would cost an allocation each time.
   std::string out;
-  out.reserve(format.size() + 16 * args.size());
   std::string firstProblem;
   auto problem = [&](std::string reason) {
     if (firstProblem.empty()) firstProblem = std::move(reason);

@@ -19,7 +19,8 @@ struct TimeState {
   bool inFixedStep = false;
 };
 
-// Class-level access to the current world's clock, for game code.
+// Class-level access to the clock of World::Current(), for game code; World::GetTime()
+// reads the clock of a given world.
 class Time {
  public:
   // Inside FixedUpdate this is the fixed step length, as game code expects.

@@ -181,9 +181,33 @@ void World::RefreshActiveState(GameObject& object, bool parentActive) {
     DeactivateTree(object);
 }
 
+std::vector<GameObject*> World::TakeObjectList() {
+  if (m_spareObjectLists.empty()) return {};
+  std::vector<GameObject*> list = std::move(m_spareObjectLists.back());
+  m_spareObjectLists.pop_back();
+  return list;
+}
+
+std::vector<Behaviour*> World::TakeBehaviourList() {
+  if (m_spareBehaviourLists.empty()) return {};
+  std::vector<Behaviour*> list = std::move(m_spareBehaviourLists.back());
+  m_spareBehaviourLists.pop_back();
+  return list;
+}
+
+void World::GiveBack(std::vector<GameObject*> list) {
+  list.clear();
+  m_spareObjectLists.push_back(std::move(list));
+}
+
+void World::GiveBack(std::vector<Behaviour*> list) {
+  list.clear();
+  m_spareBehaviourLists.push_back(std::move(list));
+}
+
 void World::ActivateTree(GameObject& object) {
   // Flags first, so that Awake and OnEnable see the whole tree active.
-  std::vector<GameObject*> activated;
+  std::vector<GameObject*> activated = TakeObjectList();
   auto mark = [&](auto& self, GameObject& o) -> void {
     if (!o.m_activeSelf) return;
     o.m_activeInHierarchy = true;
@@ -192,20 +216,28 @@ void World::ActivateTree(GameObject& object) {
     for (Transform* child : o.GetTransform().GetChildren()) self(self, child->GetGameObject());
   };
   mark(mark, object);
-  if (IsConstructing()) return;
+  if (IsConstructing()) {
+    GiveBack(std::move(activated));
+    return;
+  }
+  std::vector<Behaviour*> behaviours = TakeBehaviourList();
   for (GameObject* o : activated) {
     if (!o->m_activeInHierarchy) continue;  // a callback deactivated it again
-    for (Behaviour* behaviour : BehavioursOf(*o)) {
+    behaviours.clear();
+    o->GetComponents(behaviours);
+    for (Behaviour* behaviour : behaviours) {
       if (!behaviour->m_awoken)
         WakeComponent(*behaviour);
       else if (behaviour->m_enabled)
         EnableBehaviour(*behaviour);
     }
   }
+  GiveBack(std::move(behaviours));
+  GiveBack(std::move(activated));
 }
 
 void World::DeactivateTree(GameObject& object) {
-  std::vector<GameObject*> deactivated;
+  std::vector<GameObject*> deactivated = TakeObjectList();
   auto mark = [&](auto& self, GameObject& o) -> void {
     if (!o.m_activeInHierarchy) return;
     o.m_activeInHierarchy = false;
@@ -214,12 +246,17 @@ void World::DeactivateTree(GameObject& object) {
     for (Transform* child : o.GetTransform().GetChildren()) self(self, child->GetGameObject());
   };
   mark(mark, object);
+  std::vector<Behaviour*> behaviours = TakeBehaviourList();
   for (GameObject* o : deactivated) {
-    for (Behaviour* behaviour : BehavioursOf(*o)) {
+    behaviours.clear();
+    o->GetComponents(behaviours);
+    for (Behaviour* behaviour : behaviours) {
       DisableBehaviour(*behaviour);
       m_routines.StopAll(*behaviour);
     }
   }
+  GiveBack(std::move(behaviours));
+  GiveBack(std::move(deactivated));
 }
 
 void World::EndConstruction(const std::vector<GameObject*>& roots) {

@@ -19,9 +19,19 @@ namespace engine {
 class Behaviour;
 
 // Everything that lives in one running game: the loaded scenes and their objects, the
-// clock, the behaviours' callbacks and the routines. The frame loop (engine/app) calls
-// the phase functions in the documented order. One world is current at a time; tests
-// create their own.
+// clock, the behaviours' callbacks, the routines and the services. The frame loop
+// (engine/app) calls the phase functions in the documented order. One world is current at
+// a time (the newest one still alive); tests create their own.
+//
+// The rule for services: every engine and game service (physics, audio, input, assets,
+// scenes, tweens, the frame-rate counter, the game's own systems) belongs to one world. It
+// is made on first use with T(World&), found through its world (GetService<T>, or
+// FindService<T> where it may be missing) and destroyed with the world, after its objects,
+// so nothing of one world reaches the next. A component finds its world with GetWorld()
+// and looks a service up once (Awake, or where it first needs it). Only what really is per
+// process is held per process: the task pool's threads (TaskPool::Shared) and the log.
+// Class-level conveniences that are kept (Time, a T::Current()) read the current world and
+// say so; code that has a world at hand passes it instead.
 class World {
  public:
   World();
@@ -29,6 +39,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // The newest world still alive (what Time and the T::Current() conveniences read).
   static World& Current();
   static bool HasCurrent();
 
@@ -132,6 +143,12 @@ class World {
   void RefreshActiveState(GameObject& object, bool parentActive);
   void ActivateTree(GameObject& object);
   void DeactivateTree(GameObject& object);
+  // Buffers for the walks of (de)activation, which a callback may start again inside one:
+  // lamps switched every few frames then allocate nothing.
+  std::vector<GameObject*> TakeObjectList();
+  std::vector<Behaviour*> TakeBehaviourList();
+  void GiveBack(std::vector<GameObject*> list);
+  void GiveBack(std::vector<Behaviour*> list);
   void FlushStarts();
   // The frame callbacks that have running lists of their own.
   enum RunList : std::uint8_t { kFixedUpdateList, kUpdateList, kLateUpdateList, kRunListCount };
@@ -176,6 +193,8 @@ class World {
   std::vector<Behaviour*> m_running[kRunListCount];
   std::uint64_t m_runningVersion[kRunListCount] = {};
   std::vector<Behaviour*> m_pendingStarts;
+  std::vector<std::vector<GameObject*>> m_spareObjectLists;
+  std::vector<std::vector<Behaviour*>> m_spareBehaviourLists;
   std::vector<Object*> m_destroyQueue;
   int m_constructionDepth = 0;
   Event<> m_physicsStepped;

@@ -16,9 +16,7 @@ InputSystem::InputSystem(World& world)
   SetBindings(InputBindings::Defaults());
 }
 
-InputSystem& InputSystem::Of(World& world) { return world.GetService<InputSystem>(); }
-
-InputSystem& InputSystem::Current() { return Of(World::Current()); }
+InputSystem& InputSystem::Current() { return World::Current().GetService<InputSystem>(); }
 
 void InputSystem::BeginFrame() { Latch(); }
 

@@ -38,7 +38,7 @@ class InputSystem {
   InputSystem(const InputSystem&) = delete;
   InputSystem& operator=(const InputSystem&) = delete;
 
-  static InputSystem& Of(World& world);
+  // The input of World::Current(), for the class-level Input convenience.
   static InputSystem& Current();
 
   void BeginFrame();

@@ -53,7 +53,6 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-PhysicsWorld& PhysicsWorld::Current() { return World::Current().GetService<PhysicsWorld>(); }
 
 // --- registration -----------------------------------------------------------------------
 

@@ -36,8 +36,6 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // The physics of World::Current().
-  static PhysicsWorld& Current();
 
   // Colliders touching the sphere, written to buffer (at most maxCount); returns how many.
   int OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask,

@@ -159,6 +159,20 @@ void TweenCore::ResetForReplay() {
   m_localTime = 0.0;
 }
 
+bool TweenCore::Restart() {
+  if (m_ended || m_parent != nullptr || m_finishing) return false;
+  ++m_epoch;
+  m_delayDone = false;
+  m_delayElapsed = 0.0;
+  m_started = false;
+  m_position = 0.0;
+  m_completedLoops = 0;
+  m_passComplete = false;
+  m_localTime = 0.0;
+  OnRestart();
+  return true;
+}
+
 float TweenCore::Progress(double position, bool reversed) const {
   const double duration = LoopDuration();
   if (duration <= 0.0) return EaseAt(reversed ? 0.0f : 1.0f);

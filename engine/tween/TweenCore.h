@@ -78,6 +78,10 @@ class TweenCore {
   void AdvanceNestedTo(double localTime);
   // Sends a started tween back to its start values for the next loop of its sequence.
   void ResetForReplay();
+  // A top-level tween that has not ended plays again from its beginning, as if just made:
+  // delay, start values (read again) and OnStart. False, doing nothing, once it has ended,
+  // while nested, or from inside its own step.
+  bool Restart();
 
  protected:
   TweenCore() = default;
@@ -94,6 +98,8 @@ class TweenCore {
   virtual void FinishLoopPass() {}
   virtual void BeginLoopPass() {}
   virtual void OnEnd(bool silent) { (void)silent; }
+  // Forgets what the tween read or was given for its start (Restart).
+  virtual void OnRestart() {}
 
   // Eased progress at `position` seconds into a loop; a reversed (yoyo) loop runs from 1 to 0.
   float Progress(double position, bool reversed) const;

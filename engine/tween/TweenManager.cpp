@@ -14,12 +14,9 @@ bool IsLiveTopLevel(const detail::TweenCore& core) { return !core.IsEnded() && !
 
 }  // namespace
 
-TweenManager& TweenManager::Instance() {
-  static TweenManager instance;
-  return instance;
-}
-
 TweenManager::TweenManager() = default;
+
+TweenManager::TweenManager(World&) {}
 
 TweenManager::~TweenManager() {
   // Released outside the member so that a captured object's destructor that reaches the
@@ -56,24 +53,36 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
   m_updating = false;
 }
 
-int TweenManager::Kill(const TweenId& id, bool complete) {
+template <class Match, class Act>
+int TweenManager::ForEachMatching(const Match& match, const Act& act) {
+  // Killing tweens is frequent: the outermost walk reuses one snapshot buffer, and a walk
+  // started from a callback during it takes a buffer of its own.
+  std::vector<std::shared_ptr<detail::TweenCore>> nested;
+  const bool outermost = !m_matchingInUse;
+  std::vector<std::shared_ptr<detail::TweenCore>>& found = outermost ? m_matching : nested;
+  m_matchingInUse = true;
+  for (const auto& tween : m_tweens) {
+    if (IsLiveTopLevel(*tween) && match(*tween)) found.push_back(tween);
+  }
   int count = 0;
-  for (const auto& tween : Collect([&](const auto& t) { return t.Id().Matches(id); })) {
-    if (!IsLiveTopLevel(*tween)) continue;  // ended by an earlier one's callbacks
-    tween->Kill(complete);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (!IsLiveTopLevel(*found[i])) continue;  // ended by an earlier one's callbacks
+    act(*found[i]);
     ++count;
   }
+  found.clear();
+  if (outermost) m_matchingInUse = false;
   return count;
 }
 
+int TweenManager::Kill(const TweenId& id, bool complete) {
+  return ForEachMatching([&](const detail::TweenCore& t) { return t.Id().Matches(id); },
+                         [complete](detail::TweenCore& t) { t.Kill(complete); });
+}
+
 int TweenManager::Complete(const TweenId& id) {
-  int count = 0;
-  for (const auto& tween : Collect([&](const auto& t) { return t.Id().Matches(id); })) {
-    if (!IsLiveTopLevel(*tween)) continue;
-    tween->Complete();
-    ++count;
-  }
-  return count;
+  return ForEachMatching([&](const detail::TweenCore& t) { return t.Id().Matches(id); },
+                         [](detail::TweenCore& t) { t.Complete(); });
 }
 
 int TweenManager::Pause(const TweenId& id) {
@@ -106,13 +115,8 @@ bool TweenManager::IsTweening(const TweenId& id) const {
 }
 
 int TweenManager::KillAll(bool complete) {
-  int count = 0;
-  for (const auto& tween : Collect([](const auto&) { return true; })) {
-    if (!IsLiveTopLevel(*tween)) continue;
-    tween->Kill(complete);
-    ++count;
-  }
-  return count;
+  return ForEachMatching([](const detail::TweenCore&) { return true; },
+                         [complete](detail::TweenCore& t) { t.Kill(complete); });
 }
 
 int TweenManager::ActiveCount() const {
@@ -131,15 +135,6 @@ bool TweenManager::ValidAccessors(bool hasGetter, bool hasSetter) {
 
 void TweenManager::Register(std::shared_ptr<detail::TweenCore> core) {
   m_tweens.push_back(std::move(core));
-}
-
-std::vector<std::shared_ptr<detail::TweenCore>> TweenManager::Collect(
-    const std::function<bool(const detail::TweenCore&)>& match) const {
-  std::vector<std::shared_ptr<detail::TweenCore>> found;
-  for (const auto& tween : m_tweens) {
-    if (IsLiveTopLevel(*tween) && match(*tween)) found.push_back(tween);
-  }
-  return found;
 }
 
 void TweenManager::RemoveEnded() {

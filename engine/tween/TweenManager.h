@@ -12,18 +12,20 @@
 
 namespace engine {
 
+class World;
+
 namespace detail {
 class TweenCore;
 }
 
-// Owns every running tween and steps them once per frame (after Update, before LateUpdate).
-// Tweens created during a step, for instance in a callback, first move on the next step;
-// tweens killed during a step are removed after it. Main thread only.
+// Owns the running tweens of one world (a world service: world.GetService<TweenManager>())
+// and steps them once per frame (after Update, before LateUpdate). Tweens created during a
+// step, for instance in a callback, first move on the next step; tweens killed during a step
+// are removed after it. They go with their world. Main thread only.
 class TweenManager {
  public:
-  static TweenManager& Instance();
-
   TweenManager();
+  explicit TweenManager(World& world);
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
@@ -62,14 +64,17 @@ class TweenManager {
  private:
   static bool ValidAccessors(bool hasGetter, bool hasSetter);
   void Register(std::shared_ptr<detail::TweenCore> core);
-  // Live top-level tweens matching `match`, held so callbacks can't free them mid-walk.
-  std::vector<std::shared_ptr<detail::TweenCore>> Collect(
-      const std::function<bool(const detail::TweenCore&)>& match) const;
+  // Calls `act` on each live top-level tween matching `match`, over a snapshot that holds
+  // them so that callbacks can't free them mid-walk; returns how many it acted on.
+  template <class Match, class Act>
+  int ForEachMatching(const Match& match, const Act& act);
   void RemoveEnded();
 
   std::vector<std::shared_ptr<detail::TweenCore>> m_tweens;
   std::vector<detail::TweenCore*> m_walk;                     // reused snapshot for Update
   std::vector<std::shared_ptr<detail::TweenCore>> m_removed;  // reused
+  std::vector<std::shared_ptr<detail::TweenCore>> m_matching;  // reused by the outermost walk
+  bool m_matchingInUse = false;
   bool m_updating = false;
 };
 

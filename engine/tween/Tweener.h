@@ -28,6 +28,17 @@ class Tweener : public TweenChain<Tweener<T>> {
     if (auto core = Typed()) core->ChangeEndValue(value);
     return *this;
   }
+  // Plays again toward `endValue` over `duration` seconds from what the target has at its
+  // next step, keeping its ease, id, link and callbacks: what killing it and making a new
+  // one would do, without making one. False (nothing done) once the tween has ended or when
+  // it is nested in a sequence.
+  bool Restart(const T& endValue, float duration) {
+    auto core = Typed();
+    if (!core || core->IsNested() || !core->Restart()) return false;
+    core->ChangeEndValue(endValue);
+    core->ChangeDuration(duration);
+    return true;
+  }
 
  private:
   friend class TweenManager;

@@ -54,6 +54,7 @@ class TweenerCore final : public TweenCore {
     SetStart(value);
   }
   void ChangeEndValue(const T& value) { m_end = value; }
+  void ChangeDuration(float duration) { m_duration = duration > 0.0f ? duration : 0.0; }
 
   double LoopDuration() const override { return m_duration; }
 
@@ -66,6 +67,7 @@ class TweenerCore final : public TweenCore {
   }
   void RenderEnd(bool atStart) override { m_setter(atStart ? m_start : m_end); }
   void RenderRewind() override { m_setter(m_start); }
+  void OnRestart() override { m_hasStart = false; }
 
  private:
   bool CanSetFrom() const { return !HasStarted() && !IsEnded(); }

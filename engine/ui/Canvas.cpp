@@ -105,7 +105,7 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
 void Canvas::OnEnable() {
   World& world = GetGameObject().GetWorld();
   world.GetService<CanvasList>().Add(this);
-  EventSystem::Of(world);  // a world that shows UI routes pointers to it
+  world.GetService<EventSystem>();  // a world that shows UI routes pointers to it
 }
 
 void Canvas::OnDisable() { GetGameObject().GetWorld().GetService<CanvasList>().Remove(this); }

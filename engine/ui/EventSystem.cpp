@@ -71,11 +71,7 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 EventSystem::EventSystem(World& world)
     : m_world(world),
       m_inputSubscription(
-          InputSystem::Of(world).FrameLatched().Subscribe([this] { ProcessInput(); })) {}
-
-EventSystem& EventSystem::Of(World& world) { return world.GetService<EventSystem>(); }
-
-EventSystem& EventSystem::Current() { return Of(World::Current()); }
+          world.GetService<InputSystem>().FrameLatched().Subscribe([this] { ProcessInput(); })) {}
 
 PointerEventData& EventSystem::Pointer(int pointerId) {
   PointerEventData& data = m_pointers[pointerId];
@@ -262,7 +258,7 @@ void EventSystem::Drag(glm::vec2 from, glm::vec2 to, int steps, int pointerId) {
 }
 
 void EventSystem::ProcessInput() {
-  InputState& state = InputSystem::Of(m_world).State();
+  InputState& state = m_world.GetService<InputSystem>().State();
   glm::vec2 mouse = state.MousePosition();
   if (mouse != m_lastMousePosition) {
     m_lastMousePosition = mouse;

@@ -34,8 +34,6 @@ class EventSystem {
   EventSystem(const EventSystem&) = delete;
   EventSystem& operator=(const EventSystem&) = delete;
 
-  static EventSystem& Of(World& world);
-  static EventSystem& Current();
 
   void PointerDown(glm::vec2 position, int pointerId = 0);
   void PointerMove(glm::vec2 position, int pointerId = 0);

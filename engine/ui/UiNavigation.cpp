@@ -83,9 +83,8 @@ void AddEdge(World& world, Transform& parent, glm::vec2 anchorMin, glm::vec2 anc
 UiNavigation::UiNavigation(World& world)
     : m_world(world),
       m_inputSubscription(
-          InputSystem::Of(world).FrameLatched().Subscribe([this] { ProcessInput(); })) {}
+          world.GetService<InputSystem>().FrameLatched().Subscribe([this] { ProcessInput(); })) {}
 
-UiNavigation& UiNavigation::Of(World& world) { return world.GetService<UiNavigation>(); }
 
 void UiNavigation::AddScope(FocusScope& scope) {
   if (std::none_of(m_scopes.begin(), m_scopes.end(),
@@ -107,7 +106,7 @@ void UiNavigation::ProcessInput() {
   if (m_scopes.empty() && !m_holdingFocus && !m_highlight) return;
   Revalidate();
   if (!IsActive()) return;
-  InputSystem& input = InputSystem::Of(m_world);
+  InputSystem& input = m_world.GetService<InputSystem>();
   const auto pressed = [&](std::string_view name) {
     // A name the bindings lack reads as not pressed, quietly (tests, tools).
     const auto& buttons = input.GetBindings().buttons;
@@ -270,7 +269,7 @@ bool UiNavigation::Submit() {
   // The click goes where a finger on the control's centre would go; when something else
   // lies over the control there, that would be clicked instead, so nothing is.
   const glm::vec2 centre = CentreOf(*focused);
-  EventSystem& events = EventSystem::Of(m_world);
+  EventSystem& events = m_world.GetService<EventSystem>();
   GameObject* hit = events.Raycast(centre);
   const Transform& control = focused->GetGameObject().GetTransform();
   if (!hit || !(&hit->GetTransform() == &control || hit->GetTransform().IsChildOf(control)))

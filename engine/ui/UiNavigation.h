@@ -50,8 +50,6 @@ class UiNavigation {
   UiNavigation(const UiNavigation&) = delete;
   UiNavigation& operator=(const UiNavigation&) = delete;
 
-  static UiNavigation& Of(World& world);
-
   // Reads the navigation buttons of the InputSystem's latched frame.
   void ProcessInput();
 

@@ -155,7 +155,8 @@ engine::Routine AIPlayer::WaitForFreeRoute(RoutePoint* point) {
                                         HoldDistance, true, OccupiedMaxIterations);
   Queries().Track(holdAt);
   // Named, not a temporary: g++ 12 destroys a temporary awaitable's lambda twice.
-  const engine::WaitUntil holdAnswered{[holdAt] { return holdAt.IsDone(); }};
+  // By reference: the task lives in this frame, and the condition then needs no allocation.
+  const engine::WaitUntil holdAnswered{[&holdAt] { return holdAt.IsDone(); }};
   co_await holdAnswered;
   if (const std::optional<glm::vec3> hold = ResultOf(holdAt)) {
     if ((controller = _controller.Get()) && !StopComesFirst(*hold))
@@ -172,7 +173,7 @@ engine::Routine AIPlayer::WaitForFreeRoute(RoutePoint* point) {
         train->Id(), *point, AI::TrackAheadWatch::TravelDirection(*head), OccupiedLookAhead, true,
         OccupiedMaxIterations);
     Queries().Track(ask);
-    const engine::WaitUntil answered{[ask] { return ask.IsDone(); }};
+    const engine::WaitUntil answered{[&ask] { return ask.IsDone(); }};
     co_await answered;
     if (!ResultOf(ask).value_or(false)) break;
     co_await engine::WaitForNextFrame{};

@@ -6,12 +6,8 @@
 
 namespace Kovrail::AI {
 
-TrafficQueries& TrafficQueries::Current() {
-  return engine::World::Current().GetService<TrafficQueries>();
-}
-
 void TrafficQueries::WaitForAnswers() {
-  for (const auto& finished : m_pending) finished(true);
+  for (const engine::TaskProgress& walk : m_pending) walk.Wait();
   m_pending.clear();
 }
 
@@ -21,7 +17,7 @@ std::size_t TrafficQueries::Pending() {
 }
 
 void TrafficQueries::PruneFinished() {
-  std::erase_if(m_pending, [](const auto& finished) { return finished(false); });
+  std::erase_if(m_pending, [](const engine::TaskProgress& walk) { return walk.IsDone(); });
 }
 
 }  // namespace Kovrail::AI

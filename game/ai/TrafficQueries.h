@@ -21,18 +21,13 @@ class TrafficQueries {
  public:
   explicit TrafficQueries(engine::World&) {}
 
-  // The service of the current world.
-  static TrafficQueries& Current();
 
   template <class T>
   void Track(const engine::Task<T>& task) {
     if (!task.IsValid()) return;
     // Without anyone waiting, finished walks are dropped from time to time.
     if (m_pending.size() >= kPruneAt) PruneFinished();
-    m_pending.push_back([task](bool wait) {
-      if (wait) task.Wait();
-      return task.IsDone();
-    });
+    m_pending.push_back(task.Progress());
   }
   // Blocks until every walk asked for so far has finished.
   void WaitForAnswers();
@@ -43,8 +38,7 @@ class TrafficQueries {
   static constexpr std::size_t kPruneAt = 256;
   void PruneFinished();
 
-  // Each entry reports whether its walk has finished, after waiting for it when asked to.
-  std::vector<std::function<bool(bool wait)>> m_pending;
+  std::vector<engine::TaskProgress> m_pending;
 };
 
 }  // namespace Kovrail::AI

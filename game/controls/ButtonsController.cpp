@@ -6,6 +6,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TextFormat.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -60,7 +61,7 @@ void ButtonsController::ShowPositionText() {
   if (CurrentPositionText)
     CurrentPositionText->SetText(engine::Format("{0}{1}", prefix, std::abs(position * multiplier)));
 
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(PositionPanelTweenId);
   engine::CanvasGroup* panel = CurrentPositionCanvas.Get();
   if (!panel) return;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::UI::AnimatedButton, "Kovrail.UI.AnimatedButton", void)
@@ -28,7 +29,7 @@ void AnimatedButton::FillTransition(float value) {
     case AnimationType::Fill: {
       engine::Ref<engine::Image> image = FilImage;
       if (!image) return;
-      engine::TweenManager::Instance()
+      GetWorld().GetService<engine::TweenManager>()
           .To<float>([image] { return image ? image->GetFillAmount() : 0.0f; },
                      [image](float fill) {
                        if (image) image->SetFillAmount(fill);
@@ -45,7 +46,7 @@ void AnimatedButton::FillTransition(float value) {
 void AnimatedButton::ColorTransition(const engine::Color& color) {
   engine::Ref<engine::Image> image = FilImage;
   if (!image) return;
-  engine::TweenManager::Instance()
+  GetWorld().GetService<engine::TweenManager>()
       .To<engine::Vector4>([image] { return image ? image->GetColor() : engine::Color(1.0f); },
                            [image](engine::Vector4 c) {
                              if (image) image->SetColor(c);

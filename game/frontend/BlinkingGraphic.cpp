@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::UI::BlinkingGraphic, "Kovrail.UI.BlinkingGraphic", void)
@@ -21,15 +22,16 @@ void BlinkingGraphic::StartBlink() {
   if (!graphic || BlinkCount <= 0) return;
   const engine::Color original = graphic->GetColor();
   const float each = BlinkTime * 0.5f / static_cast<float>(BlinkCount);
-  auto colourTo = [graphic, each](engine::Color target) {
-    return engine::TweenManager::Instance().To<engine::Vector4>(
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
+  auto colourTo = [&tweens, graphic, each](engine::Color target) {
+    return tweens.To<engine::Vector4>(
         [graphic] { return graphic ? graphic->GetColor() : engine::Color(1.0f); },
         [graphic](engine::Vector4 c) {
           if (graphic) graphic->SetColor(c);
         },
         target, each);
   };
-  engine::Sequence sequence = engine::TweenManager::Instance().CreateSequence();
+  engine::Sequence sequence = tweens.CreateSequence();
   for (int i = 0; i < BlinkCount; i += 2)
     sequence.Append(colourTo(BlinkColor)).Append(colourTo(original));
   sequence.SetLink(AliveToken());

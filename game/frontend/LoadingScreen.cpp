@@ -157,7 +157,7 @@ void LoadingScreen::SetCoverBlocking(bool blocking) {
 }
 
 void LoadingScreen::FadeCover(bool unscaledTime, std::function<void()> onCovered) {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   // A fade still running (a hide cut short by a new load) must not finish later.
   tweens.Kill(engine::TweenId(static_cast<const void*>(this)));
   SetCoverBlocking(true);
@@ -181,13 +181,13 @@ void LoadingScreen::FadeCover(bool unscaledTime, std::function<void()> onCovered
 }
 
 void LoadingScreen::Hide() {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(engine::TweenId(static_cast<const void*>(this)));
   SetCoverBlocking(false);
   engine::Ref<engine::CanvasGroup> cover = LoadingScreenObject;
   const int animation = _animationId;
-  auto stopDots = [animation] {
-    engine::TweenManager::Instance().Kill(engine::TweenId(animation));
+  auto stopDots = [&tweens, animation] {
+    tweens.Kill(engine::TweenId(animation));
   };
   if (!cover) {
     stopDots();
@@ -213,7 +213,7 @@ void LoadingScreen::StartWaiting() {
 }
 
 engine::Routine LoadingScreen::WaitForComplete() {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(engine::TweenId(_animationId));  // dots of an earlier wait whose hide was cut short
   _animationId = g_nextAnimationId++;
   tweens

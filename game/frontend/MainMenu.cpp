@@ -181,7 +181,7 @@ void MainMenu::HideAtOnce(engine::CanvasGroup* group) {
 }
 
 void MainMenu::ChangeGroup(engine::CanvasGroup* from, engine::CanvasGroup* to) {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   const auto fade = [&](engine::CanvasGroup* group, float alpha) {
     engine::Ref<engine::CanvasGroup> target(group);
     // The newest change of a group wins over a fade still running.
@@ -232,7 +232,7 @@ void MainMenu::ChangeCamera(bool toOriginal) {
     position = target->GetTransform().GetPosition();
     rotation = target->GetTransform().GetRotation();
   }
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   const engine::TweenId id(static_cast<const void*>(camera));
   tweens.Kill(id);  // a flight still under way turns to the new target
   engine::Ref<engine::GameObject> flying(camera);
@@ -405,7 +405,7 @@ void MainMenu::AddMoney(std::int32_t value) { EconomyManager::AddMoney(value); }
 void MainMenu::ExitGame() {
   if (MainGroup) {
     engine::Ref<engine::CanvasGroup> group = MainGroup;
-    engine::TweenManager::Instance()
+    GetWorld().GetService<engine::TweenManager>()
         .To<float>([group] { return group ? group->GetAlpha() : 0.0f; },
                    [group](float value) {
                      if (group) group->SetAlpha(value);

@@ -4,6 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -50,7 +51,7 @@ void UITween::RunFade(engine::GameObject& target) {
   if (!group) group = target.AddComponent<engine::CanvasGroup>();
   group->SetAlpha(FromPosition.x);
   engine::Ref<engine::CanvasGroup> ref(group);
-  engine::TweenManager::Instance()
+  GetWorld().GetService<engine::TweenManager>()
       .To<float>([ref] { return ref ? ref->GetAlpha() : 0.0f; },
                  [ref](float alpha) {
                    if (ref) ref->SetAlpha(alpha);
@@ -69,7 +70,7 @@ void UITween::RunFill(engine::GameObject& target) {
   }
   image->SetFillAmount(FromPosition.x);
   engine::Ref<engine::Image> ref(image);
-  engine::TweenManager::Instance()
+  GetWorld().GetService<engine::TweenManager>()
       .To<float>([ref] { return ref ? ref->GetFillAmount() : 0.0f; },
                  [ref](float fill) {
                    if (ref) ref->SetFillAmount(fill);

@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -40,7 +41,7 @@ void Messager::ShowNextMessage() {
   if (MessagerText) MessagerText->SetText(_messageQueue.front());
   _messageQueue.pop();
 
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   auto fade = [&tweens, group](float alpha, float seconds) {
     return tweens.To<float>([group] { return group->GetAlpha(); },
                             [group](float value) { group->SetAlpha(value); }, alpha, seconds);

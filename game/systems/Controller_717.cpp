@@ -21,7 +21,8 @@ void Controller_717::OnPositionChanged(int, int newPosition) {
   const auto slot = static_cast<std::size_t>(index);
   if (engine::Transform* lever = _ControllerObject.Get(); lever && slot < _Rotations.size())
     lever->SetLocalRotation(engine::MathUtils::Euler(_Rotations[slot], 0.0f, 0.0f));
-  PlaySound(slot < _Sounds.size() ? _Sounds[slot] : engine::AssetRef<engine::AudioClip>());
+  static const engine::AssetRef<engine::AudioClip> kNoSound;
+  PlaySound(slot < _Sounds.size() ? _Sounds[slot] : kNoSound);  // a reference, not a copy
 }
 
 }  // namespace Kovrail

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "game/train/TransformRefField.h"
 
@@ -88,7 +89,7 @@ void Doors_717::StartMovement() {
   PlaySound(clip);
 
   _timeElapsed = 0.0f;
-  _sequence = engine::TweenManager::Instance()
+  _sequence = GetWorld().GetService<engine::TweenManager>()
                   .To<float>([] { return 0.0f; }, [this](float progress) { SetProgress(progress); },
                              1.0f, m_movementLength)
                   .SetEase(opening ? _openCurve : _closeCurve)

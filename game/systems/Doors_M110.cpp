@@ -57,7 +57,7 @@ engine::Routine Doors_M110::MoveDoors() {
   const DoorState target = TargetState();
   const bool opening = target == DoorState::Open;
   const float moveTime = opening ? _doorsOpenTime : _doorsCloseTime;
-  const engine::AssetRef<engine::AudioClip> clip = opening ? _openSound : _closeSound;
+  const engine::AssetRef<engine::AudioClip>& clip = opening ? _openSound : _closeSound;
   const float clipLength = clip ? static_cast<float>(clip->GetLength()) : 0.0f;
 
   int soundPlay = -1;  // which start of the door source is this movement's sound

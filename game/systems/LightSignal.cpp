@@ -1,6 +1,7 @@
 #include "game/systems/LightSignal.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/World.h"
 #include "engine/render/Light.h"
 #include "engine/tween/TweenManager.h"
 
@@ -13,7 +14,7 @@ namespace Kovrail::Signalling {
 namespace {
 
 void FadeRange(engine::Light& light, float to) {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = light.GetWorld().GetService<engine::TweenManager>();
   const engine::TweenId id(static_cast<const void*>(&light));
   tweens.Kill(id);
   tweens

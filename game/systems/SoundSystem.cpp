@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/ITrainARS.h"
@@ -55,7 +56,7 @@ engine::TweenId PitchFade(const engine::AudioSource& source) {
 
 engine::Tweener<float> FadeVolume(engine::AudioSource& source, float to, float seconds,
                                   engine::Ease ease) {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = source.GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(VolumeFade(source));
   return tweens
       .To<float>([&source] { return source.GetVolume(); },
@@ -67,7 +68,7 @@ engine::Tweener<float> FadeVolume(engine::AudioSource& source, float to, float s
 
 engine::Tweener<float> FadePitch(engine::AudioSource& source, float to, float seconds,
                                  engine::Ease ease) {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = source.GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(PitchFade(source));
   return tweens
       .To<float>([&source] { return source.GetPitch(); },
@@ -184,10 +185,11 @@ void SoundSystem::UpdateBrakeSqueal(float speed) {
   if (!squeal) return;
   const bool biting =
       speed > kSquealMinSpeed && speed < kSquealMaxSpeed && pneumatic && pneumatic->BrakeCharge();
-  if (biting)
-    FadeVolume(*squeal, 1.0f, kSquealRiseSeconds, engine::Ease::OutQuad);
-  else
-    FadeVolume(*squeal, 0.0f, kSquealFallSeconds, engine::Ease::OutQuad);
+  const float target = biting ? 1.0f : 0.0f;
+  const float seconds = biting ? kSquealRiseSeconds : kSquealFallSeconds;
+  if (m_squealFadeSource == squeal && m_squealFade.Restart(target, seconds)) return;
+  m_squealFade = FadeVolume(*squeal, target, seconds, engine::Ease::OutQuad);
+  m_squealFadeSource = squeal;
 }
 
 void SoundSystem::UpdateSwitch(float speed) {

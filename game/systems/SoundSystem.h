@@ -3,6 +3,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tweener.h"
 #include "game/core/ITrainHorn.h"
 #include "game/systems/CrossFadedSound.h"
 
@@ -69,6 +70,9 @@ class SoundSystem : public engine::Behaviour, public ITrainHorn {
   // The fades below were started once and are still running.
   bool m_releaseFadingOut = false;
   bool m_compressorStopping = false;
+  // The squeal's volume fade, aimed anew every frame: restarted rather than made again.
+  engine::Tweener<float> m_squealFade;
+  const engine::AudioSource* m_squealFadeSource = nullptr;
 };
 
 }  // namespace Kovrail

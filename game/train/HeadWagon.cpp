@@ -1,6 +1,7 @@
 #include "game/train/HeadWagon.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/World.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/IAnnouncer.h"
@@ -85,7 +86,7 @@ bool HeadWagon::EnableCabineLight() {
 }
 
 bool HeadWagon::ChangePultLightState(bool newState) {
-  engine::TweenManager::Instance()
+  GetWorld().GetService<engine::TweenManager>()
       .To<float>([] { return engine::Shader::GetGlobalFloat(kPultLight); },
                  [](float value) { engine::Shader::SetGlobalFloat(kPultLight, value); },
                  newState ? 1.0f : 0.0f, kPultLightFadeSeconds)

@@ -65,7 +65,7 @@ void PlayerTrain::SetHorn(bool value) {
   if (!horn) return;
   auto* owner = dynamic_cast<engine::Object*>(horn);
   const engine::TweenId id(static_cast<const void*>(horn));
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   auto getter = [horn] { return horn->HornVolume(); };
   auto setter = [horn](float volume) { horn->SetHornVolume(volume); };
   if (value) {

@@ -95,7 +95,7 @@ engine::Routine Platform::LazyPopulate(std::uint8_t line, engine::Ref<PlayerTrai
     SpawnedPassengers = std::make_unique<std::vector<engine::Ref<Passenger>>>();
   SpawnedPassengers->clear();
 
-  const double budgetSeconds = engine::FrameRate::Shared().AverageFrameTime() * 1.1;
+  const double budgetSeconds = GetWorld().GetService<engine::FrameRate>().AverageFrameTime() * 1.1;
   const glm::vec3 right = Zone->Right();
   const glm::vec3 forward = Zone->Forward();
   const glm::vec3 scale = Zone->GetLossyScale();

@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "game/train/PlayerTrain.h"
 #include "game/train/TransformRefField.h"
@@ -14,9 +15,9 @@ namespace Kovrail {
 
 namespace {
 
-engine::Tween MoveLeaf(const engine::Ref<engine::Transform>& leaf, const glm::vec3& to,
-                       float seconds) {
-  return engine::TweenManager::Instance().To<glm::vec3>(
+engine::Tween MoveLeaf(engine::TweenManager& tweens, const engine::Ref<engine::Transform>& leaf,
+                       const glm::vec3& to, float seconds) {
+  return tweens.To<glm::vec3>(
       [leaf] { return leaf ? leaf->GetPosition() : glm::vec3(0.0f); },
       [leaf](glm::vec3 position) {
         if (leaf) leaf->SetPosition(position);
@@ -59,7 +60,7 @@ void StationDoors::OnTrainDoorsStateChanged(DoorState newState) {
   // A new command takes the leaves from where they stand.
   if (_sequence.IsActive()) _sequence.Kill();
 
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   const bool opening = newState == DoorState::Open;
   glm::vec3 leftTarget = _leftDoorOriginalPosition;
   glm::vec3 rightTarget = _rightDoorOriginalPosition;
@@ -74,8 +75,8 @@ void StationDoors::OnTrainDoorsStateChanged(DoorState newState) {
     if (!opening) _isOpened = false;
     if (engine::AudioSource* source = _doorsSource.Get()) source->Play();
   });
-  _sequence.Append(MoveLeaf(_leftDoor, leftTarget, _openTime));
-  _sequence.Join(MoveLeaf(_rightDoor, rightTarget, _openTime));
+  _sequence.Append(MoveLeaf(tweens, _leftDoor, leftTarget, _openTime));
+  _sequence.Join(MoveLeaf(tweens, _rightDoor, rightTarget, _openTime));
   if (opening) _sequence.OnComplete([this] { _isOpened = true; });
   _sequence.SetLink(AliveToken());
 }

@@ -5,6 +5,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/MathUtils.h"
 #include "engine/tween/TweenManager.h"
@@ -73,7 +74,7 @@ void TrainCamera::Sway(float deltaTime) {
 }
 
 void TrainCamera::ReturnToCentre() {
-  auto& tweens = engine::TweenManager::Instance();
+  auto& tweens = GetWorld().GetService<engine::TweenManager>();
   tweens.To<float>([this] { return CameraX; }, [this](float x) { CameraX = x; }, 0.0f, ReturnTime)
       .SetLink(AliveToken());
   tweens.To<float>([this] { return CameraY; }, [this](float y) { CameraY = y; }, 0.0f, ReturnTime)

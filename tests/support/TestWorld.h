@@ -4,17 +4,13 @@
 
 #include "engine/app/FrameLoop.h"
 #include "engine/core/World.h"
-#include "engine/tween/TweenManager.h"
 
 namespace testing_support {
 
 // A fresh world stepped by a fixed clock (default 60 frames per second).
 struct TestWorld {
   explicit TestWorld(float frameSeconds = 1.0f / 60.0f)
-      : loop(world, std::make_unique<engine::FixedClock>(frameSeconds)) {
-    engine::TweenManager::Instance().KillAll();  // tweens of an earlier test's world
-  }
-  ~TestWorld() { engine::TweenManager::Instance().KillAll(); }
+      : loop(world, std::make_unique<engine::FixedClock>(frameSeconds)) {}
 
   engine::GameObject* Create(const char* name = "Object") { return world.CreateGameObject(name); }
   void Frame() { loop.RunFrame(); }

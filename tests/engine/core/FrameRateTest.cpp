@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/TestWorld.h"
+
 namespace engine {
 
 TEST(FrameRate, ReportsTheInitialFrameTimeUntilTheFirstFrame) {
@@ -69,7 +71,20 @@ TEST(FrameRate, WindowOfZeroHoldsOneFrameAndZeroAverageHasNoRate) {
   EXPECT_FLOAT_EQ(counter.AverageFrameTime(), 0.25f);
   counter.AddFrame(0.0f);
   EXPECT_EQ(counter.FramesPerSecond(), 0.0f);
-  EXPECT_EQ(FrameRate::Shared().WindowFrames(), FrameRate::kDefaultWindowFrames);
+}
+
+// The frame loop feeds its own world's counter with the unscaled frame time.
+TEST(FrameRate, EachWorldCountsItsOwnFrames) {
+  testing_support::TestWorld fast(0.01f);
+  testing_support::TestWorld slow(0.05f);
+  fast.Frames(3);
+  slow.Frames(2);
+  const FrameRate& fastRate = fast.world.GetService<FrameRate>();
+  EXPECT_EQ(fastRate.SampleCount(), 3u);
+  EXPECT_FLOAT_EQ(fastRate.AverageFrameTime(), 0.01f);
+  EXPECT_EQ(fastRate.WindowFrames(), FrameRate::kDefaultWindowFrames);
+  EXPECT_EQ(slow.world.GetService<FrameRate>().SampleCount(), 2u);
+  EXPECT_FLOAT_EQ(slow.world.GetService<FrameRate>().AverageFrameTime(), 0.05f);
 }
 
 }  // namespace engine

@@ -98,6 +98,68 @@ TEST_F(RoutineFixture, EndOfFrameConditionAndNestedRoutines) {
       log, (std::vector<std::string>{"end of frame 1", "inner start", "inner done", "outer done"}));
 }
 
+// A routine that waits for one it did not start (by its handle) goes on however that one
+// ends: by completing (in the same pass), by being stopped, or with its owner's object.
+TEST_F(RoutineFixture, WaitingForAnotherRoutineEndsWhenThatRoutineEnds) {
+  enum class End { Completes, Stopped, OwnerDestroyed, OwnerDeactivated };
+  for (End end : {End::Completes, End::Stopped, End::OwnerDestroyed, End::OwnerDeactivated}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    testing_support::TestWorld w;
+    auto* waiterHost = w.Create("waiter")->AddComponent<Host>();
+    auto* workerHost = w.Create("worker")->AddComponent<Host>();
+    bool finish = false;
+    std::vector<std::string> seen;
+    auto worker = [&]() -> Routine {
+      co_await WaitUntil{[&] { return finish; }};
+      seen.push_back("worker done");
+    };
+    RoutineHandle work = workerHost->StartRoutine(worker());
+    auto waiter = [&]() -> Routine {
+      co_await work;
+      seen.push_back("waiter on " + std::to_string(Time::FrameCount()));
+    };
+    waiterHost->StartRoutine(waiter());
+    w.Frames(3);
+    EXPECT_TRUE(seen.empty());
+    switch (end) {
+      case End::Completes:
+        finish = true;
+        w.Frame();
+        EXPECT_EQ(seen, (std::vector<std::string>{"worker done", "waiter on 4"}));
+        continue;
+      case End::Stopped:
+        workerHost->StopRoutine(work);
+        break;
+      case End::OwnerDestroyed:
+        w.world.Destroy(&workerHost->GetGameObject());
+        w.Frame();  // the object goes at the end of this frame
+        break;
+      case End::OwnerDeactivated:
+        workerHost->GetGameObject().SetActive(false);
+        break;
+    }
+    w.Frame();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rfind("waiter on ", 0), 0u) << seen[0];
+    EXPECT_EQ(w.world.Routines().RunningCount(), 0u);
+  }
+}
+
+// A wait for a routine that has already ended goes on at once.
+TEST_F(RoutineFixture, WaitingForAFinishedRoutineDoesNotSuspend) {
+  auto quick = [&]() -> Routine {
+    log.push_back("quick");
+    co_return;
+  };
+  RoutineHandle done = host->StartRoutine(quick());
+  auto waiter = [&]() -> Routine {
+    co_await done;
+    log.push_back("waiter");
+  };
+  host->StartRoutine(waiter());
+  EXPECT_EQ(log, (std::vector<std::string>{"quick", "waiter"}));
+}
+
 TEST_F(RoutineFixture, RoutinesEndWithTheirObjectAndCanBeStopped) {
   int ticks = 0;
   auto forever = [&]() -> Routine {

@@ -45,7 +45,7 @@ class Tapper : public Behaviour {
 
 class InputSystemTest : public ::testing::Test {
  protected:
-  InputSystem& input() { return InputSystem::Of(t.world); }
+  InputSystem& input() { return t.world.GetService<InputSystem>(); }
 
   std::vector<std::string> journal;
   testing_support::TestWorld t;

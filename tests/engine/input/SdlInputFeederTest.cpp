@@ -26,7 +26,7 @@ SDL_Event MouseButton(Uint8 button, bool down) {
 
 struct SdlInputFeederTest : ::testing::Test {
   testing_support::TestWorld t;
-  engine::InputSystem& input = engine::InputSystem::Of(t.world);
+  engine::InputSystem& input = t.world.GetService<engine::InputSystem>();
   engine::SdlInputFeeder feeder{input.State()};
 };
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/engine/tween/TweenTestSupport.h"
+#include "tests/support/TestWorld.h"
 
 namespace engine {
 namespace {
@@ -153,15 +156,24 @@ TEST_F(TweenManager, UpdateFromInsideACallbackIsIgnored) {
   EXPECT_EQ(a.writes, std::vector<float>{0.25f});
 }
 
-TEST_F(TweenManager, InstanceIsOneSharedManager) {
-  engine::TweenManager& shared = engine::TweenManager::Instance();
-  EXPECT_EQ(&shared, &engine::TweenManager::Instance());
-  shared.To<float>(a.Getter(), a.Setter(), 2.0f, 1.0f).SetId("instance test");
-  EXPECT_TRUE(engine::TweenManager::Instance().IsTweening("instance test"));
-  EXPECT_FALSE(tweens.IsTweening("instance test"));
-  EXPECT_EQ(engine::TweenManager::Instance().Kill("instance test"), 1);
-  shared.Update(0.0f, 0.0f);
-  EXPECT_EQ(shared.ActiveCount(), 0);
+// Each world steps its own tweens; they go with it, and a later world starts with none.
+TEST_F(TweenManager, EachWorldHasItsOwnManager) {
+  auto first = std::make_unique<testing_support::TestWorld>();
+  engine::TweenManager& mine = first->world.GetService<engine::TweenManager>();
+  mine.To<float>(a.Getter(), a.Setter(), 1.0f, 1.0f).SetEase(Ease::Linear).SetId("world");
+  {
+    testing_support::TestWorld other;
+    engine::TweenManager& theirs = other.world.GetService<engine::TweenManager>();
+    EXPECT_NE(&theirs, &mine);
+    EXPECT_FALSE(theirs.IsTweening("world"));
+    other.Frames(30);
+  }
+  EXPECT_TRUE(a.writes.empty()) << "another world's frames leave this world's tweens alone";
+  first->Frames(30);
+  EXPECT_NEAR(a.value, 0.5f, 1e-4f);
+  first.reset();
+  testing_support::TestWorld later;
+  EXPECT_EQ(later.world.GetService<engine::TweenManager>().ActiveCount(), 0);
 }
 
 }  // namespace

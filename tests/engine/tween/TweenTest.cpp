@@ -286,6 +286,32 @@ TEST_F(Tween, ExpiredLinkKillsWithoutTouchingSetterOrCallbacks) {
   EXPECT_TRUE(journal.entries.empty());
 }
 
+// Restarting a tween each step gives the same values as killing it and making a new one
+// each step, without a new tween; an ended tween cannot be restarted.
+TEST_F(Tween, RestartPlaysAgainAsANewTweenWould) {
+  Target<float> remade;
+  Tweener<float> kept = FloatTo(1.0f, 0.2f).SetEase(Ease::OutQuad).OnStart(journal.Note("start"));
+  const float ends[] = {1.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+  const float seconds[] = {0.2f, 0.2f, 0.5f, 0.5f, 0.2f};
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0) {
+      EXPECT_TRUE(kept.Restart(ends[i], seconds[i]));
+    }
+    tweens.Kill("remade");
+    tweens.To<float>(remade.Getter(), remade.Setter(), ends[i], seconds[i])
+        .SetEase(Ease::OutQuad)
+        .SetId("remade");
+    Step(tweens, 1, 1.0f / 60.0f);
+  }
+  EXPECT_EQ(target.writes, remade.writes);
+  EXPECT_EQ(journal.entries.size(), 5u) << "each restart starts again";
+  EXPECT_EQ(tweens.ActiveCount(), 2);
+  Step(tweens, 20, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(target.value, 1.0f);
+  EXPECT_FALSE(kept.Restart(0.0f, 0.2f));
+  EXPECT_FLOAT_EQ(target.value, 1.0f);
+}
+
 TEST_F(Tween, MissingSetterGivesAnInertHandle) {
   LogCapture capture;
   auto tween = tweens.To<float>(target.Getter(), nullptr, 1.0f, 1.0f);

@@ -27,7 +27,7 @@ struct ClickCounter {
 // the clock advances (created first, so it updates first).
 class InputPump : public Behaviour {
  public:
-  void Update() override { InputSystem::Of(GetGameObject().GetWorld()).BeginFrame(); }
+  void Update() override { GetGameObject().GetWorld().GetService<InputSystem>().BeginFrame(); }
 };
 
 TEST_F(UiTest, TheTopmostGraphicTakesTheClick) {
@@ -218,7 +218,7 @@ TEST_F(UiTest, TouchesFedToTheInputReachTheUi) {
   GameObject* canvas = MakeCanvas();
   auto* button = AddWidget<Button>(canvas, "Button", {100, 100}, {100, 100});
   ClickCounter clicks(button);
-  InputSystem& input = InputSystem::Of(t.world);
+  InputSystem& input = t.world.GetService<InputSystem>();
 
   input.Script().BeginTouch(InputTrigger::AtFrame(2), 0, {150, 150});
   input.Script().EndTouch(InputTrigger::AtFrame(4), 0, {150, 150});

@@ -41,7 +41,7 @@ class UiNavigationTest : public UiTest {
     outside = AddWidget<Button>(canvas, "Outside", {600, 100}, {100, 40});
   }
 
-  UiNavigation& Nav() { return UiNavigation::Of(t.world); }
+  UiNavigation& Nav() { return t.world.GetService<engine::UiNavigation>(); }
   Button* Named(const char* name) {
     for (Button* b : buttons)
       if (b->GetGameObject().GetName() == name) return b;
@@ -202,7 +202,7 @@ TEST_F(UiNavigationTest, SubmitClicksTheFocusedControlLikeAPointer) {
 }
 
 TEST_F(UiNavigationTest, KeysAndGamepadDriveItThroughTheBindings) {
-  InputSystem& input = InputSystem::Of(t.world);
+  InputSystem& input = t.world.GetService<engine::InputSystem>();
   int clicks = 0, cancels = 0;
   Subscription onClick = Named("E")->OnClick().Subscribe([&] { ++clicks; });
   Subscription onCancel = Nav().OnCancel().Subscribe([&] { ++cancels; });

@@ -80,7 +80,7 @@ class UiTest : public ::testing::Test {
     return probe;
   }
 
-  engine::EventSystem& Events() { return engine::EventSystem::Of(t.world); }
+  engine::EventSystem& Events() { return t.world.GetService<engine::EventSystem>(); }
 
   std::vector<std::string> journal;  // before the world: teardown may still write to it
   testing_support::TestWorld t;

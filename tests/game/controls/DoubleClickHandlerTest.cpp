@@ -34,8 +34,8 @@ class DoubleClickHandlerTest : public ::testing::Test {
     t.Frame();
     return input().GetButtonDown("ReturnCamera");
   }
-  engine::EventSystem& events() { return engine::EventSystem::Of(t.world); }
-  engine::InputSystem& input() { return engine::InputSystem::Of(t.world); }
+  engine::EventSystem& events() { return t.world.GetService<engine::EventSystem>(); }
+  engine::InputSystem& input() { return t.world.GetService<engine::InputSystem>(); }
 
   testing_support::TestWorld t;
   DoubleClickHandler* handler = nullptr;

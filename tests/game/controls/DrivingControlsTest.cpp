@@ -100,7 +100,7 @@ class DrivingControlsTest : public train_tests::TrainFixture {
   engine::GameObject* Widget(const std::string& name) const {
     return hud->Controller ? FindByName(*hud->Controller, name) : nullptr;
   }
-  engine::EventSystem& Pointer() { return engine::EventSystem::Of(t.world); }
+  engine::EventSystem& Pointer() { return t.world.GetService<engine::EventSystem>(); }
   void Click(const engine::Component& widget) { Pointer().Click(CentreOf(widget)); }
   void Seconds(double seconds) { t.Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
@@ -305,7 +305,7 @@ TEST_F(DrivingControlsTest, FunctionButtonsToggleTheTrainAndShowItsState) {
 
 TEST_F(DrivingControlsTest, BoundKeysActAsClicksOnTheSameControls) {
   Drive("trains/81-717_Arcade.json", ControllerType::Buttons);
-  engine::InputSystem& input = engine::InputSystem::Of(t.world);
+  engine::InputSystem& input = t.world.GetService<engine::InputSystem>();
   ASSERT_TRUE(input.LoadBindingsFromContent("input/Bindings.json"));
   for (const char* axis :
        {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "PlayerCam X", "PlayerCam Y"})
@@ -447,8 +447,8 @@ TEST_F(DrivingControlsTest, PauseAndResultWindowsShowTheDrive) {
   // Rows stack downward instead of lying on each other.
   EXPECT_LT(CentreOf(*rows[1]->GetComponent<engine::RectTransform>()).y,
             CentreOf(*rows[0]->GetComponent<engine::RectTransform>()).y - 20.0f);
-  engine::InputSystem::Of(t.world).LoadBindingsFromContent("input/Bindings.json");
-  engine::InputSystem::Of(t.world).State().SetKey("escape", true);
+  t.world.GetService<engine::InputSystem>().LoadBindingsFromContent("input/Bindings.json");
+  t.world.GetService<engine::InputSystem>().State().SetKey("escape", true);
   t.Frame();
   EXPECT_TRUE(manager->GamePaused) << "the pause key does not leave a result window";
 
@@ -463,7 +463,7 @@ TEST_F(DrivingControlsTest, PauseAndResultWindowsShowTheDrive) {
 // them is open: in the drive the same keys keep driving.
 TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) {
   Drive("trains/81-717_Arcade.json", ControllerType::Buttons);
-  engine::InputSystem& input = engine::InputSystem::Of(t.world);
+  engine::InputSystem& input = t.world.GetService<engine::InputSystem>();
   ASSERT_TRUE(input.LoadBindingsFromContent("input/Bindings.json"));
   auto tap = [&](const char* key) {
     input.State().SetKey(key, true);
@@ -490,7 +490,7 @@ TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) 
   EXPECT_EQ(focused(), "PausePanel/ResumeButton");
   EXPECT_NE(FindByName(*gameUI->PauseWindow, "FocusHighlight"), nullptr);
   std::vector<std::string> reachable;
-  for (engine::Selectable* control : engine::UiNavigation::Of(t.world).Focusable())
+  for (engine::Selectable* control : t.world.GetService<engine::UiNavigation>().Focusable())
     reachable.push_back(control->GetGameObject().GetName());
   EXPECT_EQ(reachable, (std::vector<std::string>{"ResumeButton", "RestartButton", "MenuButton"}));
   tap("left");
@@ -510,7 +510,7 @@ TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) 
   t.Frame();
   tap("down");
   EXPECT_EQ(focused(), "Panel/RestartButton");
-  EXPECT_TRUE(engine::UiNavigation::Of(t.world).GetFocused()->GetTransform().IsChildOf(
+  EXPECT_TRUE(t.world.GetService<engine::UiNavigation>().GetFocused()->GetTransform().IsChildOf(
       gameUI->FailRouteWindow->GetTransform()));
 }
 

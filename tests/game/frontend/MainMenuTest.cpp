@@ -221,7 +221,7 @@ TEST_F(MenuScreensTest, ReturningFromADriveDoesNotReloadTheEconomy) {
 }
 
 TEST_F(MenuScreensTest, EscapeStepsBackOneScreenAtATime) {
-  auto& input = engine::InputSystem::Of(session.world);
+  auto& input = session.world.GetService<engine::InputSystem>();
   ASSERT_TRUE(input.LoadBindingsFromContent("input/Bindings.json"));
   Menu().StartGame();
   Settle();

@@ -44,7 +44,6 @@ struct MenuSession {
   explicit MenuSession(const std::filesystem::path& dataDir)
       : stores(std::make_unique<LineScene::Stores>(dataDir)),
         loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f)) {
-    engine::TweenManager::Instance().KillAll();
     engine::TaskPool::Shared().SetInline(true);
     MainMenu::IsStartedOnce = false;
     GameManager::Instance = nullptr;
@@ -54,7 +53,6 @@ struct MenuSession {
     world.GetService<engine::SceneManager>().LoadScene(0);
   }
   ~MenuSession() {
-    engine::TweenManager::Instance().KillAll();
     engine::TaskPool::Shared().SetInline(false);
     GameManager::Instance = nullptr;
   }

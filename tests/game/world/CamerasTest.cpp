@@ -45,7 +45,7 @@ struct CamerasTest : ::testing::Test {
   void TearDown() override { Kovrail::Settings::SetMirrorsEnabled(true); }
 
   testing_support::TestWorld t;
-  engine::InputSystem& input = engine::InputSystem::Of(t.world);
+  engine::InputSystem& input = t.world.GetService<engine::InputSystem>();
 };
 
 Kovrail::TrainCamera& MakeCabCamera(testing_support::TestWorld& t, Kovrail::BaseTrain* train) {

@@ -40,14 +40,14 @@ TEST(WalkingPlayerContent, WalksOnAFloorAndLeavesThroughTheCabButton) {
   EXPECT_TRUE(walker->IsGrounded);
   // Placed just above the floor (a cab door's step), it stands on it, not sunk into it.
   EXPECT_NEAR(player->GetTransform().GetPosition().y, 0.0f, 0.05f);
-  auto& input = engine::InputSystem::Of(t.world);
+  auto& input = t.world.GetService<engine::InputSystem>();
   input.State().SetKey("w", true);
   t.Frames(60);
   input.State().SetKey("w", false);
   EXPECT_GT(player->GetTransform().GetPosition().z, 1.5f);
 
   const engine::Ref<engine::GameObject> alive(player);
-  engine::EventSystem::Of(t.world).Click({1280.0f - 24.0f - 80.0f, 24.0f + 32.0f});
+  t.world.GetService<engine::EventSystem>().Click({1280.0f - 24.0f - 80.0f, 24.0f + 32.0f});
   t.Frame();
   EXPECT_FALSE(alive);
   for (const auto& message : log.Messages()) ADD_FAILURE() << message.text;
