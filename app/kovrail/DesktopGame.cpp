@@ -17,6 +17,7 @@
 #include "engine/app/DesktopPlatform.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/core/FrameRate.h"
@@ -24,7 +25,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputFeeder.h"
@@ -35,12 +35,13 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/DebugOverlay.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/TrainSettings.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveScript.h"
 #include "game/drive/DriveScriptPlayer.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
-#include "game/drive/TrainSettings.h"
 #include "game/frontend/Debugger.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
@@ -373,6 +374,7 @@ bool DesktopGame::LoadLine(std::string& error) {
   m_debugger = engine::Ref<Debugger>(m_world->FindObjectOfType<Debugger>(true));
 
   GameManager::Instance = nullptr;
+  m_world->GetService<Kovrail::ActiveDrive>().Clear();
   if (!scenes.LoadScene(scenePath)) {
     error = "cannot load scene " + scenePath;
     return false;

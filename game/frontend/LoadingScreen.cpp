@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Easing.h"

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "game/world/DrawnWork.h"
+#include "game/core/DrawnWork.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Doors_M110, "Kovrail.Doors_M110", Kovrail::TrainDoors)
 

@@ -11,8 +11,8 @@
 #include "engine/math/FloatCurve.h"
 #include "engine/physics/ITriggerReceiver.h"
 #include "engine/physics/LayerMask.h"
+#include "game/core/DrawnWork.h"
 #include "game/core/GameTypes.h"
-#include "game/world/DrawnWork.h"
 
 namespace engine {
 class BoxCollider;

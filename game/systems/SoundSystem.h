@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "game/core/ITrainHorn.h"
+#include "game/core/ITrainSoundZones.h"
 #include "game/systems/CrossFadedSound.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class ITrainController;
 // The sound of a train, heard from the head wagon whose cab is driven: motors, coasting,
 // rolling, turnouts, curves, turnaround sections, the compressor, the brake release hiss,
 // brake squeal, the overspeed beeper, switches and the horn.
-class SoundSystem : public engine::Behaviour, public ITrainHorn {
+class SoundSystem : public engine::Behaviour, public ITrainHorn, public ITrainSoundZones {
   KOVRAIL_TYPE(SoundSystem)
 
   Systems::CrossFadedSound EngineSounds;     // traction motors, while the controller is off 0
@@ -58,6 +59,11 @@ class SoundSystem : public engine::Behaviour, public ITrainHorn {
   void SetHornVolume(float volume) override;
   void PlayHorn() override;
   void StopHorn() override;
+
+  // The sound zones, as the route points switch them.
+  void SetTrainAtSwitch() override { TrainAtSwitch = true; }
+  void SetTrainAtAngle(bool value) override { TrainAtAngle = value; }
+  void SetTrainAtOborot(bool value) override { TrainAtOborot = value; }
 
  private:
   void UpdateBrakeRelease();

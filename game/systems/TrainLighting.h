@@ -15,8 +15,8 @@
 namespace engine {
 class Collider;
 }
+#include "game/core/DrawnWork.h"
 #include "game/core/ITrainLighting.h"
-#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "game/world/DrawnWork.h"
+#include "game/core/DrawnWork.h"
 
 namespace Kovrail {
 

@@ -12,19 +12,20 @@
 #include "engine/core/Time.h"
 #include "engine/math/MathUtils.h"
 #include "engine/math/SameBits.h"
+#include "game/core/ActiveDrive.h"
 #include "game/core/ICustomizationItem.h"
+#include "game/core/IDrive.h"
+#include "game/core/IPassenger.h"
 #include "game/core/ITrainDoors.h"
 #include "game/core/ITrainLighting.h"
 #include "game/core/PoolObject.h"
-#include "game/drive/GameManager.h"
-#include "game/drive/MapData.h"
 #include "game/route/Route.h"
 #include "game/route/StationEnd.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/CatchUp.h"
 #include "game/train/TrainBogey.h"
+#include "game/train/TrainMapData.h"
 #include "game/train/TransformRefField.h"
-#include "game/world/Passenger.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Wagon, "Kovrail.Wagon", void)
 
@@ -79,7 +80,8 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_drawn.Bind(GetGameObject().GetWorld());
   firstPoint = spawnPoint;
   secondPoint = spawnPoint;
-  m_route = GameManager::Instance ? GameManager::Instance->route.get() : nullptr;
+  const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
+  m_route = drive ? drive->DriveRoute() : nullptr;
   m_firstPlace.Reset();
   m_secondPlace.Reset();
   m_hasLook = false;
@@ -287,8 +289,8 @@ void Wagon::SetTrainData() {
   engine::Renderer* sign = RouteSign.Get();
   BaseTrain* train = m_Train.Get();
   if (!sign || !train || !sign->GetSharedMaterial()) return;
-  MapData* map = GameManager::Instance ? GameManager::Instance->mapData.Get() : nullptr;
-  const TrainMapData* data = map ? map->GetTrainData(train->TrainType) : nullptr;
+  const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
+  const TrainMapData* data = drive ? drive->GetTrainData(train->TrainType) : nullptr;
   if (!data || !data->InteriorSchemeTexture) return;
   // The sign's own copy: every wagon of every train shares the authored material.
   std::shared_ptr<engine::Material> material = sign->GetMaterial();
@@ -339,7 +341,7 @@ void Wagon::SetupPlaces() {
   TakenPlaces = 0;
 }
 
-bool Wagon::PlacePassenger(Passenger& passenger) {
+bool Wagon::PlacePassenger(IPassenger& passenger) {
   if (FreePlaces == 0) return false;
   std::vector<std::uint8_t>& list =
       FreeSittingPlacesIndexes.empty() ? FreePlacesIndexes : FreeSittingPlacesIndexes;
@@ -350,7 +352,7 @@ bool Wagon::PlacePassenger(Passenger& passenger) {
   PassengerPlace& place = PassengerPlaces[index];
 
   engine::Transform& body = JitterTransform ? *JitterTransform : GetTransform();
-  engine::Transform& figure = passenger.GetTransform();
+  engine::Transform& figure = passenger.GetFigure();
   place.IsOccupied = true;
   figure.SetParent(&body, false);
   place.Transform = &figure;

@@ -15,16 +15,16 @@
 #include "engine/core/Transform.h"
 #include "engine/math/FloatCurve.h"
 #include "engine/render/Renderer.h"
+#include "game/core/DrawnWork.h"
 #include "game/core/GameTypes.h"
 #include "game/route/BogeyPlace.h"
-#include "game/world/DrawnWork.h"
-#include "game/world/PassengerPlace.h"
+#include "game/train/PassengerPlace.h"
 
 namespace Kovrail {
 
 class BaseTrain;
 class ITrainDoors;
-class Passenger;
+class IPassenger;
 class Route;
 class RoutePoint;
 class TrainBogey;
@@ -98,7 +98,7 @@ class Wagon : public engine::Behaviour {
   // Passenger places. Seats are taken before standing places; a passenger let out goes
   // back to its pool.
   void SetupPlaces();
-  bool PlacePassenger(Passenger& passenger);
+  bool PlacePassenger(IPassenger& passenger);
   int DropPassengers(int passengersCount);
   void DropPassenger(std::uint8_t index);
   // The door openings at a platform on the train's door side (mirrored for a reversed

@@ -7,7 +7,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "game/world/DrawnWork.h"
+#include "game/core/DrawnWork.h"
 #include "game/world/IPassengerAnimator.h"
 
 namespace Kovrail::World {

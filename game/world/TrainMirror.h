@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "game/world/DrawnWork.h"
+#include "game/core/DrawnWork.h"
 
 namespace Kovrail {
 
