@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/core/ActiveDrive.h"

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "game/core/ActiveDrive.h"
 #include "game/core/BaseSystem.h"
 #include "game/core/IDrive.h"

@@ -20,7 +20,7 @@ void TrainBogey::Reflect(engine::TypeBuilder<TrainBogey>& type) {
 
 void TrainBogey::Awake() {
   _transform = &GetTransform();
-  _drawn.Bind(GetGameObject().GetWorld());
+  RestWhileUnwatched();  // the frame and the wheels are only models
 }
 
 void TrainBogey::Start() {
@@ -33,20 +33,26 @@ float TrainBogey::TrainSpeed() const {
 }
 
 void TrainBogey::SetStartDirection(const glm::vec3& direction) {
+  _turnDue = false;
   GetTransform().SetRotation(engine::MathUtils::LookRotation(direction, glm::vec3(0, 1, 0)));
 }
 
 void TrainBogey::SetDirection(const glm::vec3& direction) {
+  _turnDirection = direction;
+  _turnDegrees = engine::Time::DeltaTime() * std::max(TrainSpeed() / 3.6f, 1.0f);
+  _turnDue = true;
+}
+
+void TrainBogey::LateUpdate() {
+  if (!_turnDue) return;
+  _turnDue = false;
   engine::Transform& transform = _transform ? *_transform : GetTransform();
-  const float maxDegrees = engine::Time::DeltaTime() * std::max(TrainSpeed() / 3.6f, 1.0f);
-  const glm::quat target = engine::MathUtils::LookRotation(direction, glm::vec3(0, 1, 0));
+  const glm::quat target = engine::MathUtils::LookRotation(_turnDirection, glm::vec3(0, 1, 0));
   transform.SetRotation(
-      engine::MathUtils::RotateTowards(transform.GetRotation(), target, maxDegrees));
+      engine::MathUtils::RotateTowards(transform.GetRotation(), target, _turnDegrees));
 }
 
 void TrainBogey::Update() {
-  // The wheels are only models; an unwatched run need not spin them.
-  if (!_drawn.Wanted()) return;
   const float degrees = engine::Time::DeltaTime() * _wheelRadius * (TrainSpeed() / 3.6f) * 360.0f;
   if (degrees == 0.0f) return;
   const glm::quat spin = engine::MathUtils::AngleAxis(degrees, glm::vec3(1, 0, 0));

@@ -8,7 +8,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "game/core/DrawnWork.h"
 
 namespace Kovrail {
 
@@ -24,12 +23,15 @@ class TrainBogey : public engine::Behaviour {
 
   // Looks along `direction` at once (world up kept).
   void SetStartDirection(const glm::vec3& direction);
-  // Turns toward `direction` by at most t * max(speed / 3.6, 1) degrees this frame.
+  // Turns toward `direction` by at most t * max(speed / 3.6, 1) degrees this frame, once the
+  // frame's updates are done (LateUpdate): the frame carries nothing but the bogie's model,
+  // so while nothing is drawn the turn rests.
   void SetDirection(const glm::vec3& direction);
 
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   float TrainSpeed() const;
@@ -37,7 +39,10 @@ class TrainBogey : public engine::Behaviour {
   engine::Transform* _transform = nullptr;
   // Set by the wagon's initialisation, which runs after this bogie's Awake.
   engine::Ref<BaseTrain> _train;
-  DrawnWork _drawn;
+  // The turn asked for this frame.
+  bool _turnDue = false;
+  glm::vec3 _turnDirection{0.0f};
+  float _turnDegrees = 0.0f;
 };
 
 }  // namespace Kovrail

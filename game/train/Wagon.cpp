@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "engine/math/SameBits.h"
 #include "game/core/ActiveDrive.h"
@@ -77,7 +78,6 @@ glm::vec3 Wagon::Direction() const {
 void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_Train = train;
   m_CachedTransform = &GetTransform();
-  m_drawn.Bind(GetGameObject().GetWorld());
   firstPoint = spawnPoint;
   secondPoint = spawnPoint;
   const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
@@ -154,9 +154,7 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
     jitter->SetLocalRotation(m_roll);
   }
 
-  // The bogies' frames carry nothing but their models: nothing the drive reads sits under
-  // them, so an unwatched run can leave them as they are.
-  if (m_drawn.Wanted()) TurnBogies(direction, false);
+  TurnBogies(direction, false);
 }
 
 glm::vec3 Wagon::Move(float t, float trainSpeed, std::uint8_t trainId) {

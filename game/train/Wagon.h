@@ -15,7 +15,6 @@
 #include "engine/core/Transform.h"
 #include "engine/math/FloatCurve.h"
 #include "engine/render/Renderer.h"
-#include "game/core/DrawnWork.h"
 #include "game/core/GameTypes.h"
 #include "game/route/BogeyPlace.h"
 #include "game/train/PassengerPlace.h"
@@ -138,8 +137,6 @@ class Wagon : public engine::Behaviour {
   // The drive's route, taken from the game manager at initialisation; it outlives the
   // trains (both live until the scene ends).
   Route* m_route = nullptr;
-  // Whether the bogies' turning is seen; the motion itself never depends on it.
-  DrawnWork m_drawn;
   // Each bogie's place on the route, kept between frames.
   BogeyPlace m_firstPlace;
   BogeyPlace m_secondPlace;
