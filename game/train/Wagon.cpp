@@ -84,10 +84,7 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_route = drive ? drive->DriveRoute() : nullptr;
   m_firstPlace.Reset();
   m_secondPlace.Reset();
-  m_hasLook = false;
-  m_hasRoll = false;
-  m_still.valid = false;
-  m_leading.point = nullptr;
+  m_memo.Forget();
   if (!m_route)
     engine::Log::Error("Wagon '" + GetGameObject().GetName() + "' has no route to run on");
 
@@ -131,8 +128,9 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
   if (RoutePoint* leading = LeadingPoint()) ProcessRoutePoint(*leading);
 
   const std::uint8_t trainId = train ? train->Id() : 0;
-  const glm::vec3 direction =
-      StandsAsBefore(t, trainSpeed, trainId) ? m_still.direction : Move(t, trainSpeed, trainId);
+  const glm::vec3 direction = m_memo.StandsAsBefore(StepInputs(t, trainSpeed, trainId))
+                                  ? m_memo.StillDirection()
+                                  : Move(t, trainSpeed, trainId);
 
   if (engine::Transform* jitter = JitterTransform.Get()) {
     const float speedFactor = SpeedModifier.Evaluate(trainSpeedForJitter / 90.0f);
@@ -145,13 +143,7 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
                                  : _JitterOriginalPosition + bounce * jitter->Up());
     const float roll = std::sin(3.0f * time + RandomRotation) *
                        (JitterMaxAngle + RandomRotation * 0.1f) * speedFactor;
-    if (!m_hasRoll || !SameBits(roll, m_rollAngle)) {
-      // MathUtils::AngleAxis about the unit z axis, which it would normalise to itself.
-      m_roll = glm::angleAxis(roll * engine::MathUtils::Deg2Rad, glm::vec3(0.0f, 0.0f, 1.0f));
-      m_rollAngle = roll;
-      m_hasRoll = true;
-    }
-    jitter->SetLocalRotation(m_roll);
+    jitter->SetLocalRotation(m_memo.Roll(roll));
   }
 
   TurnBogies(direction, false);
@@ -177,39 +169,37 @@ glm::vec3 Wagon::Move(float t, float trainSpeed, std::uint8_t trainId) {
   // Bogies that coincide (both held at the end of the line) give no axis to turn to.
   glm::quat rotation = startRotation;
   if (glm::dot(RotateVector, RotateVector) > 1e-10f) {
-    rotation = engine::MathUtils::RotateTowards(rotation, LookAlong(RotateVector), t * trainSpeed);
+    rotation =
+        engine::MathUtils::RotateTowards(rotation, m_memo.LookAlong(RotateVector), t * trainSpeed);
   }
   m_CachedTransform->SetPositionAndRotation(position, rotation);
 
   // A step that left everything where it was (a train at rest) is repeated exactly by the next
-  // one with the same inputs. Only a wagon at the top of its hierarchy: below a parent the set
-  // goes through the parent's inverse, which need not give back the local values it had.
-  m_still.valid = firstPoint == startFirst && secondPoint == startSecond &&
-                  SameBits(position, start) && SameBits(rotation, startRotation) &&
-                  !m_CachedTransform->GetParent();
-  m_still.position = start;
-  m_still.rotation = startRotation;
-  m_still.direction = direction;
-  m_still.deltaTime = t;
-  m_still.speed = trainSpeed;
-  m_still.first = firstPoint;
-  m_still.second = secondPoint;
-  m_still.moveCount = m_route->MoveCount();
-  m_still.bogeyDistance = BogeyDistance;
-  m_still.reversed = m_isReversed;
-  m_still.trainId = trainId;
+  // one with the same inputs.
+  WagonMotionMemo::Step before = StepInputs(t, trainSpeed, trainId);
+  before.position = start;
+  before.rotation = startRotation;
+  m_memo.RememberStep(before,
+                      firstPoint == startFirst && secondPoint == startSecond &&
+                          SameBits(position, start) && SameBits(rotation, startRotation),
+                      direction);
   return direction;
 }
 
-bool Wagon::StandsAsBefore(float t, float trainSpeed, std::uint8_t trainId) const {
-  return m_still.valid && SameBits(m_still.deltaTime, t) && SameBits(m_still.speed, trainSpeed) &&
-         m_still.first == firstPoint && m_still.second == secondPoint &&
-         m_still.moveCount == m_route->MoveCount() &&
-         SameBits(m_still.bogeyDistance, BogeyDistance) && m_still.reversed == m_isReversed &&
-         m_still.trainId == trainId &&
-         SameBits(m_still.position, m_CachedTransform->GetPosition()) &&
-         SameBits(m_still.rotation, m_CachedTransform->GetRotation()) &&
-         !m_CachedTransform->GetParent();
+WagonMotionMemo::Step Wagon::StepInputs(float t, float trainSpeed, std::uint8_t trainId) const {
+  WagonMotionMemo::Step step;
+  step.position = m_CachedTransform->GetPosition();
+  step.rotation = m_CachedTransform->GetRotation();
+  step.deltaTime = t;
+  step.speed = trainSpeed;
+  step.first = firstPoint;
+  step.second = secondPoint;
+  step.moveCount = m_route->MoveCount();
+  step.bogeyDistance = BogeyDistance;
+  step.reversed = m_isReversed;
+  step.trainId = trainId;
+  step.topLevel = !m_CachedTransform->GetParent();
+  return step;
 }
 
 void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction,
@@ -221,15 +211,6 @@ void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction,
                                                firstPoint, m_firstPlace);
   m_SecondBogey = m_route->GetProjectedPosition(trainId, position - offset + TrainForce, direction,
                                                 secondPoint, m_secondPlace);
-}
-
-const glm::quat& Wagon::LookAlong(const glm::vec3& axis) {
-  if (!m_hasLook || !SameBits(axis, m_lookAxis)) {
-    m_look = engine::MathUtils::LookRotation(axis, glm::vec3(0, 1, 0));
-    m_lookAxis = axis;
-    m_hasLook = true;
-  }
-  return m_look;
 }
 
 void Wagon::TurnBogies(const glm::vec3& direction, bool start) {
@@ -253,14 +234,9 @@ void Wagon::TurnBogies(const glm::vec3& direction, bool start) {
 void Wagon::ProcessRoutePoint(RoutePoint& point) {
   // The point's id and place are read once per point (and again after the points moved): the
   // wagon asks about the same point every frame until its bogie gets there.
-  if (&point != m_leading.point || !m_route || m_leading.moveCount != m_route->MoveCount()) {
-    m_leading.point = &point;
-    m_leading.moveCount = m_route ? m_route->MoveCount() : 0;
-    m_leading.id = point.Id;
-    m_leading.position = point.GetPosition();
-  }
-  if (UsedPointId == m_leading.id) return;
-  const glm::vec3 toPoint = LeadingBogey() - m_leading.position;
+  const WagonMotionMemo::PointSeen& seen = m_memo.See(point, m_route);
+  if (UsedPointId == seen.id) return;
+  const glm::vec3 toPoint = LeadingBogey() - seen.position;
   if (glm::dot(toPoint, toPoint) > 1.0f) return;
   const std::type_index kind(typeid(point));
   for (auto& [actionKind, action] : RoutePointsActions)

@@ -18,6 +18,7 @@
 #include "game/core/GameTypes.h"
 #include "game/route/BogeyPlace.h"
 #include "game/train/PassengerPlace.h"
+#include "game/train/WagonMotionMemo.h"
 
 namespace Kovrail {
 
@@ -128,10 +129,9 @@ class Wagon : public engine::Behaviour {
  private:
   // Moves the wagon along the track for one frame; returns the direction of travel.
   glm::vec3 Move(float t, float trainSpeed, std::uint8_t trainId);
-  // The last Move changed nothing and would be given exactly the same inputs now.
-  bool StandsAsBefore(float t, float trainSpeed, std::uint8_t trainId) const;
+  // What decides a step made now (the wagon's place as it stands).
+  WagonMotionMemo::Step StepInputs(float t, float trainSpeed, std::uint8_t trainId) const;
   void ProjectBogies(std::uint8_t trainId, const glm::vec3& direction, const glm::vec3& forward);
-  const glm::quat& LookAlong(const glm::vec3& axis);
   void TurnBogies(const glm::vec3& direction, bool start);
 
   // The drive's route, taken from the game manager at initialisation; it outlives the
@@ -140,39 +140,8 @@ class Wagon : public engine::Behaviour {
   // Each bogie's place on the route, kept between frames.
   BogeyPlace m_firstPlace;
   BogeyPlace m_secondPlace;
-  // The last rotation looked up for the bogies' axis: a wagon standing still asks the same.
-  bool m_hasLook = false;
-  glm::vec3 m_lookAxis{0.0f};
-  glm::quat m_look{1.0f, 0.0f, 0.0f, 0.0f};
-  // The same for the body's roll, which stays at zero while the train stands.
-  bool m_hasRoll = false;
-  float m_rollAngle = 0.0f;
-  glm::quat m_roll{1.0f, 0.0f, 0.0f, 0.0f};
-  // The inputs of the last Move, and whether it left the wagon, its bogies and the marks as
-  // they were.
-  struct StillStep {
-    bool valid = false;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 direction{0.0f};
-    float deltaTime = 0.0f;
-    float speed = 0.0f;
-    RoutePoint* first = nullptr;
-    RoutePoint* second = nullptr;
-    std::uint32_t moveCount = 0;
-    float bogeyDistance = 0.0f;
-    bool reversed = false;
-    std::uint8_t trainId = 0;
-  };
-  StillStep m_still;
-  // The point ahead of the leading bogie as last read; valid while the points stay put.
-  struct LeadingPointSeen {
-    const RoutePoint* point = nullptr;
-    std::uint32_t moveCount = 0;
-    std::uint16_t id = 0;
-    glm::vec3 position{0.0f};
-  };
-  LeadingPointSeen m_leading;
+  // The repeated work that the motion leaves out.
+  WagonMotionMemo m_memo;
   // Whether a body at rest is exactly at its original position (no negative zero in it).
   bool m_jitterRestExact = false;
 };
