@@ -24,7 +24,10 @@ void TrainBogey::Awake() {
 }
 
 void TrainBogey::Start() {
-  if (auto* wagon = GetGameObject().GetComponentInParent<Wagon>(true)) _train = wagon->Train();
+  if (auto* wagon = GetGameObject().GetComponentInParent<Wagon>(true)) {
+    _wagon = wagon;
+    _train = wagon->Train();
+  }
 }
 
 float TrainBogey::TrainSpeed() const {
@@ -33,26 +36,22 @@ float TrainBogey::TrainSpeed() const {
 }
 
 void TrainBogey::SetStartDirection(const glm::vec3& direction) {
-  _turnDue = false;
   GetTransform().SetRotation(engine::MathUtils::LookRotation(direction, glm::vec3(0, 1, 0)));
 }
 
 void TrainBogey::SetDirection(const glm::vec3& direction) {
-  _turnDirection = direction;
-  _turnDegrees = engine::Time::DeltaTime() * std::max(TrainSpeed() / 3.6f, 1.0f);
-  _turnDue = true;
-}
-
-void TrainBogey::LateUpdate() {
-  if (!_turnDue) return;
-  _turnDue = false;
   engine::Transform& transform = _transform ? *_transform : GetTransform();
-  const glm::quat target = engine::MathUtils::LookRotation(_turnDirection, glm::vec3(0, 1, 0));
+  const float maxDegrees = engine::Time::DeltaTime() * std::max(TrainSpeed() / 3.6f, 1.0f);
+  const glm::quat target = engine::MathUtils::LookRotation(direction, glm::vec3(0, 1, 0));
   transform.SetRotation(
-      engine::MathUtils::RotateTowards(transform.GetRotation(), target, _turnDegrees));
+      engine::MathUtils::RotateTowards(transform.GetRotation(), target, maxDegrees));
 }
 
 void TrainBogey::Update() {
+  // The train's update, which steps its wagons, comes first: the train is made before them.
+  glm::vec3 track;
+  if (const Wagon* wagon = _wagon.Get(); wagon && wagon->BogeyTrackDirection(*this, track))
+    SetDirection(track);
   const float degrees = engine::Time::DeltaTime() * _wheelRadius * (TrainSpeed() / 3.6f) * 360.0f;
   if (degrees == 0.0f) return;
   const glm::quat spin = engine::MathUtils::AngleAxis(degrees, glm::vec3(1, 0, 0));

@@ -12,8 +12,9 @@
 namespace Kovrail {
 
 class BaseTrain;
+class Wagon;
 
-// A bogie model under a wagon: its frame follows the track direction the wagon hands it,
+// A bogie model under a wagon: its frame follows the track under it as the wagon steps,
 // and its wheel pairs spin with the train's speed.
 class TrainBogey : public engine::Behaviour {
   KOVRAIL_TYPE(TrainBogey)
@@ -23,15 +24,14 @@ class TrainBogey : public engine::Behaviour {
 
   // Looks along `direction` at once (world up kept).
   void SetStartDirection(const glm::vec3& direction);
-  // Turns toward `direction` by at most t * max(speed / 3.6, 1) degrees this frame, once the
-  // frame's updates are done (LateUpdate): the frame carries nothing but the bogie's model,
-  // so while nothing is drawn the turn rests.
+  // Turns toward `direction` by at most t * max(speed / 3.6, 1) degrees this frame.
   void SetDirection(const glm::vec3& direction);
 
   void Awake() override;
   void Start() override;
+  // Turns the frame along the track its wagon stepped on this frame, and spins the wheels.
+  // Both carry nothing but models, so they rest while nothing is drawn.
   void Update() override;
-  void LateUpdate() override;
 
  private:
   float TrainSpeed() const;
@@ -39,10 +39,7 @@ class TrainBogey : public engine::Behaviour {
   engine::Transform* _transform = nullptr;
   // Set by the wagon's initialisation, which runs after this bogie's Awake.
   engine::Ref<BaseTrain> _train;
-  // The turn asked for this frame.
-  bool _turnDue = false;
-  glm::vec3 _turnDirection{0.0f};
-  float _turnDegrees = 0.0f;
+  engine::Ref<Wagon> _wagon;
 };
 
 }  // namespace Kovrail

@@ -85,6 +85,7 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_firstPlace.Reset();
   m_secondPlace.Reset();
   m_memo.Forget();
+  m_stepFrame = ~std::uint64_t{0};
   if (!m_route)
     engine::Log::Error("Wagon '" + GetGameObject().GetName() + "' has no route to run on");
 
@@ -146,7 +147,8 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
     jitter->SetLocalRotation(m_memo.Roll(roll));
   }
 
-  TurnBogies(direction, false);
+  m_stepDirection = direction;
+  m_stepFrame = engine::Time::FrameCount();
 }
 
 glm::vec3 Wagon::Move(float t, float trainSpeed, std::uint8_t trainId) {
@@ -211,6 +213,18 @@ void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction,
                                                firstPoint, m_firstPlace);
   m_SecondBogey = m_route->GetProjectedPosition(trainId, position - offset + TrainForce, direction,
                                                 secondPoint, m_secondPlace);
+}
+
+bool Wagon::BogeyTrackDirection(const TrainBogey& bogey, glm::vec3& direction) const {
+  if (!m_route || _trainBogies.size() < 2 || m_stepFrame != engine::Time::FrameCount())
+    return false;
+  const TrainBogey* first = _trainBogies[0].Get();
+  const TrainBogey* second = _trainBogies[1].Get();
+  if (!first || !second || (&bogey != first && &bogey != second)) return false;
+  direction = &bogey == first
+                  ? m_route->GetDirectionVector(m_FirstBogey, *firstPoint, m_stepDirection)
+                  : m_route->GetDirectionVector(m_SecondBogey, *secondPoint, m_stepDirection);
+  return true;
 }
 
 void Wagon::TurnBogies(const glm::vec3& direction, bool start) {

@@ -105,6 +105,9 @@ class Wagon : public engine::Behaviour {
   // wagon); empty without doors.
   const std::vector<engine::Transform*>& GetEntrances();
   bool OnPlatform();
+  // The track direction for one of its two bogies as the wagon stepped this frame; false when
+  // it has not stepped this frame or `bogey` is not one of them.
+  bool BogeyTrackDirection(const TrainBogey& bogey, glm::vec3& direction) const;
 
  protected:
   // The wagon's own handling of the point ahead of its leading bogie: once per point, when
@@ -142,6 +145,9 @@ class Wagon : public engine::Behaviour {
   BogeyPlace m_secondPlace;
   // The repeated work that the motion leaves out.
   WagonMotionMemo m_memo;
+  // The direction of travel of the last step, and the frame it was made in.
+  glm::vec3 m_stepDirection{0.0f};
+  std::uint64_t m_stepFrame = ~std::uint64_t{0};
   // Whether a body at rest is exactly at its original position (no negative zero in it).
   bool m_jitterRestExact = false;
 };

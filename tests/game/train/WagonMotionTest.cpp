@@ -204,7 +204,6 @@ TEST_F(WagonMotionTest, BogeyTurnsAtLeastOneDegreePerSecondAtWalkingPace) {
   bogey->SetStartDirection(glm::vec3(0, 0, 1));
   t.Frame();  // the frame time is now 1/60 s
   bogey->SetDirection(glm::vec3(1, 0, 0));
-  bogey->LateUpdate();  // where the frame makes the turn
   const glm::vec3 forward = object->GetTransform().Forward();
   const float turned = std::atan2(forward.x, forward.z) * engine::MathUtils::Rad2Deg;
   EXPECT_NEAR(turned, 1.0f / 60.0f, 1e-4f);
