@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/ActiveDrive.h"
 #include "game/core/ITrainARS.h"
 #include "game/drive/GameManager.h"
 #include "game/route/Route.h"
@@ -71,6 +72,7 @@ void BM_DriveFrameWithTwentyOneTrains(benchmark::State& state) {
   holder->SetActive(false);  // never woken: the benchmark gives it its route
   auto* manager = holder->AddComponent<GameManager>();
   GameManager::Instance = manager;
+  world.GetService<Kovrail::ActiveDrive>().Register(*manager);
   std::vector<std::uint16_t> spawnIds;
   manager->route = std::make_unique<Kovrail::Route>(Ring(kComputerTrains + 1, spawnIds));
 

@@ -16,6 +16,7 @@
 #include "engine/app/DesktopPlatform.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/core/Application.h"
@@ -23,7 +24,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputFeeder.h"
@@ -31,6 +31,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/DebugOverlay.h"
+#include "game/core/ActiveDrive.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
 #include "game/frontend/LoadingScreen.h"
@@ -276,6 +277,7 @@ bool DesktopGame::LoadLine(std::string& error) {
 
 bool DesktopGame::LoadMenu(std::string& error) {
   GameManager::Instance = nullptr;
+  m_world->GetService<Kovrail::ActiveDrive>().Clear();
   if (!m_world->GetService<engine::SceneManager>().LoadScene(0)) {
     error = "cannot load the main menu (scene 0 of the scene list)";
     return false;

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Animator, "Engine.Animator", void)
 
@@ -217,6 +218,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  if (!GetGameObject().GetWorld().IsWatched()) return;
   if (Parameter* parameter = Find(name, AnimatorParameterType::Trigger)) {
     if (!parameter->boolValue) ParametersChanged();
     parameter->boolValue = true;
@@ -409,7 +411,10 @@ void Animator::Advance(float seconds) {
   }
 }
 
-void Animator::Awake() { EnsureBuilt(); }
+void Animator::Awake() {
+  RestWhileUnwatched();
+  EnsureBuilt();
+}
 
 void Animator::Update() { Advance(Time::DeltaTime() * m_speed); }
 

@@ -20,6 +20,9 @@ namespace engine {
 // are reported once per name and otherwise ignored, as are calls of the wrong type.
 // Parameters may be set while the animator is disabled; only the states stand still.
 // The state is kept across disabling (a re-enabled animator goes on where it stopped).
+// The states only pick what is drawn: while nothing draws the world the machine rests as if
+// disabled, and takes no triggers (a trigger only starts a transition, and a resting machine
+// makes none).
 class Animator : public Behaviour {
   KOVRAIL_TYPE(Animator)
   Animator() = default;

@@ -17,6 +17,16 @@ std::uint64_t Behaviour::EnabledChanges() {
   return g_enabledChanges.load(std::memory_order_relaxed);
 }
 
+bool Behaviour::IsResting() const {
+  return m_restsUnwatched && !GetGameObject().GetWorld().IsWatched();
+}
+
+void Behaviour::RestWhileUnwatched() {
+  if (m_restsUnwatched) return;
+  m_restsUnwatched = true;
+  if (m_started) GetGameObject().GetWorld().RefreshRunning(*this);
+}
+
 void Behaviour::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;

@@ -23,6 +23,8 @@ class Behaviour : public Component {
   static std::uint64_t EnabledChanges();
   // Enabled, and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
+  // Resting while nothing draws its world (see RestWhileUnwatched).
+  bool IsResting() const;
 
   // Starts a routine owned by this behaviour: it runs at once up to its first wait and ends
   // when this object is deactivated or destroyed.
@@ -41,6 +43,13 @@ class Behaviour : public Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+ protected:
+  // For work that only feeds the picture (wheels turning, needles, mirror cameras, animation
+  // states): while nothing draws its world (World::IsWatched), the world calls none of this
+  // behaviour's FixedUpdate, Update and LateUpdate. Its other callbacks and its routines run
+  // as always. Call it once, from Awake or Start.
+  void RestWhileUnwatched();
+
  private:
   bool m_enabled = true;
   bool m_awoken = false;
@@ -51,6 +60,7 @@ class Behaviour : public Component {
   bool m_noFixedUpdate = false;
   bool m_noUpdate = false;
   bool m_noLateUpdate = false;
+  bool m_restsUnwatched = false;
   std::size_t m_callbackIndex = 0;   // slot in the world's callback list
   std::uint8_t m_runningIn = 0;      // bit per running list of the world that holds it
   std::uint32_t m_routineCount = 0;  // routines it owns that have not finished

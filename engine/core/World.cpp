@@ -338,7 +338,16 @@ bool Behaviour::*const World::kIdleFlags[kRunListCount] = {
 bool World::CanRun(const Behaviour& behaviour) {
   const GameObject& object = behaviour.GetGameObject();
   return behaviour.m_started && behaviour.m_enabled && !behaviour.m_destroyed &&
-         object.IsActiveInHierarchy() && !object.IsDestroyPending();
+         object.IsActiveInHierarchy() && !object.IsDestroyPending() &&
+         !(behaviour.m_restsUnwatched && !object.GetWorld().m_watched);
+}
+
+void World::SetWatched(bool watched) {
+  if (m_watched == watched) return;
+  m_watched = watched;
+  for (Behaviour* behaviour : m_behaviours)
+    if (behaviour && behaviour->m_restsUnwatched) RefreshRunning(*behaviour);
+  m_watchedChanged.Raise(watched);
 }
 
 void World::RefreshRunning(Behaviour& behaviour) {

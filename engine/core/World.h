@@ -111,6 +111,13 @@ class World {
   // Raised once per frame after LateUpdate (audio and other per-frame systems hook here).
   Event<>& LateFrame() { return m_lateFrame; }
 
+  // Whether anything draws this world. A run that nobody watches (headless drives) says so
+  // through its render system; behaviours that only feed the picture then rest (see
+  // Behaviour::RestWhileUnwatched), and engine systems follow WatchedChanged.
+  bool IsWatched() const { return m_watched; }
+  void SetWatched(bool watched);
+  Event<bool>& WatchedChanged() { return m_watchedChanged; }
+
   // One instance per world of an engine system (physics, audio, ...), made on first use
   // with T(World&) and destroyed with the world, after its objects.
   template <class T>
@@ -199,6 +206,8 @@ class World {
   int m_constructionDepth = 0;
   Event<> m_physicsStepped;
   Event<> m_lateFrame;
+  Event<bool> m_watchedChanged;
+  bool m_watched = true;
   std::vector<std::pair<std::size_t, std::shared_ptr<void>>> m_services;  // (slot, service)
   std::vector<void*> m_serviceSlots;  // by slot; null where this world has none
   World* m_previous = nullptr;

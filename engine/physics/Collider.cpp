@@ -56,7 +56,29 @@ glm::vec3 Collider::ClosestPoint(const glm::vec3& point) const {
   return geometry::ClosestPoint(GetWorldShape(), point);
 }
 
-void Collider::OnEnable() { GetGameObject().GetWorld().GetService<PhysicsWorld>().Register(*this); }
+void Collider::OnEnable() {
+  m_enabledInWorld = true;
+  FollowState();
+}
+
+void Collider::SetOnlyWhileWatched(bool onlyWhileWatched) {
+  if (m_onlyWhileWatched == onlyWhileWatched) return;
+  m_onlyWhileWatched = onlyWhileWatched;
+  m_watching =
+      onlyWhileWatched
+          ? GetGameObject().GetWorld().WatchedChanged().Subscribe([this](bool) { FollowState(); })
+          : Subscription{};
+  FollowState();
+}
+
+void Collider::FollowState() {
+  World& world = GetGameObject().GetWorld();
+  const bool wanted = m_enabledInWorld && (!m_onlyWhileWatched || world.IsWatched());
+  if (wanted)
+    world.GetService<PhysicsWorld>().Register(*this);
+  else if (m_physics)
+    m_physics->Unregister(*this);
+}
 
 void Collider::NoteChange() {
   if (m_physics) m_physics->SettingsChanged(*this);
@@ -67,6 +89,7 @@ void Collider::OnWorldChanged(const Transform&) {
 }
 
 void Collider::OnDisable() {
+  m_enabledInWorld = false;
   if (m_physics) m_physics->Unregister(*this);
 }
 

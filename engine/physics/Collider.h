@@ -11,6 +11,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -59,8 +60,12 @@ class Collider : public Behaviour, private TransformListener {
   // The point of the volume nearest to `point` (the point itself when inside).
   glm::vec3 ClosestPoint(const glm::vec3& point) const;
 
-  // Registered with its world's PhysicsWorld (enabled and active).
+  // Registered with its world's PhysicsWorld (enabled and active, and watched if it must be).
   bool IsRegistered() const { return m_physics != nullptr; }
+  // For a volume that only serves the picture (a light zone, the boxes it lights): it takes
+  // no part in the physics while nothing draws its world (World::IsWatched), and its enabled
+  // flag stays as it is.
+  void SetOnlyWhileWatched(bool onlyWhileWatched);
 
  protected:
   Collider() = default;
@@ -82,6 +87,8 @@ class Collider : public Behaviour, private TransformListener {
 
   // Brings m_shape and m_bounds up to date.
   void Refresh() const;
+  // Registers or leaves the physics as the enabled state and the watching say.
+  void FollowState();
 
   bool m_isTrigger = false;
   glm::vec3 m_center{0.0f};
@@ -103,6 +110,9 @@ class Collider : public Behaviour, private TransformListener {
 
   PhysicsWorld* m_physics = nullptr;
   std::size_t m_registryIndex = 0;
+  bool m_enabledInWorld = false;  // between OnEnable and OnDisable
+  bool m_onlyWhileWatched = false;
+  Subscription m_watching;
   friend class PhysicsWorld;
 };
 

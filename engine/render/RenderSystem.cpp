@@ -33,6 +33,11 @@ RenderSystem::RenderSystem(World& world)
 
 RenderSystem::~RenderSystem() = default;
 
+void RenderSystem::SetRenderingEnabled(bool enabled) {
+  m_renderingEnabled = enabled;
+  m_world.SetWatched(enabled);
+}
+
 void RenderSystem::SetBackend(std::shared_ptr<RenderBackend> backend) {
   m_backend = backend ? std::move(backend) : std::make_shared<NullRenderBackend>();
 }

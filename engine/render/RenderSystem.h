@@ -33,8 +33,8 @@ class RenderSystem {
   // wire from more than one place.
   void RenderFrame();
   // A run that nobody watches (headless drives) switches rendering off: no frame is drawn or
-  // culled, and renderers keep the visibility they had.
-  void SetRenderingEnabled(bool enabled) { m_renderingEnabled = enabled; }
+  // culled, renderers keep the visibility they had, and the world is no longer watched.
+  void SetRenderingEnabled(bool enabled);
   bool IsRenderingEnabled() const { return m_renderingEnabled; }
   std::uint64_t FramesRendered() const { return m_framesRendered; }
 

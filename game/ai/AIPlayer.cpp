@@ -13,13 +13,14 @@
 #include "game/ai/AITrainController.h"
 #include "game/ai/TrackAheadWatch.h"
 #include "game/ai/TrafficQueries.h"
-#include "game/drive/GameManager.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
+#include "game/core/IStation.h"
 #include "game/route/Route.h"
 #include "game/route/StationStart.h"
 #include "game/route/Station_OPV.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
-#include "game/world/Station.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::AIPlayer, "Kovrail.AIPlayer", void)
 
@@ -188,9 +189,9 @@ void AIPlayer::FaceStationPlatform(BaseTrain& train) {
   // doors sets: without this a train would never see a platform on its other side.
   if (train.StationId() == _facedStationId) return;
   _facedStationId = train.StationId();
-  const Station* station =
-      GameManager::Instance ? GameManager::Instance->GetStation(_facedStationId) : nullptr;
-  if (station) train.DoorsSide = station->DoorsSide;
+  IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
+  const IStation* station = drive ? drive->FindStation(_facedStationId) : nullptr;
+  if (station) train.DoorsSide = station->GetDoorsSide();
 }
 
 void AIPlayer::LookUpParts() {

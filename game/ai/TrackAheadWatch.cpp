@@ -4,7 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/ai/TrafficQueries.h"
-#include "game/drive/GameManager.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
 #include "game/route/Route.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
@@ -42,7 +43,8 @@ RoutePoint* TrackAheadWatch::LeadingPoint(const HeadWagon& head) {
 }
 
 Route* TrackAheadWatch::DriveRoute() {
-  return GameManager::Instance ? GameManager::Instance->route.get() : nullptr;
+  const IDrive* drive = engine::World::Current().GetService<ActiveDrive>().Get();
+  return drive ? drive->DriveRoute() : nullptr;
 }
 
 engine::Task<bool> TrackAheadWatch::Ask(const BaseTrain& train, float distance,

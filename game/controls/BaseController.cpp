@@ -4,13 +4,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/controls/ControlInput.h"
 #include "game/controls/HornButton.h"
 #include "game/controls/UIControllerConfiguration.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
 #include "game/core/ITrainController.h"
-#include "game/drive/GameManager.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
 #include "game/world/TrainCameraManager.h"
@@ -108,7 +110,9 @@ void BaseController::WireButtons() {
 }
 
 void BaseController::OnExitTrain() {
-  if (_Train && _Train->CanExit() && GameManager::Instance) GameManager::Instance->SpawnPlayer();
+  if (!_Train || !_Train->CanExit()) return;
+  if (IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get())
+    drive->SpawnPlayer();
 }
 
 void BaseController::OnInteriorCamera() {

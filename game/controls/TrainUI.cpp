@@ -15,8 +15,9 @@
 #include "game/controls/BaseController.h"
 #include "game/controls/ControlInput.h"
 #include "game/controls/IControllerGUI.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
 #include "game/core/ITrainARS.h"
-#include "game/drive/GameManager.h"
 #include "game/frontend/BlinkingGraphic.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
@@ -50,11 +51,13 @@ void TrainUI::Reflect(engine::TypeBuilder<TrainUI>& type) {
 }
 
 void TrainUI::Start() {
-  if (GameManager::Instance) Train = GameManager::Instance->PlayerTrain;
+  _drive = &GetGameObject().GetWorld().GetService<ActiveDrive>();
+  IDrive* drive = _drive->Get();
+  if (drive) Train = drive->GetPlayerTrain();
   if (Train) _ars = Train->GetGameObject().GetComponent<Systems::ITrainARS>();
   if (RealSpeedText) ARSNormalColor = RealSpeedText->GetColor();
   CreateController();
-  if (GameManager::Instance) GameManager::Instance->TrainUI = this;
+  if (drive) drive->SetTrainUI(*this);
   _penaltyAdded =
       PenaltySystem::OnPenaltyAdded.Subscribe([this](std::int32_t count) { AddPenalty(count); });
   _settingsChanged = Settings::SettingsChanged.Subscribe([this] { ChangeController(); });
@@ -140,7 +143,7 @@ void TrainUI::UpdateDisplay() {
 // cab button. One place, so a single press never both enters and leaves.
 void TrainUI::HandleCabKey() {
   if (!Interface::ControlInput::Down(Interface::ControlInput::ExitTrain)) return;
-  if (GameManager::Instance && GameManager::Instance->GamePaused) return;
+  if (IDrive* drive = _drive ? _drive->Get() : nullptr; drive && drive->IsGamePaused()) return;
   if (IsEnabled) {
     auto* layout = Controller ? Controller->GetComponent<Interface::BaseController>() : nullptr;
     if (layout && layout->ExitTrainButton) layout->ExitTrainButton->Press();

@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/MathTypes.h"
-#include "game/controls/CachedText.h"
+#include "game/core/CachedText.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {
@@ -18,6 +18,7 @@ class Text;
 }  // namespace engine
 
 namespace Kovrail {
+class ActiveDrive;
 class BaseTrain;
 namespace Systems {
 class ITrainARS;
@@ -76,6 +77,7 @@ class TrainUI : public engine::Behaviour {
 
   bool _controllerEnabled = true;
   engine::Ref<Kovrail::Systems::ITrainARS> _ars;
+  Kovrail::ActiveDrive* _drive = nullptr;  // looked up in Start
   engine::Subscription _penaltyAdded;
   engine::Subscription _settingsChanged;
   Kovrail::WholeNumberText _speedText;

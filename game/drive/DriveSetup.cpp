@@ -9,10 +9,11 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneManager.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
+#include "game/core/ActiveDrive.h"
 #include "game/core/TrainSettings.h"
 #include "game/route/BaseRouteData.h"
 #include "game/route/SpawnPoint.h"
@@ -148,6 +149,7 @@ void DriveSetup::Apply(const Drive& drive) {
 PlayerTrain* DriveSetup::Load(engine::World& world, const Drive& drive, std::string& error) {
   Apply(drive);
   GameManager::Instance = nullptr;
+  world.GetService<ActiveDrive>().Clear();
   if (!world.GetService<engine::SceneManager>().LoadScene(drive.scenePath)) {
     error = "cannot load scene " + drive.scenePath;
     return nullptr;

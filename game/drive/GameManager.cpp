@@ -13,11 +13,13 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/controls/TrainUI.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/TrainSettings.h"
 #include "game/drive/GameUIManager.h"
 #include "game/drive/MapData.h"
-#include "game/core/TrainSettings.h"
 #include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
+#include "game/rules/AnnouncerData.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/BaseTrain.h"
@@ -65,6 +67,7 @@ void GameManager::Awake() {
   }
 
   if (!Instance) Instance = this;
+  GetGameObject().GetWorld().GetService<ActiveDrive>().Register(*this);
 
   PenaltySystem::Reset();
   _failSubscription = PenaltySystem::OnPenaltiesLimitReached.Subscribe([this] { FailGame(); });
@@ -75,6 +78,7 @@ void GameManager::Awake() {
 
 void GameManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  GetGameObject().GetWorld().GetService<ActiveDrive>().Withdraw(*this);
 }
 
 Station* GameManager::GetStation(std::uint16_t id) const {
@@ -86,6 +90,24 @@ Station* GameManager::GetStation(std::uint16_t id) const {
   }
   return it->second.Get();
 }
+
+IStation* GameManager::FindStation(std::uint16_t id) const { return GetStation(id); }
+
+const TrainMapData* GameManager::GetTrainData(TrainType train) const {
+  return mapData ? mapData->GetTrainData(train) : nullptr;
+}
+
+void GameManager::SetTrainUI(::TrainUI& ui) { TrainUI = &ui; }
+
+bool GameManager::HasMapData() const { return mapData.Get() != nullptr; }
+
+const AnnouncerData* GameManager::GetAnnouncerData() const {
+  return mapData ? mapData->announcerData.Get() : nullptr;
+}
+
+std::uint16_t GameManager::StartStationId() const { return mapData ? mapData->startStationId : 0; }
+
+std::uint16_t GameManager::LastStationId() const { return mapData ? mapData->lastStationId : 0; }
 
 std::uint8_t GameManager::GetTrainId() {
   currentFreeId = currentFreeId == 255 ? 1 : static_cast<std::uint8_t>(currentFreeId + 1);

@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameTypes.h"
+#include "game/core/IDrive.h"
 
 class MapData;
 class GameUIManager;
@@ -31,7 +32,7 @@ class PassengersSystem;
 // Runs one drive in a line scene: loads the route, indexes the stations, spawns the
 // player's train and the computer trains, pauses, fails the drive at the penalty limit and
 // pays the reward at the end of the line.
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Behaviour, public Kovrail::IDrive {
   KOVRAIL_TYPE(GameManager)
 
   static GameManager* Instance;
@@ -54,14 +55,27 @@ class GameManager : public engine::Behaviour {
   ~GameManager() override;
 
   Kovrail::Station* GetStation(std::uint16_t id) const;
-  std::uint8_t GetTrainId();
+  std::uint8_t GetTrainId() override;
   Kovrail::BaseTrain* SpawnAITrain(Kovrail::TrainType trainType, Kovrail::RoutePoint* atPoint);
-  void SpawnPlayer();
-  void DestroyPlayer();
+  void SpawnPlayer() override;
+  void DestroyPlayer() override;
   void ChangeTrainUIState(bool isEnabled);
   void PauseGame();
   void FailGame();
-  void FinishRoute(Kovrail::BaseTrain* train);
+  void FinishRoute(Kovrail::BaseTrain* train) override;
+
+  // The drive as the areas below see it.
+  Kovrail::Route* DriveRoute() const override { return route.get(); }
+  Kovrail::IStation* FindStation(std::uint16_t id) const override;
+  const Kovrail::TrainMapData* GetTrainData(Kovrail::TrainType train) const override;
+  bool HasMapData() const override;
+  const Kovrail::AnnouncerData* GetAnnouncerData() const override;
+  std::uint16_t StartStationId() const override;
+  std::uint16_t LastStationId() const override;
+  Kovrail::BaseTrain* GetPlayerTrain() const override { return PlayerTrain.Get(); }
+  Kovrail::PassengersSystem* GetPassengersSystem() const override { return PassengersSystem.Get(); }
+  bool IsGamePaused() const override { return GamePaused; }
+  void SetTrainUI(::TrainUI& ui) override;
   std::vector<Kovrail::BaseTrain*> GetTrainsInRadius(const glm::vec3& center, float radius) const;
 
   void Awake() override;

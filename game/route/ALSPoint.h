@@ -12,9 +12,8 @@ class ALSPoint : public RoutePoint {
   // Saved as the code's integer value.
   Signalling::ALSCode ALSCode = Signalling::ALSCode::ALS60;
 
-  // The train's speed supervision takes this code. Defined with the train systems, which
-  // know trains (the track model does not).
-  void Action(BaseTrain* train) override;
+  // The train's speed supervision takes this code.
+  void Action(IPointTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -8,8 +8,8 @@ namespace Kovrail {
 class AngleEnd : public RoutePoint {
   KOVRAIL_TYPE(AngleEnd)
 
-  // Sets the train's sound flag; defined with the train sound, which knows trains.
-  void Action(BaseTrain* train) override;
+  // Sets the sound flag of the train's active sound system (none: nothing happens).
+  void Action(IPointTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -9,7 +9,7 @@ class EndPoint : public RoutePoint {
   KOVRAIL_TYPE(EndPoint)
 
   // The player's train finishes the drive here; other trains pass.
-  void Action(BaseTrain* train) override;
+  void Action(IPointTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -6,6 +6,13 @@
 #include <fmt/format.h>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "engine/core/World.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
+#include "game/route/IPointTrain.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::RoutePoint, "Kovrail.RoutePoint", void)
 
@@ -82,6 +89,13 @@ void RoutePoint::Reflect(engine::TypeBuilder<RoutePoint>& type) {
   type.Info().AddField({"OccipiedId", ReadOccipiedId, WriteOccipiedId});
 }
 
-void RoutePoint::Action(BaseTrain*) {}
+void RoutePoint::Action(IPointTrain*) {}
+
+IStation* RoutePoint::FindStation(IPointTrain& train, std::uint16_t stationId) {
+  IDrive* drive = train.GetTrainObject().GetWorld().GetService<ActiveDrive>().Get();
+  IStation* station = drive ? drive->FindStation(stationId) : nullptr;
+  if (!station) engine::Log::Info(engine::Format("Can't find station with number {0}!", stationId));
+  return station;
+}
 
 }  // namespace Kovrail

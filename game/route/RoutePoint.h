@@ -12,9 +12,8 @@
 
 namespace Kovrail {
 
-// The train a point acts on. Only its name is known here: the track model sits below the
-// trains, and the point actions that use a train live with the trains.
-class BaseTrain;
+class IPointTrain;
+class IStation;
 
 // One point of the track centre line, linked to its two neighbours by id. Base of every
 // special kind of point (station entries, spawn points, speed codes, sound zones...).
@@ -36,8 +35,14 @@ class RoutePoint : public engine::Reflected {
   // Run on every frame in which the point is the next one ahead of the leading bogie of a
   // train's enabled head wagon, and once or twice at spawn (then `train` may be null), so an
   // action must be repeatable. The plain point does nothing.
-  virtual void Action(BaseTrain* train);
+  virtual void Action(IPointTrain* train);
 
+ protected:
+  // The drive's station `stationId` for a station point's action; logs "Can't find station
+  // with number {0}!" when there is none.
+  static IStation* FindStation(IPointTrain& train, std::uint16_t stationId);
+
+ public:
   // Scene coordinates, metres.
   glm::vec3 GetPosition() const {
     return {m_x.load(std::memory_order_relaxed), m_y.load(std::memory_order_relaxed),

@@ -1,6 +1,8 @@
 #include "game/route/SpawnPoint.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/World.h"
+#include "game/core/ObjectEnabler.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::SpawnPoint, "Kovrail.SpawnPoint", Kovrail::RoutePoint)
 
@@ -10,6 +12,16 @@ void SpawnPoint::Reflect(engine::TypeBuilder<SpawnPoint>& type) {
   type.Field("StationId", &SpawnPoint::StationId);
   type.Field("TonnelObjectId", &SpawnPoint::TonnelObjectId);
   type.Field("Direction", &SpawnPoint::Direction);
+}
+
+void SpawnPoint::Action(IPointTrain*) {
+  using Assets::Scripts::World::ObjectEnabler;
+  // Only the pieces shown right now take part: a piece switched off earlier stays off,
+  // even when it carries this point's id.
+  for (ObjectEnabler* scenery : ObjectEnabler::ActiveIn(engine::World::Current())) {
+    scenery->DisableObject();
+    if (scenery->ObjectId() == TonnelObjectId) scenery->EnableObject();
+  }
 }
 
 }  // namespace Kovrail

@@ -19,7 +19,7 @@ class SpawnPoint : public RoutePoint {
 
   // Shows this spawn point's tunnel scenery among the pieces still shown; the train is
   // not used and may be null.
-  void Action(BaseTrain* train) override;
+  void Action(IPointTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -14,8 +14,8 @@ class StationEnd : public RoutePoint {
   std::uint16_t StationId = 0;
 
   // Clears the train's station number; the player's train also puts the station it
-  // arrived at back to sleep. Defined with the stations.
-  void Action(BaseTrain* train) override;
+  // arrived at back to sleep.
+  void Action(IPointTrain* train) override;
 };
 
 }  // namespace Kovrail

@@ -15,9 +15,8 @@ class StationStart : public RoutePoint {
   // The platform line number.
   std::uint8_t StationLine = 0;
 
-  // Sets the train's station number; the player's train also wakes the station. Defined
-  // with the stations, which know trains (the track model does not).
-  void Action(BaseTrain* train) override;
+  // Sets the train's station number; the player's train also wakes the station.
+  void Action(IPointTrain* train) override;
 };
 
 }  // namespace Kovrail

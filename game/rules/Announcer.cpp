@@ -4,27 +4,19 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/drive/GameManager.h"
-#include "game/drive/MapData.h"
+#include "engine/core/World.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
+#include "game/core/IStation.h"
 #include "game/rules/AnnouncerData.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/AITrain.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
-#include "game/world/Platform.h"
-#include "game/world/Station.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Announcer, "Kovrail.Announcer", void)
 
 namespace Kovrail {
-
-namespace {
-
-const MapData* CurrentMap() {
-  return GameManager::Instance ? GameManager::Instance->mapData.Get() : nullptr;
-}
-
-}  // namespace
 
 void Announcer::Reflect(engine::TypeBuilder<Announcer>& type) {
   type.Field("AnnouncerSource", &Announcer::AnnouncerSource);
@@ -37,8 +29,8 @@ void Announcer::Init(BaseTrain* train) {
 }
 
 bool Announcer::IsTerminal(std::uint16_t stationId) const {
-  const MapData* map = CurrentMap();
-  return map && (stationId == map->lastStationId || stationId == map->startStationId);
+  const IDrive* drive = Drive();
+  return drive && (stationId == drive->LastStationId() || stationId == drive->StartStationId());
 }
 
 void Announcer::Update() {
@@ -85,20 +77,19 @@ void Announcer::PlayAnnouncer() {
     return;
   }
   if (!train || LastStationId == 0 || source->IsPlaying()) return;
-  Station* station =
-      GameManager::Instance ? GameManager::Instance->GetStation(train->StationId()) : nullptr;
-  StartRoutine(Play(station));
+  IDrive* drive = Drive();
+  StartRoutine(Play(drive ? drive->FindStation(train->StationId()) : nullptr));
 }
 
-engine::Routine Announcer::Play(Station* station) {
+engine::Routine Announcer::Play(IStation* station) {
   engine::AudioSource* source = AnnouncerSource.Get();
   if (!station || !source || source->IsPlaying()) co_return;
-  const Platform* platform = station->GetActivePlatform();
-  if (!platform) co_return;  // the station has not received the player's train
-  const MapData* map = CurrentMap();
-  const AnnouncerData* data = map ? map->announcerData.Get() : nullptr;
+  const std::int32_t line = station->ActivePlatformLine();
+  if (line < 0) co_return;  // the station has not received the player's train
+  const IDrive* drive = Drive();
+  const AnnouncerData* data = drive ? drive->GetAnnouncerData() : nullptr;
   const AnnouncerSequence* sequence =
-      data ? data->GetSequence(station->Id, platform->Line) : nullptr;
+      data ? data->GetSequence(station->GetId(), static_cast<std::uint8_t>(line)) : nullptr;
   if (!sequence) co_return;
 
   // An announcement counts as used from the moment it starts, however short it is.
@@ -112,6 +103,10 @@ engine::Routine Announcer::Play(Station* station) {
     items = sequence->ArrivalSequenceList;
   }
   co_await PlaySequence(std::move(items));
+}
+
+IDrive* Announcer::Drive() const {
+  return GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
 }
 
 engine::Routine Announcer::PlaySequence(ItemList items) {

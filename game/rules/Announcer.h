@@ -18,7 +18,8 @@ namespace Kovrail {
 
 class BaseTrain;
 class HeadWagon;
-class Station;
+class IDrive;
+class IStation;
 
 // The station announcer of one cab. The driver's button plays the arrival announcement of
 // the station while the doors are still closed and the departure announcement once they
@@ -43,13 +44,14 @@ class Announcer : public engine::Behaviour, public IAnnouncer {
   void PlayAnnouncer() override;
 
   // Plays the announcement the station calls for now; ends at once when there is none.
-  engine::Routine Play(Station* station);
+  engine::Routine Play(IStation* station);
   // Plays the items one after another on the loudspeaker.
   engine::Routine PlaySequence(ItemList items);
 
   void Update() override;
 
  private:
+  IDrive* Drive() const;
   bool IsTerminal(std::uint16_t stationId) const;
   void CheckDeparture(std::uint16_t newStationId);
   void CheckArrival(BaseTrain& train);

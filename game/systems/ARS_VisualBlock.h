@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "game/controls/CachedText.h"
+#include "game/core/CachedText.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {

@@ -8,7 +8,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "game/world/DrawnWork.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Doors_M110, "Kovrail.Doors_M110", Kovrail::TrainDoors)
 
@@ -35,14 +34,6 @@ void Doors_M110::Reflect(engine::TypeBuilder<Doors_M110>& type) {
       .Field("_soundSource", &Doors_M110::_soundSource)
       .Field("_openSound", &Doors_M110::_openSound)
       .Field("_closeSound", &Doors_M110::_closeSound);
-}
-
-void Doors_M110::Start() {
-  TrainDoors::Start();
-  DrawnWork drawn;
-  drawn.Bind(GetGameObject().GetWorld());
-  if (drawn.Wanted()) return;
-  if (engine::Animator* animator = _trainAnimator.Get()) animator->SetEnabled(false);
 }
 
 void Doors_M110::ChangeState(DoorState newState) {

@@ -38,9 +38,6 @@ class Doors_M110 : public TrainDoors {
   engine::AssetRef<engine::AudioClip> _closeSound;
 
   void ChangeState(DoorState newState) override;
-  // Also switches the door animator off in a world that nothing draws: its states only pose
-  // the leaves and nothing reads them back, while its parameters still follow the commands.
-  void Start() override;
 
  private:
   engine::Routine MoveDoors();

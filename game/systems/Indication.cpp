@@ -20,7 +20,7 @@ void Indication::Reflect(engine::TypeBuilder<Indication>& type) {
 }
 
 void Indication::Start() {
-  _drawn.Bind(GetGameObject().GetWorld());
+  RestWhileUnwatched();  // the needles are only drawn
   _Wagon = GetGameObject().GetComponentInParent<HeadWagon>(true);
   Train = _Wagon ? _Wagon->Train() : nullptr;
   TrainPneumatic = Train ? Train->GetGameObject().GetComponent<ITrainPneumatic>() : nullptr;
@@ -31,7 +31,7 @@ void Indication::Start() {
 
 void Indication::Update() {
   const ITrainPneumatic* pneumatic = TrainPneumatic.Get();
-  if (!pneumatic || !_drawn.Wanted()) return;
+  if (!pneumatic) return;
   Manometers::Show(*pneumatic, TrainLineManometer.Get(), TrainLineManometerRotation,
                    BrakeLineManometer.Get(), BrakeLineManometerRotation,
                    BrakeCylinderManometer.Get(), BrakeCylinderManometerRotation);

@@ -6,7 +6,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 class BaseTrain;
@@ -35,9 +34,6 @@ class Indication : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
-
- private:
-  DrawnWork _drawn;
 };
 
 }  // namespace Kovrail::Systems

@@ -13,7 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "game/controls/CachedText.h"
+#include "game/core/CachedText.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {

@@ -4,12 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "game/drive/GameManager.h"
-#include "game/drive/MapData.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
 #include "game/core/TrainSettings.h"
 #include "game/train/HeadWagon.h"
+#include "game/train/TrainMapData.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Systems_717::LastStation, "Kovrail.Systems_717.LastStation", void)
 
@@ -50,9 +52,8 @@ void LastStation::SetLight(bool isEnabled) {
 }
 
 void LastStation::SetDestination(std::uint16_t index) {
-  const GameManager* manager = GameManager::Instance;
-  const MapData* map = manager ? manager->mapData.Get() : nullptr;
-  const TrainMapData* data = map ? map->GetTrainData(TrainSettings::Train) : nullptr;
+  const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
+  const TrainMapData* data = drive ? drive->GetTrainData(TrainSettings::Train) : nullptr;
   if (!data) {
     engine::Log::Error(engine::Format("Cant find train data for {0}!", TrainSettings::Train));
     return;

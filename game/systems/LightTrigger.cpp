@@ -38,20 +38,12 @@ void LightTrigger::Reflect(engine::TypeBuilder<LightTrigger>& type) {
 }
 
 void LightTrigger::Awake() {
-  _drawn.Bind(GetGameObject().GetWorld());
+  // The brightness only reaches the wagons' materials: while nothing is drawn the zone rests,
+  // and the wagons keep the value they had, as they do on leaving a zone. Its box leaves the
+  // physics then (one authored off stays off); its size and place still give GetLightValue.
+  RestWhileUnwatched();
   if (!lightArea) lightArea = GetGameObject().GetComponent<engine::BoxCollider>();
-  // A box authored off stays off.
-  _followsDrawing = lightArea && lightArea->IsEnabled();
-  FollowDrawing();
-}
-
-void LightTrigger::FollowDrawing() {
-  // The zone lights nobody while nothing is drawn (see FixedUpdate), so its box leaves the
-  // physics then; its size and place still give GetLightValue.
-  if (!_followsDrawing) return;
-  const bool drawn = _drawn.Wanted();
-  if (engine::BoxCollider* box = lightArea.Get(); box && box->IsEnabled() != drawn)
-    box->SetEnabled(drawn);
+  if (lightArea && lightArea->IsEnabled()) lightArea->SetOnlyWhileWatched(true);
 }
 
 void LightTrigger::OnTriggerEnter(engine::Collider& other) {
@@ -70,10 +62,6 @@ void LightTrigger::OnTriggerExit(engine::Collider& other) {
 }
 
 void LightTrigger::FixedUpdate() {
-  // The brightness only reaches the wagons' materials. Unwatched, the wagons keep the value
-  // they had, as they do on leaving a zone; the next step seen brings them up to date.
-  FollowDrawing();
-  if (!_drawn.Wanted()) return;
   std::erase_if(cachedLightings, [](const auto& pair) { return !pair.first || !pair.second; });
   for (const auto& [collider, lighting] : cachedLightings)
     lighting->UpdateLights(GetLightValue(lighting->GetTransform().GetPosition()));

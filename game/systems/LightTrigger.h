@@ -12,7 +12,6 @@
 #include "engine/physics/ITriggerReceiver.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/GameTypes.h"
-#include "game/world/DrawnWork.h"
 
 namespace engine {
 class BoxCollider;
@@ -46,12 +45,6 @@ class LightTrigger : public engine::Behaviour, public engine::ITriggerReceiver {
   // The brightness at a world position: the curve at the fraction of the way from the box's
   // start face to its end face, not clamped (the curve holds its end values beyond them).
   float GetLightValue(const glm::vec3& position) const;
-
- private:
-  void FollowDrawing();
-
-  DrawnWork _drawn;
-  bool _followsDrawing = false;
 };
 
 }  // namespace Kovrail::World

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/tween/Tweener.h"
 #include "game/core/ITrainHorn.h"
+#include "game/core/ITrainSoundZones.h"
 #include "game/systems/CrossFadedSound.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ class ITrainController;
 // The sound of a train, heard from the head wagon whose cab is driven: motors, coasting,
 // rolling, turnouts, curves, turnaround sections, the compressor, the brake release hiss,
 // brake squeal, the overspeed beeper, switches and the horn.
-class SoundSystem : public engine::Behaviour, public ITrainHorn {
+class SoundSystem : public engine::Behaviour, public ITrainHorn, public ITrainSoundZones {
   KOVRAIL_TYPE(SoundSystem)
 
   Systems::CrossFadedSound EngineSounds;     // traction motors, while the controller is off 0
@@ -59,6 +60,11 @@ class SoundSystem : public engine::Behaviour, public ITrainHorn {
   void SetHornVolume(float volume) override;
   void PlayHorn() override;
   void StopHorn() override;
+
+  // The sound zones, as the route points switch them.
+  void SetTrainAtSwitch() override { TrainAtSwitch = true; }
+  void SetTrainAtAngle(bool value) override { TrainAtAngle = value; }
+  void SetTrainAtOborot(bool value) override { TrainAtOborot = value; }
 
  private:
   void UpdateBrakeRelease();

@@ -30,19 +30,10 @@ bool TrainLighting::IsExcluded(const engine::Material& material) const {
 }
 
 void TrainLighting::Awake() {
-  _drawn.Bind(GetGameObject().GetWorld());
-  _zoneColliders.clear();
-  // Only those the wagon was made with switched on: one authored off stays off.
+  // The wagon's boxes are there for the light zones, which rest while nothing is drawn; then
+  // the boxes leave the physics too. One the wagon was made with switched off stays off.
   for (engine::Collider* collider : GetGameObject().GetComponents<engine::Collider>())
-    if (collider->IsEnabled()) _zoneColliders.emplace_back(collider);
-  FixedUpdate();
-}
-
-void TrainLighting::FixedUpdate() {
-  const bool drawn = _drawn.Wanted();
-  for (const engine::Ref<engine::Collider>& collider : _zoneColliders)
-    if (engine::Collider* box = collider.Get(); box && box->IsEnabled() != drawn)
-      box->SetEnabled(drawn);
+    if (collider->IsEnabled()) collider->SetOnlyWhileWatched(true);
 }
 
 void TrainLighting::AddObjectToLighting(engine::GameObject& object) {

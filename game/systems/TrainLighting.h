@@ -16,7 +16,6 @@ namespace engine {
 class Collider;
 }
 #include "game/core/ITrainLighting.h"
-#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 
@@ -44,15 +43,11 @@ class TrainLighting : public engine::Behaviour, public ITrainLighting {
   std::optional<std::vector<MatProp>> _lightingMatProps;
 
   void Awake() override;
-  void FixedUpdate() override;
   void AddObjectToLighting(engine::GameObject& object) override;
   void UpdateLights(float newValue);
 
  private:
   bool IsExcluded(const engine::Material& material) const;
-
-  DrawnWork _drawn;
-  std::vector<engine::Ref<engine::Collider>> _zoneColliders;
 
   // How many of the slots have been handed _currentLightIntensity (they come first).
   std::size_t m_litSlots = 0;

@@ -1,20 +1,24 @@
 #include "game/train/BaseTrain.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/core/ActiveDrive.h"
 #include "game/core/BaseSystem.h"
+#include "game/core/IDrive.h"
+#include "game/core/IStation.h"
 #include "game/core/ITrainDoors.h"
 #include "game/core/ITrainHorn.h"
-#include "game/drive/GameManager.h"
+#include "game/core/ITrainSoundZones.h"
 #include "game/route/RoutePoint.h"
-#include "game/systems/SoundSystem.h"
 #include "game/train/HeadWagon.h"
+#include "game/train/PlayerTrain.h"
 #include "game/train/Wagon.h"
-#include "game/world/Station.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::BaseTrain, "Kovrail.BaseTrain", void)
 
@@ -65,8 +69,8 @@ glm::vec3 BaseTrain::CenterPoint() const {
 }
 
 void BaseTrain::Initialize(const std::vector<Wagon*>& trainWagons, Kovrail::TrainType type) {
-  if (GameManager::Instance)
-    _trainId = GameManager::Instance->GetTrainId();
+  if (IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get())
+    _trainId = drive->GetTrainId();
   else
     engine::Log::Error("Train '" + GetGameObject().GetName() +
                        "' has no game manager to number it");
@@ -116,9 +120,19 @@ void BaseTrain::FindActiveHead() {
   }
 }
 
-SoundSystem* BaseTrain::GetActiveSoundSystem() const {
+ITrainSoundZones* BaseTrain::GetActiveSoundSystem() const {
   HeadWagon* head = ActiveHeadWagon.Get();
-  return head ? head->GetGameObject().GetComponent<SoundSystem>() : nullptr;
+  return head ? head->GetGameObject().GetComponent<ITrainSoundZones>() : nullptr;
+}
+
+bool BaseTrain::IsPlayersOwnTrain() const { return typeid(*this) == typeid(PlayerTrain); }
+
+bool BaseTrain::IsDrivenByPlayer() const { return dynamic_cast<const PlayerTrain*>(this); }
+
+ITrainSoundZones* BaseTrain::GetSoundZones() {
+  if (ITrainSoundZones* sound = ActiveSoundSystem.Get()) return sound;
+  // A sound system added to the cab after the train looked for one.
+  return GetActiveSoundSystem();
 }
 
 void BaseTrain::RefreshActiveSoundSystem() {
@@ -140,9 +154,10 @@ void BaseTrain::OnWagonDoorsChanged(std::size_t wagonIndex, DoorState newState) 
 }
 
 DoorSide BaseTrain::GetStationDoorsSide() const {
-  if (_stationId == 0 || !GameManager::Instance) return DoorSide::Left;
-  const Station* station = GameManager::Instance->GetStation(_stationId);
-  return station ? station->DoorsSide : DoorSide::Left;
+  IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
+  if (_stationId == 0 || !drive) return DoorSide::Left;
+  const IStation* station = drive->FindStation(_stationId);
+  return station ? station->GetDoorsSide() : DoorSide::Left;
 }
 
 void BaseTrain::ToggleDoors() {

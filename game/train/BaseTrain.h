@@ -10,12 +10,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameTypes.h"
+#include "game/route/IPointTrain.h"
 
 namespace Kovrail {
 
 class Wagon;
 class HeadWagon;
-class SoundSystem;
+class ITrainSoundZones;
 class RoutePoint;
 class ITrainHorn;
 namespace Systems {
@@ -24,7 +25,7 @@ class BaseSystem;
 
 // The root of a train: its speed, its on-board systems, the aggregated doors and the
 // station it is at. Runs the systems every physics step and moves the wagons every frame.
-class BaseTrain : public engine::Behaviour {
+class BaseTrain : public engine::Behaviour, public IPointTrain {
   KOVRAIL_TYPE(BaseTrain)
   using DoorsStateChangedDelegate = void(DoorState newState);
   using StationChangedDelegate = void(std::uint16_t newStationId);
@@ -41,7 +42,7 @@ class BaseTrain : public engine::Behaviour {
   bool HeadLightEnabled = false;
   engine::Ref<HeadWagon> ActiveHeadWagon;
   engine::Ref<HeadWagon> LastWagon;
-  engine::Ref<SoundSystem> ActiveSoundSystem;
+  engine::Ref<ITrainSoundZones> ActiveSoundSystem;
   // The horn of the active head wagon's sound system; refreshed with ActiveSoundSystem.
   engine::Ref<ITrainHorn> ActiveHorn;
   Kovrail::ReverserPosition ReverserPosition = Kovrail::ReverserPosition::Forward;
@@ -53,7 +54,7 @@ class BaseTrain : public engine::Behaviour {
   std::uint8_t Id() const { return _trainId; }
   std::uint16_t StationId() const { return _stationId; }
   // Raises StationChanged with the new value before storing it (handlers still read the old).
-  void SetStationId(std::uint16_t value);
+  void SetStationId(std::uint16_t value) override;
 
   bool OnStation() const { return _stationId != 0; }
   bool ExactOnStation() const;
@@ -81,7 +82,14 @@ class BaseTrain : public engine::Behaviour {
   virtual bool CanExit() = 0;
 
   void FindActiveHead();
-  SoundSystem* GetActiveSoundSystem() const;
+  ITrainSoundZones* GetActiveSoundSystem() const;
+
+  // What the route points' actions see of the train.
+  BaseTrain* AsTrain() override { return this; }
+  engine::GameObject& GetTrainObject() override { return GetGameObject(); }
+  bool IsPlayersOwnTrain() const override;
+  bool IsDrivenByPlayer() const override;
+  ITrainSoundZones* GetSoundZones() override;
 
   void FixedUpdate() override;  // runs the systems
   void Update() override;       // drag, gradient, wagons

@@ -20,11 +20,14 @@ void TrainBogey::Reflect(engine::TypeBuilder<TrainBogey>& type) {
 
 void TrainBogey::Awake() {
   _transform = &GetTransform();
-  _drawn.Bind(GetGameObject().GetWorld());
+  RestWhileUnwatched();  // the frame and the wheels are only models
 }
 
 void TrainBogey::Start() {
-  if (auto* wagon = GetGameObject().GetComponentInParent<Wagon>(true)) _train = wagon->Train();
+  if (auto* wagon = GetGameObject().GetComponentInParent<Wagon>(true)) {
+    _wagon = wagon;
+    _train = wagon->Train();
+  }
 }
 
 float TrainBogey::TrainSpeed() const {
@@ -45,8 +48,10 @@ void TrainBogey::SetDirection(const glm::vec3& direction) {
 }
 
 void TrainBogey::Update() {
-  // The wheels are only models; an unwatched run need not spin them.
-  if (!_drawn.Wanted()) return;
+  // The train's update, which steps its wagons, comes first: the train is made before them.
+  glm::vec3 track;
+  if (const Wagon* wagon = _wagon.Get(); wagon && wagon->BogeyTrackDirection(*this, track))
+    SetDirection(track);
   const float degrees = engine::Time::DeltaTime() * _wheelRadius * (TrainSpeed() / 3.6f) * 360.0f;
   if (degrees == 0.0f) return;
   const glm::quat spin = engine::MathUtils::AngleAxis(degrees, glm::vec3(1, 0, 0));

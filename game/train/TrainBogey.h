@@ -8,13 +8,13 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 
 class BaseTrain;
+class Wagon;
 
-// A bogie model under a wagon: its frame follows the track direction the wagon hands it,
+// A bogie model under a wagon: its frame follows the track under it as the wagon steps,
 // and its wheel pairs spin with the train's speed.
 class TrainBogey : public engine::Behaviour {
   KOVRAIL_TYPE(TrainBogey)
@@ -29,6 +29,8 @@ class TrainBogey : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  // Turns the frame along the track its wagon stepped on this frame, and spins the wheels.
+  // Both carry nothing but models, so they rest while nothing is drawn.
   void Update() override;
 
  private:
@@ -37,7 +39,7 @@ class TrainBogey : public engine::Behaviour {
   engine::Transform* _transform = nullptr;
   // Set by the wagon's initialisation, which runs after this bogie's Awake.
   engine::Ref<BaseTrain> _train;
-  DrawnWork _drawn;
+  engine::Ref<Wagon> _wagon;
 };
 
 }  // namespace Kovrail

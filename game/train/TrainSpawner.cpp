@@ -9,9 +9,9 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
+#include "game/core/ActiveDrive.h"
 #include "game/core/IDestinationSign.h"
-#include "game/drive/GameManager.h"
-#include "game/drive/MapData.h"
+#include "game/core/IDrive.h"
 #include "game/route/ALSPoint.h"
 #include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
@@ -28,7 +28,10 @@ namespace {
 // Segments walked back from the spawn point to place a wagon.
 constexpr std::int32_t kPlacementIterations = 100;
 
-Route* DriveRoute() { return GameManager::Instance ? GameManager::Instance->route.get() : nullptr; }
+Route* DriveRoute() {
+  const IDrive* drive = engine::World::Current().GetService<ActiveDrive>().Get();
+  return drive ? drive->DriveRoute() : nullptr;
+}
 
 // What has been built so far; destroyed again when the train cannot be completed.
 struct Built {
@@ -150,12 +153,13 @@ BaseTrain* TrainSpawner::CreateAtPoint(RoutePoint* atPoint, bool forwardDirectio
   train->Initialize(wagons, Train);
 
   for (Wagon* wagon : wagons) wagon->SetTrainData();
-  if (MapData* map = GameManager::Instance->mapData.Get()) {
+  if (const IDrive* drive = world.GetService<ActiveDrive>().Get(); drive && drive->HasMapData()) {
     bool firstHead = true;
     for (Wagon* wagon : wagons) {
       auto* head = dynamic_cast<HeadWagon*>(wagon);
       if (!head) continue;
-      const std::uint16_t destination = firstHead ? map->lastStationId : map->startStationId;
+      const std::uint16_t destination =
+          firstHead ? drive->LastStationId() : drive->StartStationId();
       firstHead = false;
       for (IDestinationSign* sign : head->GetGameObject().GetComponents<IDestinationSign>())
         sign->SetDestination(destination);

@@ -10,21 +10,23 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "engine/math/SameBits.h"
+#include "game/core/ActiveDrive.h"
 #include "game/core/ICustomizationItem.h"
+#include "game/core/IDrive.h"
+#include "game/core/IPassenger.h"
 #include "game/core/ITrainDoors.h"
 #include "game/core/ITrainLighting.h"
 #include "game/core/PoolObject.h"
-#include "game/drive/GameManager.h"
-#include "game/drive/MapData.h"
 #include "game/route/Route.h"
 #include "game/route/StationEnd.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/CatchUp.h"
 #include "game/train/TrainBogey.h"
+#include "game/train/TrainMapData.h"
 #include "game/train/TransformRefField.h"
-#include "game/world/Passenger.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Wagon, "Kovrail.Wagon", void)
 
@@ -76,16 +78,14 @@ glm::vec3 Wagon::Direction() const {
 void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_Train = train;
   m_CachedTransform = &GetTransform();
-  m_drawn.Bind(GetGameObject().GetWorld());
   firstPoint = spawnPoint;
   secondPoint = spawnPoint;
-  m_route = GameManager::Instance ? GameManager::Instance->route.get() : nullptr;
+  const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
+  m_route = drive ? drive->DriveRoute() : nullptr;
   m_firstPlace.Reset();
   m_secondPlace.Reset();
-  m_hasLook = false;
-  m_hasRoll = false;
-  m_still.valid = false;
-  m_leading.point = nullptr;
+  m_memo.Forget();
+  m_stepFrame = ~std::uint64_t{0};
   if (!m_route)
     engine::Log::Error("Wagon '" + GetGameObject().GetName() + "' has no route to run on");
 
@@ -129,8 +129,9 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
   if (RoutePoint* leading = LeadingPoint()) ProcessRoutePoint(*leading);
 
   const std::uint8_t trainId = train ? train->Id() : 0;
-  const glm::vec3 direction =
-      StandsAsBefore(t, trainSpeed, trainId) ? m_still.direction : Move(t, trainSpeed, trainId);
+  const glm::vec3 direction = m_memo.StandsAsBefore(StepInputs(t, trainSpeed, trainId))
+                                  ? m_memo.StillDirection()
+                                  : Move(t, trainSpeed, trainId);
 
   if (engine::Transform* jitter = JitterTransform.Get()) {
     const float speedFactor = SpeedModifier.Evaluate(trainSpeedForJitter / 90.0f);
@@ -143,18 +144,11 @@ void Wagon::Calculate(float trainSpeed, Kovrail::ReverserPosition) {
                                  : _JitterOriginalPosition + bounce * jitter->Up());
     const float roll = std::sin(3.0f * time + RandomRotation) *
                        (JitterMaxAngle + RandomRotation * 0.1f) * speedFactor;
-    if (!m_hasRoll || !SameBits(roll, m_rollAngle)) {
-      // MathUtils::AngleAxis about the unit z axis, which it would normalise to itself.
-      m_roll = glm::angleAxis(roll * engine::MathUtils::Deg2Rad, glm::vec3(0.0f, 0.0f, 1.0f));
-      m_rollAngle = roll;
-      m_hasRoll = true;
-    }
-    jitter->SetLocalRotation(m_roll);
+    jitter->SetLocalRotation(m_memo.Roll(roll));
   }
 
-  // The bogies' frames carry nothing but their models: nothing the drive reads sits under
-  // them, so an unwatched run can leave them as they are.
-  if (m_drawn.Wanted()) TurnBogies(direction, false);
+  m_stepDirection = direction;
+  m_stepFrame = engine::Time::FrameCount();
 }
 
 glm::vec3 Wagon::Move(float t, float trainSpeed, std::uint8_t trainId) {
@@ -177,39 +171,37 @@ glm::vec3 Wagon::Move(float t, float trainSpeed, std::uint8_t trainId) {
   // Bogies that coincide (both held at the end of the line) give no axis to turn to.
   glm::quat rotation = startRotation;
   if (glm::dot(RotateVector, RotateVector) > 1e-10f) {
-    rotation = engine::MathUtils::RotateTowards(rotation, LookAlong(RotateVector), t * trainSpeed);
+    rotation =
+        engine::MathUtils::RotateTowards(rotation, m_memo.LookAlong(RotateVector), t * trainSpeed);
   }
   m_CachedTransform->SetPositionAndRotation(position, rotation);
 
   // A step that left everything where it was (a train at rest) is repeated exactly by the next
-  // one with the same inputs. Only a wagon at the top of its hierarchy: below a parent the set
-  // goes through the parent's inverse, which need not give back the local values it had.
-  m_still.valid = firstPoint == startFirst && secondPoint == startSecond &&
-                  SameBits(position, start) && SameBits(rotation, startRotation) &&
-                  !m_CachedTransform->GetParent();
-  m_still.position = start;
-  m_still.rotation = startRotation;
-  m_still.direction = direction;
-  m_still.deltaTime = t;
-  m_still.speed = trainSpeed;
-  m_still.first = firstPoint;
-  m_still.second = secondPoint;
-  m_still.moveCount = m_route->MoveCount();
-  m_still.bogeyDistance = BogeyDistance;
-  m_still.reversed = m_isReversed;
-  m_still.trainId = trainId;
+  // one with the same inputs.
+  WagonMotionMemo::Step before = StepInputs(t, trainSpeed, trainId);
+  before.position = start;
+  before.rotation = startRotation;
+  m_memo.RememberStep(before,
+                      firstPoint == startFirst && secondPoint == startSecond &&
+                          SameBits(position, start) && SameBits(rotation, startRotation),
+                      direction);
   return direction;
 }
 
-bool Wagon::StandsAsBefore(float t, float trainSpeed, std::uint8_t trainId) const {
-  return m_still.valid && SameBits(m_still.deltaTime, t) && SameBits(m_still.speed, trainSpeed) &&
-         m_still.first == firstPoint && m_still.second == secondPoint &&
-         m_still.moveCount == m_route->MoveCount() &&
-         SameBits(m_still.bogeyDistance, BogeyDistance) && m_still.reversed == m_isReversed &&
-         m_still.trainId == trainId &&
-         SameBits(m_still.position, m_CachedTransform->GetPosition()) &&
-         SameBits(m_still.rotation, m_CachedTransform->GetRotation()) &&
-         !m_CachedTransform->GetParent();
+WagonMotionMemo::Step Wagon::StepInputs(float t, float trainSpeed, std::uint8_t trainId) const {
+  WagonMotionMemo::Step step;
+  step.position = m_CachedTransform->GetPosition();
+  step.rotation = m_CachedTransform->GetRotation();
+  step.deltaTime = t;
+  step.speed = trainSpeed;
+  step.first = firstPoint;
+  step.second = secondPoint;
+  step.moveCount = m_route->MoveCount();
+  step.bogeyDistance = BogeyDistance;
+  step.reversed = m_isReversed;
+  step.trainId = trainId;
+  step.topLevel = !m_CachedTransform->GetParent();
+  return step;
 }
 
 void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction,
@@ -223,13 +215,16 @@ void Wagon::ProjectBogies(std::uint8_t trainId, const glm::vec3& direction,
                                                 secondPoint, m_secondPlace);
 }
 
-const glm::quat& Wagon::LookAlong(const glm::vec3& axis) {
-  if (!m_hasLook || !SameBits(axis, m_lookAxis)) {
-    m_look = engine::MathUtils::LookRotation(axis, glm::vec3(0, 1, 0));
-    m_lookAxis = axis;
-    m_hasLook = true;
-  }
-  return m_look;
+bool Wagon::BogeyTrackDirection(const TrainBogey& bogey, glm::vec3& direction) const {
+  if (!m_route || _trainBogies.size() < 2 || m_stepFrame != engine::Time::FrameCount())
+    return false;
+  const TrainBogey* first = _trainBogies[0].Get();
+  const TrainBogey* second = _trainBogies[1].Get();
+  if (!first || !second || (&bogey != first && &bogey != second)) return false;
+  direction = &bogey == first
+                  ? m_route->GetDirectionVector(m_FirstBogey, *firstPoint, m_stepDirection)
+                  : m_route->GetDirectionVector(m_SecondBogey, *secondPoint, m_stepDirection);
+  return true;
 }
 
 void Wagon::TurnBogies(const glm::vec3& direction, bool start) {
@@ -253,14 +248,9 @@ void Wagon::TurnBogies(const glm::vec3& direction, bool start) {
 void Wagon::ProcessRoutePoint(RoutePoint& point) {
   // The point's id and place are read once per point (and again after the points moved): the
   // wagon asks about the same point every frame until its bogie gets there.
-  if (&point != m_leading.point || !m_route || m_leading.moveCount != m_route->MoveCount()) {
-    m_leading.point = &point;
-    m_leading.moveCount = m_route ? m_route->MoveCount() : 0;
-    m_leading.id = point.Id;
-    m_leading.position = point.GetPosition();
-  }
-  if (UsedPointId == m_leading.id) return;
-  const glm::vec3 toPoint = LeadingBogey() - m_leading.position;
+  const WagonMotionMemo::PointSeen& seen = m_memo.See(point, m_route);
+  if (UsedPointId == seen.id) return;
+  const glm::vec3 toPoint = LeadingBogey() - seen.position;
   if (glm::dot(toPoint, toPoint) > 1.0f) return;
   const std::type_index kind(typeid(point));
   for (auto& [actionKind, action] : RoutePointsActions)
@@ -287,8 +277,8 @@ void Wagon::SetTrainData() {
   engine::Renderer* sign = RouteSign.Get();
   BaseTrain* train = m_Train.Get();
   if (!sign || !train || !sign->GetSharedMaterial()) return;
-  MapData* map = GameManager::Instance ? GameManager::Instance->mapData.Get() : nullptr;
-  const TrainMapData* data = map ? map->GetTrainData(train->TrainType) : nullptr;
+  const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
+  const TrainMapData* data = drive ? drive->GetTrainData(train->TrainType) : nullptr;
   if (!data || !data->InteriorSchemeTexture) return;
   // The sign's own copy: every wagon of every train shares the authored material.
   std::shared_ptr<engine::Material> material = sign->GetMaterial();
@@ -339,7 +329,7 @@ void Wagon::SetupPlaces() {
   TakenPlaces = 0;
 }
 
-bool Wagon::PlacePassenger(Passenger& passenger) {
+bool Wagon::PlacePassenger(IPassenger& passenger) {
   if (FreePlaces == 0) return false;
   std::vector<std::uint8_t>& list =
       FreeSittingPlacesIndexes.empty() ? FreePlacesIndexes : FreeSittingPlacesIndexes;
@@ -350,7 +340,7 @@ bool Wagon::PlacePassenger(Passenger& passenger) {
   PassengerPlace& place = PassengerPlaces[index];
 
   engine::Transform& body = JitterTransform ? *JitterTransform : GetTransform();
-  engine::Transform& figure = passenger.GetTransform();
+  engine::Transform& figure = passenger.GetFigure();
   place.IsOccupied = true;
   figure.SetParent(&body, false);
   place.Transform = &figure;

@@ -17,14 +17,14 @@
 #include "engine/render/Renderer.h"
 #include "game/core/GameTypes.h"
 #include "game/route/BogeyPlace.h"
-#include "game/world/DrawnWork.h"
-#include "game/world/PassengerPlace.h"
+#include "game/train/PassengerPlace.h"
+#include "game/train/WagonMotionMemo.h"
 
 namespace Kovrail {
 
 class BaseTrain;
 class ITrainDoors;
-class Passenger;
+class IPassenger;
 class Route;
 class RoutePoint;
 class TrainBogey;
@@ -98,13 +98,16 @@ class Wagon : public engine::Behaviour {
   // Passenger places. Seats are taken before standing places; a passenger let out goes
   // back to its pool.
   void SetupPlaces();
-  bool PlacePassenger(Passenger& passenger);
+  bool PlacePassenger(IPassenger& passenger);
   int DropPassengers(int passengersCount);
   void DropPassenger(std::uint8_t index);
   // The door openings at a platform on the train's door side (mirrored for a reversed
   // wagon); empty without doors.
   const std::vector<engine::Transform*>& GetEntrances();
   bool OnPlatform();
+  // The track direction for one of its two bogies as the wagon stepped this frame; false when
+  // it has not stepped this frame or `bogey` is not one of them.
+  bool BogeyTrackDirection(const TrainBogey& bogey, glm::vec3& direction) const;
 
  protected:
   // The wagon's own handling of the point ahead of its leading bogie: once per point, when
@@ -129,53 +132,22 @@ class Wagon : public engine::Behaviour {
  private:
   // Moves the wagon along the track for one frame; returns the direction of travel.
   glm::vec3 Move(float t, float trainSpeed, std::uint8_t trainId);
-  // The last Move changed nothing and would be given exactly the same inputs now.
-  bool StandsAsBefore(float t, float trainSpeed, std::uint8_t trainId) const;
+  // What decides a step made now (the wagon's place as it stands).
+  WagonMotionMemo::Step StepInputs(float t, float trainSpeed, std::uint8_t trainId) const;
   void ProjectBogies(std::uint8_t trainId, const glm::vec3& direction, const glm::vec3& forward);
-  const glm::quat& LookAlong(const glm::vec3& axis);
   void TurnBogies(const glm::vec3& direction, bool start);
 
   // The drive's route, taken from the game manager at initialisation; it outlives the
   // trains (both live until the scene ends).
   Route* m_route = nullptr;
-  // Whether the bogies' turning is seen; the motion itself never depends on it.
-  DrawnWork m_drawn;
   // Each bogie's place on the route, kept between frames.
   BogeyPlace m_firstPlace;
   BogeyPlace m_secondPlace;
-  // The last rotation looked up for the bogies' axis: a wagon standing still asks the same.
-  bool m_hasLook = false;
-  glm::vec3 m_lookAxis{0.0f};
-  glm::quat m_look{1.0f, 0.0f, 0.0f, 0.0f};
-  // The same for the body's roll, which stays at zero while the train stands.
-  bool m_hasRoll = false;
-  float m_rollAngle = 0.0f;
-  glm::quat m_roll{1.0f, 0.0f, 0.0f, 0.0f};
-  // The inputs of the last Move, and whether it left the wagon, its bogies and the marks as
-  // they were.
-  struct StillStep {
-    bool valid = false;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 direction{0.0f};
-    float deltaTime = 0.0f;
-    float speed = 0.0f;
-    RoutePoint* first = nullptr;
-    RoutePoint* second = nullptr;
-    std::uint32_t moveCount = 0;
-    float bogeyDistance = 0.0f;
-    bool reversed = false;
-    std::uint8_t trainId = 0;
-  };
-  StillStep m_still;
-  // The point ahead of the leading bogie as last read; valid while the points stay put.
-  struct LeadingPointSeen {
-    const RoutePoint* point = nullptr;
-    std::uint32_t moveCount = 0;
-    std::uint16_t id = 0;
-    glm::vec3 position{0.0f};
-  };
-  LeadingPointSeen m_leading;
+  // The repeated work that the motion leaves out.
+  WagonMotionMemo m_memo;
+  // The direction of travel of the last step, and the frame it was made in.
+  glm::vec3 m_stepDirection{0.0f};
+  std::uint64_t m_stepFrame = ~std::uint64_t{0};
   // Whether a body at rest is exactly at its original position (no negative zero in it).
   bool m_jitterRestExact = false;
 };

@@ -16,7 +16,6 @@ void DefaultAnimator::Reflect(engine::TypeBuilder<DefaultAnimator>& type) {
 }
 
 void DefaultAnimator::Awake() {
-  _drawn.Bind(GetGameObject().GetWorld());
   _animator = GetComponent<engine::Animator>();
   if (!_animator) {
     GetGameObject().GetWorld().Destroy(this);
@@ -46,22 +45,16 @@ void DefaultAnimator::SetIsSitting(bool value) {
 void DefaultAnimator::PlayExtraIdleAnimation() {
   engine::Animator* animator = _animator.Get();
   if (!animator || extraIdleAnimationsTriggers.empty()) return;
-  // Picked also when nothing is drawn, so that the shared random sequence runs as always; but
-  // then no machine would ever play the idle, and setting a trigger by name is the costly part.
+  // Picked also when nothing is drawn, so that the shared random sequence runs as always (a
+  // resting machine then drops the trigger).
   const int pick = engine::Random::Range(0, static_cast<int>(extraIdleAnimationsTriggers.size()));
-  if (!_drawn.Wanted()) return;
   animator->SetTrigger(extraIdleAnimationsTriggers[static_cast<std::size_t>(pick)]);
 }
 
 void DefaultAnimator::OnEnable() {
-  // The machine's states only pick the figure's pose; nothing reads them back. Unwatched, it
-  // stands still while its walking and sitting parameters still follow the passenger.
-  if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(_drawn.Wanted());
-}
-
-void DefaultAnimator::KeepUndrawnMachineStill() {
-  if (_drawn.Wanted()) return;
-  if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(false);
+  // Unwatched, the machine rests by itself while its walking and sitting parameters still
+  // follow the passenger.
+  if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(true);
 }
 
 void DefaultAnimator::OnDisable() {

@@ -7,7 +7,6 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "game/world/DrawnWork.h"
 #include "game/world/IPassengerAnimator.h"
 
 namespace Kovrail::World {
@@ -27,9 +26,6 @@ class DefaultAnimator : public engine::Behaviour, public IPassengerAnimator {
   void SetEnabled(bool enabled) override { Behaviour::SetEnabled(enabled); }
 
   void PlayExtraIdleAnimation();
-  // Switches the engine animator off again when nothing is drawn, for whoever switched every
-  // component of the figure on at once (the passengers' pool does). Drawn, it does nothing.
-  void KeepUndrawnMachineStill();
 
   void Awake() override;
   void OnEnable() override;
@@ -41,8 +37,6 @@ class DefaultAnimator : public engine::Behaviour, public IPassengerAnimator {
 
  private:
   engine::Routine RepeatExtraIdle(float period);
-
-  DrawnWork _drawn;
 };
 
 }  // namespace Kovrail::World

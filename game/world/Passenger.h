@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "game/core/IPassenger.h"
 #include "game/world/IPassengerAnimator.h"
 
 namespace Kovrail {
@@ -15,7 +16,7 @@ class PlayerTrain;
 
 // A pooled figure on a platform. Once a platform hands it the train standing there, it
 // walks to the nearest doorway of a wagon with free places and takes a place inside.
-class Passenger : public engine::Behaviour {
+class Passenger : public engine::Behaviour, public IPassenger {
   KOVRAIL_TYPE(Passenger)
 
   engine::Transform* Transform = nullptr;
@@ -30,7 +31,8 @@ class Passenger : public engine::Behaviour {
   void Board(PlayerTrain* train);
   PlayerTrain* ArrivedTrain() const { return _arrivedTrain.Get(); }
   void StopWalking();
-  void Sit();
+  void Sit() override;
+  engine::Transform& GetFigure() override { return GetTransform(); }
   void ClearListeners() { OnPassengerCame.Clear(); }
   // The wagon to walk to: the nearest one with free places and an entrance at the platform,
   // else the first such found searching outward from it; -1 when none.

@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "game/world/DefaultAnimator.h"
 #include "game/world/Passenger.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::PassengersSystem, "Kovrail.PassengersSystem", void)
@@ -55,10 +54,6 @@ Passenger* PassengersSystem::GetPassenger(const glm::vec3& position, const glm::
   engine::GameObject* object = passengersPool[static_cast<std::size_t>(pick)]->GetObject();
   if (!object) return nullptr;
   object->GetTransform().SetPositionAndRotation(position, rotation);
-  // Handing out switched every component of the figure on, the engine animator too, after its
-  // driver had switched it off for a run that nobody watches.
-  if (auto* animator = object->GetComponent<World::DefaultAnimator>())
-    animator->KeepUndrawnMachineStill();
   return object->GetComponent<Passenger>();
 }
 

@@ -13,8 +13,9 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
 #include "game/core/PoolObject.h"
-#include "game/drive/GameManager.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/PlayerTrain.h"
@@ -59,8 +60,8 @@ void Platform::Awake() {
 }
 
 PassengersSystem* Platform::FindPassengersSystem() const {
-  if (GameManager::Instance)
-    if (PassengersSystem* system = GameManager::Instance->PassengersSystem.Get()) return system;
+  if (const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get())
+    if (PassengersSystem* system = drive->GetPassengersSystem()) return system;
   return GetGameObject().GetWorld().FindObjectOfType<PassengersSystem>();
 }
 

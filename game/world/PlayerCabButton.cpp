@@ -3,7 +3,8 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/drive/GameManager.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/IDrive.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::PlayerCabButton, "Kovrail.PlayerCabButton", void)
 
@@ -19,7 +20,8 @@ void PlayerCabButton::Start() {
 }
 
 void PlayerCabButton::HandlePress() {
-  if (GameManager::Instance) GameManager::Instance->DestroyPlayer();
+  if (IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get())
+    drive->DestroyPlayer();
   GetGameObject().GetWorld().Destroy(&GetGameObject());
 }
 

@@ -82,6 +82,16 @@ Platform* Station::GetActivePlatform() const {
   return Platforms[static_cast<std::size_t>(activePlatform)].Get();
 }
 
+std::int32_t Station::ActivePlatformLine() const {
+  const Platform* platform = GetActivePlatform();
+  return platform ? platform->Line : -1;
+}
+
+bool Station::HoldsArrivedTrain() const {
+  const Platform* platform = GetActivePlatform();
+  return platform && platform->ArrivedTrain();
+}
+
 void Station::SetStationState(bool state) {
   for (const auto& clocks : StationClocks)
     if (clocks) clocks->SetEnabled(state);

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameTypes.h"
+#include "game/core/IStation.h"
 
 namespace Kovrail {
 
@@ -22,7 +23,7 @@ class StationMirror;
 // A station of the line: its number, the side its platforms are on, and the platforms,
 // clocks, mirrors and ambient sound it carries. It sleeps until the player's train enters
 // it; the game manager indexes every station of the scene by Id when the drive starts.
-class Station : public engine::Behaviour {
+class Station : public engine::Behaviour, public IStation {
   KOVRAIL_TYPE(Station)
 
   std::uint16_t Id = 0;  // unique within the line; 0 is never a station
@@ -40,10 +41,14 @@ class Station : public engine::Behaviour {
   ~Station() override;
 
   // Wakes the station for the player's train on track `line`; nothing when already awake.
-  void EnableStation(std::uint8_t line, BaseTrain* train);
+  void EnableStation(std::uint8_t line, BaseTrain* train) override;
   // Puts the station back to sleep; nothing when already asleep.
-  void DestroyStation();
+  void DestroyStation() override;
   Platform* GetActivePlatform() const;
+  std::int32_t ActivePlatformLine() const override;
+  bool HoldsArrivedTrain() const override;
+  std::uint16_t GetId() const override { return Id; }
+  DoorSide GetDoorsSide() const override { return DoorsSide; }
   // Switches the clocks and the mirrors.
   void SetStationState(bool state);
 

@@ -9,7 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
-#include "game/controls/CachedText.h"
+#include "game/core/CachedText.h"
 
 namespace Kovrail {
 

@@ -18,7 +18,7 @@ void TrainMirror::Reflect(engine::TypeBuilder<TrainMirror>& type) {
 }
 
 void TrainMirror::Awake() {
-  _drawn.Bind(GetGameObject().GetWorld());
+  RestWhileUnwatched();  // it only aims the mirror's camera
   HeadWagon* head = GetGameObject().GetComponentInParent<HeadWagon>(true);
   _headWagon = head;
   if (head) _cabineSubscription = head->CabineStateChanged.Subscribe([this](bool) { Refresh(); });
@@ -40,7 +40,7 @@ void TrainMirror::Refresh() {
 void TrainMirror::LateUpdate() {
   engine::Transform* plane = _reflectionPlane.Get();
   engine::Transform* camera = _cameraTransform.Get();
-  if (!_isActive || !plane || !camera || !_drawn.Wanted()) return;
+  if (!_isActive || !plane || !camera) return;
   engine::Camera* viewer = RefreshViewer(_mainCamera.Get());
   _mainCamera = viewer;
   if (!viewer) return;

@@ -6,7 +6,6 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "game/world/DrawnWork.h"
 
 namespace Kovrail {
 
@@ -35,7 +34,6 @@ class TrainMirror : public engine::Behaviour {
   bool _isActive = false;
   engine::Subscription _cabineSubscription;
   engine::Subscription _settingsSubscription;
-  DrawnWork _drawn;
 };
 
 }  // namespace Kovrail

@@ -295,6 +295,26 @@ TEST_F(AnimatorFixture, DisabledOrStoppedAnimatorsStandStill) {
   EXPECT_FLOAT_EQ(animator->GetCurrentStateNormalizedTime(), 0.5f);
 }
 
+// Nothing draws the world: the machine rests, still enabled, its parameters still follow,
+// and a trigger is dropped rather than kept for later.
+TEST_F(AnimatorFixture, AnUnwatchedMachineRestsAndTakesNoTriggers) {
+  Animator* animator = Make(PassengerController());
+  t.world.SetWatched(false);
+  animator->SetBool("walk", true);
+  animator->SetTrigger("sit");
+  t.Frames(5);
+  EXPECT_TRUE(animator->IsEnabled());
+  EXPECT_TRUE(animator->IsResting());
+  EXPECT_TRUE(animator->GetBool("walk"));
+  EXPECT_FALSE(animator->GetBool("sit"));
+  EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
+
+  t.world.SetWatched(true);
+  EXPECT_FALSE(animator->IsResting());
+  t.Frames(20);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Walk");
+}
+
 TEST_F(AnimatorFixture, InlineControllerIsReadFromSceneDataAndCopiedWithTheObject) {
   auto scene = nlohmann::json::parse(R"({"objects": [{"id": 1, "name": "Wagon", "components": [
       {"id": 2, "type": "Engine.Animator", "fields": {"Speed": 1, "Controller": {

@@ -241,5 +241,44 @@ TEST(Objects, DontDestroyOnLoadSurvivesSceneUnload) {
   EXPECT_EQ(t.world.Find("keeper"), keeper);
 }
 
+// Work for the picture only: while nothing draws the world its frame callbacks rest, and
+// everything else (enabling, routines) goes on; drawn again, it runs from the next frame.
+class PictureRecorder : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void Awake() override {
+    RestWhileUnwatched();
+    Recorder::Awake();
+  }
+};
+
+TEST(Lifecycle, PictureOnlyBehavioursRestWhileTheWorldIsUnwatched) {
+  Journal journal;
+  testing_support::TestWorld t(0.02f);
+  t.world.SetWatched(false);
+  engine::GameObject* object = t.Create();
+  auto* picture = object->AddComponent<PictureRecorder>(&journal, "p");
+  int resumed = 0;
+  picture->StartRoutine([](int& count) -> Routine {
+    for (;;) {
+      co_await WaitForNextFrame{};
+      ++count;
+    }
+  }(resumed));
+  t.Frames(3);
+  EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable", "p.Start"}));
+  EXPECT_EQ(resumed, 3);
+  journal.clear();
+  picture->SetEnabled(false);
+  picture->SetEnabled(true);
+  EXPECT_EQ(journal, (Journal{"p.OnDisable", "p.OnEnable"}));
+
+  journal.clear();
+  t.world.SetWatched(true);
+  t.Frame();
+  EXPECT_EQ(Only(journal, "p.Update"), (Journal{"p.Update"}));
+  EXPECT_EQ(Only(journal, "p.LateUpdate"), (Journal{"p.LateUpdate"}));
+}
+
 }  // namespace
 }  // namespace engine

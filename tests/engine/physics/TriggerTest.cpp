@@ -123,6 +123,39 @@ TEST(Triggers, DisablingOrDeactivatingACollidingObjectExitsAtOnce) {
       << "the deactivated object's receivers still hear the exit, to clean up";
 }
 
+// A volume that only serves the picture leaves the physics while nothing draws the world,
+// with the exits of its pairs, and comes back when the world is drawn again; its enabled flag
+// stays on throughout.
+TEST(Triggers, AVolumeForThePictureOnlyLeavesThePhysicsWhileTheWorldIsUnwatched) {
+  Journal journal;
+  Zone t(journal);
+  t.zone->SetOnlyWhileWatched(true);
+  t.MoveBall(0);
+  t.Frame();
+  journal.clear();
+
+  t.world.SetWatched(false);
+  EXPECT_THAT(journal, ElementsAre("Zone exit Ball", "Ball exit Zone"));
+  EXPECT_FALSE(t.zone->IsRegistered());
+  EXPECT_TRUE(t.zone->IsEnabled());
+  journal.clear();
+  t.Frames(2);
+  EXPECT_TRUE(journal.empty());
+  t.zone->SetEnabled(false);
+  t.zone->SetEnabled(true);  // switched on while unwatched: still out
+  EXPECT_FALSE(t.zone->IsRegistered());
+
+  t.world.SetWatched(true);
+  t.Frame();
+  EXPECT_THAT(journal, ElementsAre("Zone enter Ball", "Ball enter Zone"));
+
+  // Switched off while watched, it stays out when the world is watched again.
+  t.zone->SetEnabled(false);
+  t.world.SetWatched(false);
+  t.world.SetWatched(true);
+  EXPECT_FALSE(t.zone->IsRegistered());
+}
+
 TEST(Triggers, DestroyedColliderExitsBeforeItIsGone) {
   Journal journal;
   Zone t(journal);

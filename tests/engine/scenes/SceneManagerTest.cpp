@@ -6,10 +6,10 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "tests/engine/assets/TempContent.h"
 #include "tests/support/TestWorld.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/assets/Prefab.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
@@ -24,8 +24,8 @@
 #include "game/controls/TrainUI.h"
 #include "game/core/ITrainARS.h"
 #include "game/core/ITrainController.h"
-#include "game/drive/GameUIManager.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/GameUIManager.h"
 #include "game/frontend/LanguageData.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"

@@ -2,9 +2,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/TrainSettings.h"
 #include "game/drive/GameUIManager.h"
 #include "game/drive/MapData.h"
-#include "game/core/TrainSettings.h"
 #include "game/route/JsonRoute.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/PenaltySystem.h"
@@ -47,6 +48,7 @@ class GameManagerTest : public train_tests::TrainFixture {
     TrainSettings::Train = TrainType::Type_81_71;
     TrainSettings::StartStation = startStation;
     GameManager::Instance = nullptr;  // the fixture's sleeping manager steps aside
+    t.world.GetService<ActiveDrive>().Clear();
 
     engine::GameObject* holder = t.Create("Drive");
     holder->SetActive(false);

@@ -12,8 +12,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/MemoryContentSource.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"

@@ -11,7 +11,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"

@@ -4,8 +4,9 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Time.h"
-#include "game/drive/MapData.h"
+#include "game/core/ActiveDrive.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/MapData.h"
 #include "game/route/JsonRoute.h"
 #include "game/train/TrainData.h"
 #include "game/train/Wagon.h"
@@ -76,6 +77,7 @@ void DriveRulesFixture::Wake(train_tests::TrainParts parts) {
   TrainSettings::Train = TrainType::Type_81_71;
   TrainSettings::StartStation = kStartStation;
   GameManager::Instance = nullptr;  // the fixture's sleeping manager steps aside
+  t.world.GetService<ActiveDrive>().Clear();
 
   engine::GameObject* holder = t.Create("Drive");
   holder->SetActive(false);

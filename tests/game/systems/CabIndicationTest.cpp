@@ -15,9 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/ActiveDrive.h"
+#include "game/core/TrainSettings.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
-#include "game/core/TrainSettings.h"
 #include "game/systems/ARS_FLARS_Visual.h"
 #include "game/systems/ARS_SPB_Visual.h"
 #include "game/systems/ARS_VisualBlock.h"
@@ -427,6 +428,7 @@ class LastStation717 : public ::testing::Test {
     holder->SetActive(false);
     manager = holder->AddComponent<GameManager>();
     GameManager::Instance = manager;
+    cab.rig.world.world.GetService<ActiveDrive>().Register(*manager);
     TrainSettings::Train = TrainType::Type_81_71;
     picture = std::make_shared<engine::Texture>();
     shared = std::make_shared<engine::Material>("Kovrail/Sign", "Sign");

@@ -134,16 +134,18 @@ TEST(LightTriggerTest, AnUndrawnWorldLeavesTheBrightnessUntilItIsDrawnAgain) {
   auto* wagonBox = wagon.object->GetComponent<engine::BoxCollider>();
   wagon.object->GetTransform().SetPosition({97.5f, 0, 0});
   t.Frames(3);
-  // Neither box takes part in the physics while nobody looks.
-  EXPECT_FALSE(zone.box->IsEnabled());
-  EXPECT_FALSE(wagonBox->IsEnabled());
+  // Neither box takes part in the physics while nobody looks; both stay switched on.
+  EXPECT_FALSE(zone.box->IsRegistered());
+  EXPECT_FALSE(wagonBox->IsRegistered());
+  EXPECT_TRUE(zone.box->IsEnabled());
+  EXPECT_TRUE(wagonBox->IsEnabled());
   EXPECT_TRUE(zone.trigger->cachedLightings.empty());
   EXPECT_EQ(wagon.Power(0), 0.0f);
 
   rendering.SetRenderingEnabled(true);
   t.Frames(2);
-  EXPECT_TRUE(zone.box->IsEnabled());
-  EXPECT_TRUE(wagonBox->IsEnabled());
+  EXPECT_TRUE(zone.box->IsRegistered());
+  EXPECT_TRUE(wagonBox->IsRegistered());
   EXPECT_NEAR(wagon.Power(0), 0.4f, 1e-5f);
 
   // Going undrawn again ends the stay; a box made switched off is left off.
@@ -161,7 +163,8 @@ TEST(LightTriggerTest, AnUndrawnWorldLeavesTheBrightnessUntilItIsDrawnAgain) {
   rendering.SetRenderingEnabled(true);
   t.Frames(1);
   EXPECT_FALSE(parkedBox->IsEnabled());
-  EXPECT_TRUE(wagonBox->IsEnabled());
+  EXPECT_FALSE(parkedBox->IsRegistered());
+  EXPECT_TRUE(wagonBox->IsRegistered());
 }
 
 TEST(TrainLightingTest, ExcludedAndUntexturedSlotsKeepTheirOwnLook) {

@@ -307,12 +307,13 @@ class DoorsM110DrawnTest : public DoorsM110Test, public ::testing::WithParamInte
 TEST_P(DoorsM110DrawnTest, TheAnimatorRunsOnlyWhenDrawnAndTheDoorsKeepTheirTime) {
   const bool drawn = GetParam();
   doors->_doorsOpenTime = 1.0f;
-  EXPECT_EQ(animator->IsEnabled(), drawn);
+  EXPECT_EQ(animator->IsResting(), !drawn);
   doors->ChangeState(DoorState::Open);
   const int frames = FramesUntil([&] { return doors->CurrentState() == DoorState::Open; });
   EXPECT_NEAR(frames * kFrame, 1.5f, 1.5f * kFrame);
   EXPECT_TRUE(animator->GetBool("doors_open"));
-  EXPECT_EQ(animator->IsEnabled(), drawn);
+  EXPECT_TRUE(animator->IsEnabled());
+  EXPECT_EQ(animator->IsResting(), !drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rendering, DoorsM110DrawnTest, ::testing::Bool(),

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/FieldCodec.h"
+#include "game/core/ActiveDrive.h"
 #include "game/drive/MapData.h"
 
 KOVRAIL_REGISTER_TYPE(train_tests::FakeDoors, "TrainTest.FakeDoors", void)
@@ -73,6 +74,7 @@ TrainFixture::TrainFixture() {
   holder->SetActive(false);
   manager = holder->AddComponent<GameManager>();
   GameManager::Instance = manager;
+  t.world.GetService<Kovrail::ActiveDrive>().Register(*manager);
   assets = &t.world.GetService<engine::AssetDatabase>();
 }
 

@@ -124,7 +124,7 @@ class FakeHorn : public engine::Behaviour, public Kovrail::ITrainHorn {
 // A point whose action counts the trains it ran for.
 class CountingPoint : public Kovrail::RoutePoint {
  public:
-  void Action(Kovrail::BaseTrain* train) override {
+  void Action(Kovrail::IPointTrain* train) override {
     if (train) ++actions;
   }
   int actions = 0;

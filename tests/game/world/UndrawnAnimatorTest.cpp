@@ -51,7 +51,8 @@ TEST(UndrawnAnimatorTest, TheMachineStandsStillUndrawnWhileItsParametersFollowTh
     t.Frame();
     figure->SetIsWalking(true);
     t.Frames(2);
-    EXPECT_EQ(animator->IsEnabled(), drawn);
+    EXPECT_TRUE(animator->IsEnabled());
+    EXPECT_EQ(animator->IsResting(), !drawn);
     EXPECT_TRUE(animator->GetBool("walk"));
     EXPECT_EQ(animator->GetCurrentStateName(), drawn ? "Walk" : "Idle");
   }

@@ -69,7 +69,7 @@ TEST_F(WorldContentTest, PassengersSystemFillsOnePoolPerModelOfTheActiveSet) {
 }
 
 // The pool switches every component of a figure on when it hands it out; the engine animator
-// must still stand still in a run that draws nothing, and run as before when drawn.
+// rests by itself in a run that draws nothing, and runs as before when drawn.
 TEST_F(WorldContentTest, HandedOutPassengersAnimateOnlyWhenDrawn) {
   for (bool drawn : {true, false}) {
     SCOPED_TRACE(drawn ? "drawn" : "undrawn");
@@ -87,7 +87,8 @@ TEST_F(WorldContentTest, HandedOutPassengersAnimateOnlyWhenDrawn) {
       ASSERT_NE(passenger, nullptr);
       const auto* animator = passenger->GetGameObject().GetComponent<engine::Animator>();
       ASSERT_NE(animator, nullptr);
-      EXPECT_EQ(animator->IsEnabled(), drawn);
+      EXPECT_TRUE(animator->IsEnabled());
+      EXPECT_EQ(animator->IsResting(), !drawn);
       EXPECT_TRUE(
           passenger->GetGameObject().GetComponent<Kovrail::World::DefaultAnimator>()->IsEnabled());
     }

@@ -8,11 +8,11 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "game/drive/GameManager.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/GameManager.h"
 #include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
 #include "game/route/StationEnd.h"

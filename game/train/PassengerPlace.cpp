@@ -1,4 +1,4 @@
-#include "game/world/PassengerPlace.h"
+#include "game/train/PassengerPlace.h"
 
 #include "engine/assets/FieldCodec.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/TextFormat.h"
-#include "game/controls/CachedText.h"
+#include "game/core/CachedText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/controls/CachedText.h"
+#include "game/core/CachedText.h"
 
 #include <cmath>
 
