@@ -34,7 +34,7 @@
 #include "engine/ui/DebugOverlay.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
-#include "game/frontend/MainMenu.h"
+#include "game/menu/MainMenu.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
 #include "game/world/FPPlayer.h"

@@ -3,8 +3,8 @@
 #include "app/runner/DriveScript.h"
 #include "app/runner/DriveScriptPlayer.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/frontend/MainMenu.h"
-#include "tests/game/frontend/MenuSession.h"
+#include "game/menu/MainMenu.h"
+#include "tests/game/menu/MenuSession.h"
 
 namespace Kovrail {
 namespace {

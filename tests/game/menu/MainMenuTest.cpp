@@ -1,4 +1,4 @@
-#include "game/frontend/MainMenu.h"
+#include "game/menu/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,17 @@
 #include "engine/ui/Text.h"
 #include "game/core/TrainSettings.h"
 #include "game/frontend/LocalizableDropdown.h"
-#include "game/frontend/SelectorWindow.h"
+#include "game/menu/SelectorWindow.h"
 #include "engine/core/Application.h"
 #include "game/drive/Autopilot.h"
 #include "game/frontend/AnimatedButton.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
-#include "game/frontend/TrainInfo.h"
+#include "game/menu/TrainInfo.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/ExperienceController.h"
 #include "game/train/PlayerTrain.h"
-#include "tests/game/frontend/MenuSession.h"
+#include "tests/game/menu/MenuSession.h"
 
 namespace Kovrail {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/frontend/LineInfo.h"
+#include "game/menu/LineInfo.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "game/frontend/AnimatedButton.h"

@@ -19,7 +19,7 @@
 #include "engine/ui/Button.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/LineScene.h"
-#include "game/frontend/MainMenu.h"
+#include "game/menu/MainMenu.h"
 
 namespace Kovrail::testing {
 

@@ -1,4 +1,4 @@
-#include "game/frontend/TrainInfo.h"
+#include "game/menu/TrainInfo.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"

@@ -1,9 +1,9 @@
-#include "game/frontend/SelectorWindow.h"
+#include "game/menu/SelectorWindow.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/frontend/TrainInfo.h"
+#include "game/menu/TrainInfo.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::SelectorWindow, "Kovrail.SelectorWindow", void)
 

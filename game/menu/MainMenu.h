@@ -9,7 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/MathTypes.h"
-#include "game/frontend/LineInfo.h"
+#include "game/menu/LineInfo.h"
 
 namespace engine {
 class Button;

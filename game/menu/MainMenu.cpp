@@ -1,4 +1,4 @@
-#include "game/frontend/MainMenu.h"
+#include "game/menu/MainMenu.h"
 
 #include <string>
 
@@ -21,9 +21,9 @@
 #include "game/frontend/AnimatedButton.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizableDropdown.h"
-#include "game/frontend/SelectorWindow.h"
+#include "game/menu/SelectorWindow.h"
 #include "game/frontend/Settings.h"
-#include "game/frontend/TrainInfo.h"
+#include "game/menu/TrainInfo.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/ExperienceController.h"
 

@@ -1,4 +1,4 @@
-#include "game/frontend/TrainSelector.h"
+#include "game/menu/TrainSelector.h"
 
 #include "engine/assets/FieldCodec.h"
 
