@@ -31,6 +31,9 @@
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/QualityConfigFile.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RendererProfile.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/tween/TweenManager.h"
@@ -102,6 +105,7 @@ std::string DesktopGame::Usage() {
          "  --size WIDTHxHEIGHT  window size (not remembered)\n"
          "  --fullscreen         start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --controls slider-left|slider-right|buttons  the on-screen controls (kept)\n"
+         "  --quality N          graphics quality level, 0 (lowest) to 4 (not remembered)\n"
          "  --data-dir DIR       keep preferences there (default: the player's data folder)\n"
          "  --content DIR        the content folder (default: found next to the program)\n"
          "  --quiet              fewer messages on the console\n"
@@ -172,6 +176,17 @@ bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Opti
         error = "bad value for --controls (slider-left, slider-right or buttons): " + text;
         return false;
       }
+    } else if (name == "--quality") {
+      if (!value(text)) return false;
+      char* end = nullptr;
+      const long level = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || level < 0 ||
+          level >= engine::QualitySettings::GetLevelCount()) {
+        error = fmt::format("bad value for --quality (0 to {}): {}",
+                            engine::QualitySettings::GetLevelCount() - 1, text);
+        return false;
+      }
+      options.quality = static_cast<int>(level);
     } else if (name == "--headless" || name == "--report" || name == "--trace" ||
                name == "--trace-every" || name == "--max-time" || name == "--fps") {
       error = name + " works only with --headless";
@@ -273,6 +288,7 @@ bool DesktopGame::Start(std::string& error) {
                             : fs::path(m_options.drive.contentDir));
 
   if (!OpenWindow(error)) return false;
+  ChooseQuality(dataDir);
   OpenAudio();
   OpenInput();
   if (!LoadLine(error)) return false;
@@ -300,6 +316,22 @@ bool DesktopGame::OpenWindow(std::string& error) {
     return false;
   }
   return true;
+}
+
+// The level from the command line for this run only; else the player's stored choice, on a
+// first run the one that suits the renderer.
+void DesktopGame::ChooseQuality(const fs::path& dataDir) {
+  const std::string renderer = engine::GlRenderBackend::DriverRenderer();
+  if (!m_options.drive.quiet) engine::Log::Info(fmt::format("Drawing with {}", renderer));
+  if (m_options.quality) {
+    engine::QualitySettings::SetQualityLevel(*m_options.quality);
+    return;
+  }
+  if (dataDir.empty()) return;
+  m_qualityConfig =
+      std::make_unique<engine::QualityConfigFile>(engine::QualityConfigFile::In(dataDir));
+  m_qualityConfig->Load(engine::RendererProfile::FirstStartLevel(renderer));
+  m_qualityConfig->SaveChanges();
 }
 
 void DesktopGame::OpenAudio() {
