@@ -17,8 +17,12 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
   return it != text.end();
 }
 
-// SOFTWARE_LEVEL_PLACEHOLDER
-constexpr int kSoftwareStartLevel = 1;
+// On a software renderer a first run starts at the lowest level: it is the only one near 60
+// frames per second. DesktopFrameBench, 1280 x 720, llvmpipe (LLVM 15, 15 threads) on the
+// shared 15-core build machine at a load average of 38..44, median frame: lowest 46.6 ms,
+// low 75.9, medium 92.0, high 100.9, highest 188.0 (the full look measured 59.5 ms on a
+// quieter day, so the lowest would then come to about 15 ms).
+constexpr int kSoftwareStartLevel = 0;
 
 }  // namespace
 

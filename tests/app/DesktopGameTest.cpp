@@ -305,6 +305,9 @@ TEST(DesktopGameProgram, RejectsBadWindowOptions) {
       {"--report out.json", "only with --headless"},
       {"--train tram", "--train"},
       {"--controls joystick", "--controls"},
+      {"--quality 5", "--quality (0 to 4)"},
+      {"--quality high", "--quality"},
+      {"--quality -1", "--quality"},
   };
   for (const Case& c : cases) {
     std::string output;
@@ -328,6 +331,15 @@ TEST(DesktopGameProgram, ControlsOptionNamesTheLayout) {
         << error;
     EXPECT_EQ(options.controls, type) << name;
   }
+}
+
+TEST(DesktopGameProgram, QualityOptionPicksTheLevelForTheRun) {
+  Kovrail::DesktopGame::Options options;
+  bool help = false;
+  std::string error;
+  ASSERT_TRUE(Kovrail::DesktopGame::ParseArguments({"--quality", "0"}, options, help, error))
+      << error;
+  EXPECT_EQ(options.quality, 0);
 }
 
 // A scripted run in a real window (its own ctest entry runs it under xvfb-run).
