@@ -11,6 +11,9 @@ struct QualityDetail {
   float renderScale = 1.0f;
   // Lights a lit surface takes at most (the strongest that reach it); 1..8.
   int lightsPerDraw = 8;
+  // Lighting worked out for every pixel, or only at the corners of the triangles and blended
+  // between them (much cheaper on a software renderer, softer light pools).
+  bool perPixelLighting = true;
   // Texture cameras (mirrors) draw at this fraction of their texture's size; 0.25..1.
   float textureCameraScale = 1.0f;
   // Each texture camera redraws every this many frames, in turns; 1..8.

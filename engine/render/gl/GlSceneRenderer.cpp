@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include <glm/geometric.hpp>
@@ -131,18 +133,44 @@ FogSettings FogFor(const Camera& camera) {
 
 }  // namespace
 
+namespace {
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (std::string_view part : parts) joined.append(part.data(), part.size());
+  return joined;
+}
+
+std::string PixelLitFragment() {
+  return Join({gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kLitFragmentBody});
+}
+std::string VertexLitVertex() {
+  return Join(
+      {gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kVertexLitVertexBody});
+}
+std::string VertexLitFragment() {
+  return Join({gl_shaders::kLitFragmentHead, "#define PER_VERTEX_LIGHTING\n",
+               gl_shaders::kLitFragmentBody});
+}
+
+}  // namespace
+
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures)
     : m_textures(textures),
       m_renderTextures(std::move(renderTextures)),
-      m_program("lit", gl_shaders::kLitVertex, gl_shaders::kLitFragment) {
-  const GlShaderProgram& p = m_program;
-  m_u = {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
-         p.Uniform("uMainTexST"),     p.Uniform("_MainTex"),        p.Uniform("uFlipV"),
-         p.Uniform("_Color"),         p.Uniform("_Power"),          p.Uniform("uEmission"),
-         p.Uniform("uLit"),           p.Uniform("uMirror"),         p.Uniform("_RenderingEnabled"),
-         p.Uniform("uAmbient"),       p.Uniform("uCameraPosition"), p.Uniform("uLightCount"),
-         p.Uniform("uLightPosition"), p.Uniform("uLightColor"),     p.Uniform("uLightDirection"),
-         p.Uniform("uFogColor"),      p.Uniform("uFogParams")};
+      m_program("lit", gl_shaders::kLitVertex, PixelLitFragment()),
+      m_vertexProgram("vertex lit", VertexLitVertex(), VertexLitFragment()),
+      m_pixelUniforms(FindUniforms(m_program)),
+      m_vertexUniforms(FindUniforms(m_vertexProgram)) {}
+
+GlSceneRenderer::Uniforms GlSceneRenderer::FindUniforms(const GlShaderProgram& p) {
+  return {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
+          p.Uniform("uMainTexST"),     p.Uniform("_MainTex"),        p.Uniform("uFlipV"),
+          p.Uniform("_Color"),         p.Uniform("_Power"),          p.Uniform("uEmission"),
+          p.Uniform("uLit"),           p.Uniform("uMirror"),         p.Uniform("_RenderingEnabled"),
+          p.Uniform("uAmbient"),       p.Uniform("uCameraPosition"), p.Uniform("uLightCount"),
+          p.Uniform("uLightPosition"), p.Uniform("uLightColor"),     p.Uniform("uLightDirection"),
+          p.Uniform("uFogColor"),      p.Uniform("uFogParams")};
 }
 
 GlSceneRenderer::FrameObjects GlSceneRenderer::Prepare(const RenderFrame& frame) {
@@ -282,8 +310,10 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
     return a.slot < b.slot;
   });
 
-  if (m_program.IsValid() && !items.empty()) {
-    m_program.Use();
+  const GlShaderProgram& program = quality.perPixelLighting ? m_program : m_vertexProgram;
+  m_u = quality.perPixelLighting ? m_pixelUniforms : m_vertexUniforms;
+  if (program.IsValid() && !items.empty()) {
+    program.Use();
     glm::mat4 viewProjection = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
     glUniformMatrix4fv(m_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(m_u.cameraPosition, 1, glm::value_ptr(cameraPosition));

@@ -77,17 +77,23 @@ class GlSceneRenderer {
   GlTextureCache& m_textures;
   RenderTextureLookup m_renderTextures;
   GlMeshCache m_meshes;
-  GlShaderProgram m_program;
+  struct Uniforms {
+    int model, normalMatrix, viewProjection, mainTexST, mainTex, flipV, color, power, emission, lit,
+        mirror, renderingEnabled, ambient, cameraPosition, lightCount, lightPosition, lightColor,
+        lightDirection, fogColor, fogParams;
+  };
+  static Uniforms FindUniforms(const GlShaderProgram& program);
+
+  GlShaderProgram m_program;        // lit per pixel: the full look
+  GlShaderProgram m_vertexProgram;  // lit per vertex: the cheaper levels
+  Uniforms m_pixelUniforms{};
+  Uniforms m_vertexUniforms{};
   std::vector<LightData> m_lights;
   std::vector<int> m_uploadedLights;
   std::vector<int> m_picked;
   int m_lightsPerDraw = 8;
   bool m_lightsUploaded = false;
-  struct Uniforms {
-    int model, normalMatrix, viewProjection, mainTexST, mainTex, flipV, color, power, emission, lit,
-        mirror, renderingEnabled, ambient, cameraPosition, lightCount, lightPosition, lightColor,
-        lightDirection, fogColor, fogParams;
-  } m_u{};
+  Uniforms m_u{};  // those of the program the camera being drawn uses
 };
 
 }  // namespace engine

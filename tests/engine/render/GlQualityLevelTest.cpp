@@ -96,14 +96,16 @@ TEST_F(GlQualityLevelTest, LevelsLightASurfaceWithAsManyLightsAsTheyAllow) {
   for (int level = 1; level < QualitySettings::GetLevelCount(); ++level) {
     SCOPED_TRACE(level);
     QualitySettings::SetQualityLevel(level - 1);
-    const int fewer = QualitySettings::GetDetail().lightsPerDraw;
+    const engine::QualityDetail cheaper = QualitySettings::GetDetail();
     QualitySettings::SetQualityLevel(level);
-    if (QualitySettings::GetDetail().lightsPerDraw > fewer) {
+    const engine::QualityDetail& detail = QualitySettings::GetDetail();
+    if (detail.lightsPerDraw > cheaper.lightsPerDraw) {
       EXPECT_GT(red[level], red[level - 1] + 10);
-    } else {
+    } else if (detail.perPixelLighting == cheaper.perPixelLighting) {
       EXPECT_NEAR(red[level], red[level - 1], 2);
     }
   }
+  EXPECT_GT(red.front(), 20) << "lit per vertex, by two lights";
   EXPECT_GT(red.back(), 3 * red.front()) << "8 lights against 2";
 }
 

@@ -40,6 +40,7 @@ TEST(QualitySettings, CheaperLevelsGiveUpDetailAndTheHighestKeepsTheFullLook) {
   const QualityDetail& full = QualitySettings::GetDetail();
   EXPECT_EQ(full.renderScale, 1.0f);
   EXPECT_EQ(full.lightsPerDraw, 8);
+  EXPECT_TRUE(full.perPixelLighting);
   EXPECT_EQ(full.textureCameraScale, 1.0f);
   EXPECT_EQ(full.textureCameraInterval, 2);
   EXPECT_EQ(full.detailDistance, 0.0f) << "everything at any distance";
@@ -58,9 +59,10 @@ TEST(QualitySettings, CheaperLevelsGiveUpDetailAndTheHighestKeepsTheFullLook) {
     previous = detail;
   }
   EXPECT_LT(previous.renderScale, 1.0f) << "the lowest draws the 3D view smaller";
+  EXPECT_FALSE(previous.perPixelLighting) << "and lights it per vertex";
 
   // Authored values outside what the renderer can do are kept to its ranges.
-  QualitySettings::SetLevels({{"Odd", 0, 0, 1, {0.01f, 20, 3.0f, 0, -5.0f}}}, 0);
+  QualitySettings::SetLevels({{"Odd", 0, 0, 1, {0.01f, 20, true, 3.0f, 0, -5.0f}}}, 0);
   const QualityDetail& odd = QualitySettings::GetDetail();
   EXPECT_EQ(odd.renderScale, 0.25f);
   EXPECT_EQ(odd.lightsPerDraw, 8);
