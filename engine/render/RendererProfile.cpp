@@ -17,11 +17,12 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
   return it != text.end();
 }
 
-// On a software renderer a first run starts at the lowest level: it is the only one near 60
-// frames per second. DesktopFrameBench, 1280 x 720, llvmpipe (LLVM 15, 15 threads) on the
-// shared 15-core build machine at a load average of 38..44, median frame: lowest 46.6 ms,
-// low 75.9, medium 92.0, high 100.9, highest 188.0 (the full look measured 59.5 ms on a
-// quieter day, so the lowest would then come to about 15 ms).
+// On a software renderer a first run starts at the lowest level: it is the only one that comes
+// near 60 frames per second. DesktopFrameBench at 1280 x 720 with llvmpipe (LLVM 15) on the
+// shared 15-core build machine, pinned to 8 cores with 8 rasterizer threads, load average
+// 18..26, median frame: lowest 21.3 ms, low 23.3, medium 48.3, high 39.7, highest 64.9; the
+// lowest with 2 rasterizer threads on 2 cores 32.4 ms. The processor time of the main thread
+// alone (the driver sets up the triangles there) is 13 ms at the lowest level.
 constexpr int kSoftwareStartLevel = 0;
 
 }  // namespace

@@ -133,10 +133,9 @@ void GlRenderBackend::Render(RenderFrame& frame) {
     m_scene->DrawCamera(*camera, frame, objects, sceneTarget.Width(), sceneTarget.Height(),
                         nullptr, sceneScale);
   }
-  if (m_sceneTarget && frameCleared) {
+  if (m_sceneTarget && frameCleared) {  // a screen camera drew: the scene covers the frame
     sceneTarget.Resolve();
     ScaleSceneIntoFrame();
-    frameCleared = true;
   }
   m_frameTarget->BindForDrawing();
   if (!frameCleared) {
