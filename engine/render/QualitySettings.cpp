@@ -22,7 +22,7 @@ struct QualityState {
 // lighting by pixel.
 std::vector<QualityLevel> DefaultLevels() {
   //        name                texture AA vsync  scale lights per pixel mirrors every detail
-  return {{"#Quality.Lowest", 2, 0, 1, {0.5f, 2, false, 0.5f, 4, 40.0f}},
+  return {{"#Quality.Lowest", 2, 0, 1, {0.5f, 2, false, 0.5f, 4, 15.0f}},
           {"#Quality.Low", 1, 0, 1, {0.75f, 4, false, 0.5f, 4, 60.0f}},
           {"#Quality.Medium", 0, 0, 1, {1.0f, 4, true, 1.0f, 3, 100.0f}},
           {"#Quality.High", 0, 0, 1, {1.0f, 8, true, 1.0f, 2, 0.0f}},

@@ -20,9 +20,10 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
 // On a software renderer a first run starts at the lowest level: it is the only one that comes
 // near 60 frames per second. DesktopFrameBench at 1280 x 720 with llvmpipe (LLVM 15) on the
 // shared 15-core build machine, pinned to 8 cores with 8 rasterizer threads, load average
-// 18..26, median frame: lowest 21.3 ms, low 23.3, medium 48.3, high 39.7, highest 64.9; the
-// lowest with 2 rasterizer threads on 2 cores 32.4 ms. The processor time of the main thread
-// alone (the driver sets up the triangles there) is 13 ms at the lowest level.
+// 15..28, median frame over repeated runs: lowest 17.6..24.1 ms (most near 19), low 29.6..37.4,
+// medium 34.8..56.2, high 37.5..80.0, highest 64.2..154; the lowest with 2 rasterizer threads
+// on 2 cores 27.0 ms. The main thread's own processor time at the lowest is about 9.5 ms (the
+// driver sets up the triangles there); the rasterizer threads take about 33 ms between them.
 constexpr int kSoftwareStartLevel = 0;
 
 }  // namespace
