@@ -34,7 +34,7 @@ class QualitySettings {
   static int GetDefaultLevel();
 
   static int GetQualityLevel();
-  // Clamped to the presets; applies the level's texture limit, anti-aliasing and vsync.
+  // Clamped to the presets; applies the level's texture limit, anti-aliasing, vsync and detail.
   // The values change at once whatever `applyExpensiveChanges` says; a backend that must
   // rebuild buffers does so before its next frame.
   static void SetQualityLevel(int index, bool applyExpensiveChanges = true);

@@ -12,7 +12,8 @@ namespace {
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
   auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   });
   return it != text.end();
 }
@@ -31,9 +32,8 @@ constexpr int kSoftwareStartLevel = 0;
 bool RendererProfile::IsSoftware(std::string_view renderer) {
   constexpr std::array<std::string_view, 5> kSoftwareNames = {"llvmpipe", "softpipe", "swrast",
                                                               "software", "gdi generic"};
-  return std::any_of(kSoftwareNames.begin(), kSoftwareNames.end(), [&](std::string_view name) {
-    return ContainsIgnoringCase(renderer, name);
-  });
+  return std::any_of(kSoftwareNames.begin(), kSoftwareNames.end(),
+                     [&](std::string_view name) { return ContainsIgnoringCase(renderer, name); });
 }
 
 int RendererProfile::FirstStartLevel(std::string_view renderer) {

@@ -97,8 +97,7 @@ void GlRenderBackend::Render(RenderFrame& frame) {
   glBindVertexArray(m_emptyVertexArray);
   int width = Screen::GetWidth(), height = Screen::GetHeight();
   const QualityDetail& quality = QualitySettings::GetDetail();
-  GlRenderTarget& sceneTarget =
-      SceneTargetFor(width, height, QualitySettings::GetAntiAliasing());
+  GlRenderTarget& sceneTarget = SceneTargetFor(width, height, QualitySettings::GetAntiAliasing());
   const float sceneScale = static_cast<float>(sceneTarget.Width()) / m_frameTarget->Width();
   GlSceneRenderer::FrameObjects objects = GlSceneRenderer::Prepare(frame);
 
@@ -130,8 +129,8 @@ void GlRenderBackend::Render(RenderFrame& frame) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       frameCleared = true;
     }
-    m_scene->DrawCamera(*camera, frame, objects, sceneTarget.Width(), sceneTarget.Height(),
-                        nullptr, sceneScale);
+    m_scene->DrawCamera(*camera, frame, objects, sceneTarget.Width(), sceneTarget.Height(), nullptr,
+                        sceneScale);
   }
   if (m_sceneTarget && frameCleared) {  // a screen camera drew: the scene covers the frame
     sceneTarget.Resolve();

@@ -19,11 +19,11 @@ class GlTextureCache;
 class Material;
 class RenderTexture;
 
-// Draws the mesh renderers a camera sees with the lit surface program: forward lighting
-// with the strongest lights that reach each renderer (as many as the quality level allows),
-// fog by distance from the camera, opaque queues front to back and transparent ones back to
-// front after them. Objects past the quality level's detail distance count as seen but are
-// not drawn.
+// Draws the mesh renderers a camera sees with the lit surface program (lit per pixel, or per
+// vertex at the cheaper quality levels): forward lighting with the strongest lights that
+// reach each renderer (as many as the quality level allows), fog by distance from the camera,
+// opaque queues front to back and transparent ones back to front after them. Objects past
+// the quality level's detail distance count as seen but are not drawn.
 class GlSceneRenderer {
  public:
   // Per frame: what each renderer of the frame is, where, and how big (once per frame, not
