@@ -28,6 +28,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputFeeder.h"
 #include "engine/prefs/DataDirectory.h"
+#include "engine/prefs/EncryptedPreferenceStore.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/QualityConfigFile.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RendererProfile.h"
+#include "engine/render/QualityConfigFile.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RendererProfile.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/DebugOverlay.h"
@@ -72,6 +80,7 @@ bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Opti
   options.window = values.window;
   if (values.sized) options.window.settingsFile.clear();
   options.controls = values.controls;
+  options.quality = values.quality;
   const auto given = [&](const char* option) {
     return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
   };
@@ -187,6 +196,8 @@ bool DesktopGame::OpenWorld(std::string& error) {
 
 bool DesktopGame::OpenDevices(std::string& error) {
   if (!OpenWindow(error)) return false;
+  ChooseQuality(m_options.drive.dataDir.empty() ? engine::DataDirectory()
+                                                : fs::path(m_options.drive.dataDir));
   OpenAudio();
   OpenInput();
   return true;
@@ -211,6 +222,22 @@ bool DesktopGame::OpenWindow(std::string& error) {
     return false;
   }
   return true;
+}
+
+// The level from the command line for this run only; else the player's stored choice, on a
+// first run the one that suits the renderer.
+void DesktopGame::ChooseQuality(const fs::path& dataDir) {
+  const std::string renderer = engine::GlRenderBackend::DriverRenderer();
+  if (!m_options.drive.quiet) engine::Log::Info(fmt::format("Drawing with {}", renderer));
+  if (m_options.quality) {
+    engine::QualitySettings::SetQualityLevel(*m_options.quality);
+    return;
+  }
+  if (dataDir.empty()) return;
+  m_qualityConfig =
+      std::make_unique<engine::QualityConfigFile>(engine::QualityConfigFile::In(dataDir));
+  m_qualityConfig->Load(engine::RendererProfile::FirstStartLevel(renderer));
+  m_qualityConfig->SaveChanges();
 }
 
 void DesktopGame::OpenAudio() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ union SDL_Event;
 namespace engine {
 class AudioDevice;
 class DesktopPlatform;
+class QualityConfigFile;
 class FrameLoop;
 class SdlInputFeeder;
 class World;
@@ -54,6 +56,8 @@ class DesktopGame {
     engine::WindowOptions window;
     // The on-screen controls to drive with, kept as the player's setting; unset: as stored.
     std::optional<Interface::ControllerType> controls;
+    // The graphics quality level for this run only (scripted captures); unset: as stored.
+    std::optional<int> quality;
     AudioOpener openAudio;  // empty: OpenAL Soft's default device
     // Opens the main menu (build index 0) instead of a drive: without --line, --train and
     // --start, or with --menu.
@@ -96,6 +100,7 @@ class DesktopGame {
   // The window, the sound and the input.
   bool OpenDevices(std::string& error);
   bool OpenWindow(std::string& error);
+  void ChooseQuality(const std::filesystem::path& dataDir);
   void OpenAudio();
   void OpenInput();
   // The drive's script and its choice checked against the line.
@@ -118,6 +123,7 @@ class DesktopGame {
   std::unique_ptr<engine::World> m_world;
   std::unique_ptr<engine::FrameLoop> m_loop;
   std::unique_ptr<engine::DesktopPlatform> m_platform;
+  std::unique_ptr<engine::QualityConfigFile> m_qualityConfig;
   std::unique_ptr<engine::SdlInputFeeder> m_feeder;
   engine::Subscription m_windowEvents;
   engine::Subscription m_lateFrame;

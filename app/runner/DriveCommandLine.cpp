@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/QualitySettings.h"
 #include "game/drive/DriveSetup.h"
 
 namespace Kovrail {
@@ -169,6 +170,13 @@ const Option kOptions[] = {
     {"--menu", nullptr, kDesktop,
      "open the main menu (the default without --line, --train and --start)",
      [](const std::string&, Values& v) { v.menu = true; return true; }},
+    {"--quality", "N", kDesktop, "graphics quality level, 0 (lowest) to 4 (not remembered)",
+     [](const std::string& t, Values& v) {
+       long long level = 0;
+       if (!ParseInteger(t, 0, engine::QualitySettings::GetLevelCount() - 1, level)) return false;
+       v.quality = static_cast<int>(level);
+       return true;
+     }, "levels 0 to 4"},
     {"--controls", "slider-left|slider-right|buttons", kDesktop, "the on-screen controls (kept)",
      [](const std::string& t, Values& v) {
        using Interface::ControllerType;

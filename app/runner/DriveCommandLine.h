@@ -42,6 +42,7 @@ class DriveCommandLine {
     bool sized = false;            // --size was given: the size is not remembered
     std::optional<Interface::ControllerType> controls;
     bool menu = false;  // --menu: the main menu even with a drive named
+    std::optional<int> quality;  // --quality: the graphics level for this run only
   };
 
   // True when the command line asks for a run without a window.

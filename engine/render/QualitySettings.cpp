@@ -12,13 +12,34 @@ struct QualityState {
   int masterTextureLimit = 0;
   int antiAliasing = 0;
   int vSyncCount = 1;
+  QualityDetail detail;
 };
 
+// From cheapest to the full look. The highest is the look the game is authored for: 2x
+// multisampling, eight lights per surface, every object at any distance, the mirrors at full
+// size redrawn every other frame. Below it the levels give up, in this order, multisampling,
+// far small objects and half the lights, then the 3D view's and the mirrors' resolution and
+// lighting by pixel.
 std::vector<QualityLevel> DefaultLevels() {
-  return {{"Very Low", 2, 0, 0}, {"Low", 1, 0, 0},       {"Medium", 0, 0, 1},
-          {"High", 0, 2, 1},     {"Very High", 0, 4, 1}, {"Ultra", 0, 8, 1}};
+  //        name                texture AA vsync  scale lights per pixel mirrors every detail
+  return {{"#Quality.Lowest", 2, 0, 1, {0.5f, 2, false, 0.5f, 4, 15.0f}},
+          {"#Quality.Low", 1, 0, 1, {0.75f, 4, false, 0.5f, 4, 60.0f}},
+          {"#Quality.Medium", 0, 0, 1, {1.0f, 4, true, 1.0f, 3, 100.0f}},
+          {"#Quality.High", 0, 0, 1, {1.0f, 8, true, 1.0f, 2, 0.0f}},
+          {"#Quality.Highest", 0, 2, 1, {1.0f, 8, true, 1.0f, 2, 0.0f}}};
 }
-constexpr int kDefaultLevel = 3;
+constexpr int kDefaultLevel = 4;
+
+QualityDetail Clamped(const QualityDetail& detail) {
+  QualityDetail out;
+  out.renderScale = std::clamp(detail.renderScale, 0.25f, 1.0f);
+  out.lightsPerDraw = std::clamp(detail.lightsPerDraw, 1, 8);
+  out.perPixelLighting = detail.perPixelLighting;
+  out.textureCameraScale = std::clamp(detail.textureCameraScale, 0.25f, 1.0f);
+  out.textureCameraInterval = std::clamp(detail.textureCameraInterval, 1, 8);
+  out.detailDistance = std::max(detail.detailDistance, 0.0f);
+  return out;
+}
 
 int SupportedSamples(int samples) {
   if (samples >= 8) return 8;
@@ -33,6 +54,7 @@ void Apply(QualityState& state, int index) {
   state.masterTextureLimit = std::max(level.masterTextureLimit, 0);
   state.antiAliasing = SupportedSamples(level.antiAliasing);
   state.vSyncCount = std::clamp(level.vSyncCount, 0, 4);
+  state.detail = Clamped(level.detail);
 }
 
 QualityState& State() {
@@ -58,13 +80,15 @@ std::vector<std::string> QualitySettings::GetNames() {
 int QualitySettings::GetLevelCount() { return static_cast<int>(State().levels.size()); }
 
 void QualitySettings::SetLevels(std::vector<QualityLevel> levels, int current) {
-  if (levels.empty()) levels.push_back(QualityLevel{"Default"});
+  if (levels.empty()) levels.push_back(QualityLevel{"Default", 0, 0, 1, {}});
   State().levels = std::move(levels);
   Apply(State(), current);
   Changed().Raise();
 }
 
 void QualitySettings::ResetToDefaults() { SetLevels(DefaultLevels(), kDefaultLevel); }
+
+int QualitySettings::GetDefaultLevel() { return kDefaultLevel; }
 
 int QualitySettings::GetQualityLevel() { return State().current; }
 
@@ -93,6 +117,8 @@ void QualitySettings::SetVSyncCount(int count) {
   State().vSyncCount = std::clamp(count, 0, 4);
   Changed().Raise();
 }
+
+const QualityDetail& QualitySettings::GetDetail() { return State().detail; }
 
 Event<>& QualitySettings::Changed() {
   static Event<> event;

@@ -4,15 +4,17 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/render/QualityDetail.h"
 
 namespace engine {
 
-// One named graphics preset.
+// One named graphics preset. The name is a localization key ("#Quality.High").
 struct QualityLevel {
   std::string name;
   int masterTextureLimit = 0;  // 0 full-size textures, each step halves them
   int antiAliasing = 0;        // multisample count: 0 (off), 2, 4 or 8
   int vSyncCount = 1;          // 0 off, else wait for that many vertical blanks per frame
+  QualityDetail detail;
 };
 
 // The graphics quality in use: a current level from a list of presets, and the values a
@@ -26,11 +28,13 @@ class QualitySettings {
   static int GetLevelCount();
   // Replaces the presets (at least one is kept) and applies `current`.
   static void SetLevels(std::vector<QualityLevel> levels, int current);
-  // The built-in six presets, "Very Low" to "Ultra", at level 3 ("High").
+  // The built-in five presets, "#Quality.Lowest" to "#Quality.Highest", at the highest.
   static void ResetToDefaults();
+  // The level of the built-in presets a run starts at when nothing else is chosen.
+  static int GetDefaultLevel();
 
   static int GetQualityLevel();
-  // Clamped to the presets; applies the level's texture limit, anti-aliasing and vsync.
+  // Clamped to the presets; applies the level's texture limit, anti-aliasing, vsync and detail.
   // The values change at once whatever `applyExpensiveChanges` says; a backend that must
   // rebuild buffers does so before its next frame.
   static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
@@ -44,6 +48,8 @@ class QualitySettings {
   static int GetVSyncCount();
   // Clamped to 0..4.
   static void SetVSyncCount(int count);
+  // The current level's detail values (clamped to their ranges).
+  static const QualityDetail& GetDetail();
 
   static Event<>& Changed();
 };

@@ -323,6 +323,9 @@ TEST(DesktopGameProgram, RejectsBadWindowOptions) {
       {"--report out.json", "only with --headless"},
       {"--train tram", "--train"},
       {"--controls joystick", "--controls"},
+      {"--quality 5", "--quality: 5 (expected N, levels 0 to 4)"},
+      {"--quality high", "--quality"},
+      {"--quality -1", "--quality"},
   };
   for (const Case& c : cases) {
     std::string output;
@@ -390,6 +393,15 @@ TEST(DesktopGameMenu, QuitButtonEndsTheRunWithThePreferencesSaved) {
   EXPECT_EQ(secure.TryGetInt("ControllerType"),
             static_cast<int>(Kovrail::Interface::ControllerType::Buttons));
   EXPECT_EQ(secure.TryGetInt("_M"), 100);
+}
+
+TEST(DesktopGameProgram, QualityOptionPicksTheLevelForTheRun) {
+  Kovrail::DesktopGame::Options options;
+  bool help = false;
+  std::string error;
+  ASSERT_TRUE(Kovrail::DesktopGame::ParseArguments({"--quality", "0"}, options, help, error))
+      << error;
+  EXPECT_EQ(options.quality, 0);
 }
 
 // A scripted run in a real window (its own ctest entry runs it under xvfb-run).

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -59,7 +60,10 @@ void GlRenderBackend::SetPresentSize(int width, int height) {
 GlRenderTarget& GlRenderBackend::TargetFor(const RenderTexture& texture) {
   auto& slot = m_textureTargets[&texture];
   if (!slot) slot = std::make_unique<TextureTarget>();
-  slot->target.Ensure(texture.GetWidth(), texture.GetHeight(), texture.GetAntiAliasing());
+  const float scale = QualitySettings::GetDetail().textureCameraScale;
+  slot->target.Ensure(static_cast<int>(std::lround(texture.GetWidth() * scale)),
+                      static_cast<int>(std::lround(texture.GetHeight() * scale)),
+                      texture.GetAntiAliasing());
   slot->lastDrawn = m_framesDrawn;
   return slot->target;
 }
@@ -92,37 +96,45 @@ void GlRenderBackend::Render(RenderFrame& frame) {
   ++m_framesDrawn;
   glBindVertexArray(m_emptyVertexArray);
   int width = Screen::GetWidth(), height = Screen::GetHeight();
-  m_frameTarget->Ensure(width, height, QualitySettings::GetAntiAliasing());
+  const QualityDetail& quality = QualitySettings::GetDetail();
+  GlRenderTarget& sceneTarget = SceneTargetFor(width, height, QualitySettings::GetAntiAliasing());
+  const float sceneScale = static_cast<float>(sceneTarget.Width()) / m_frameTarget->Width();
   GlSceneRenderer::FrameObjects objects = GlSceneRenderer::Prepare(frame);
 
-  // Texture cameras (cab mirrors, the desk screen, platform mirrors) take turns: half of them
-  // redraw each frame, so a picture is at most a frame old at half the cost, which matters on
-  // software renderers. After frames that drew nothing, and for a picture never drawn, every
-  // one is drawn at once.
+  // Texture cameras (cab mirrors, the desk screen, platform mirrors) take turns: one in
+  // `interval` of them redraws each frame (half at the full look), so a picture is a few
+  // frames old at a fraction of the cost, which matters on software renderers. After frames
+  // that drew nothing, and for a picture never drawn, every one is drawn at once.
   const bool refreshAll = frame.frameNumber != m_lastDrawnFrame + 1;
+  const auto interval = static_cast<std::uint64_t>(quality.textureCameraInterval);
   m_lastDrawnFrame = frame.frameNumber;
   std::size_t textureCamera = 0;
   bool frameCleared = false;
   for (Camera* camera : frame.cameras) {
     const RenderTexture* texture = camera->GetTargetTexture();
     if (texture) {
-      const bool turn = (textureCamera++ + frame.frameNumber) % 2 == 0;
+      const bool turn = (textureCamera++ + frame.frameNumber) % interval == 0;
       if (!turn && !refreshAll && DrawnTexture(*texture) != 0) continue;
       GlRenderTarget& target = TargetFor(*texture);
       target.BindForDrawing();
-      m_scene->DrawCamera(*camera, frame, objects, target.Width(), target.Height(), texture);
+      m_scene->DrawCamera(*camera, frame, objects, target.Width(), target.Height(), texture,
+                          static_cast<float>(target.Width()) / std::max(texture->GetWidth(), 1));
       target.Resolve();
       continue;
     }
-    m_frameTarget->BindForDrawing();
+    sceneTarget.BindForDrawing();
     if (!frameCleared) {  // what no camera covers shows black, not the last frame
       glDisable(GL_SCISSOR_TEST);
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       frameCleared = true;
     }
-    m_scene->DrawCamera(*camera, frame, objects, m_frameTarget->Width(), m_frameTarget->Height(),
-                        nullptr);
+    m_scene->DrawCamera(*camera, frame, objects, sceneTarget.Width(), sceneTarget.Height(), nullptr,
+                        sceneScale);
+  }
+  if (m_sceneTarget && frameCleared) {  // a screen camera drew: the scene covers the frame
+    sceneTarget.Resolve();
+    ScaleSceneIntoFrame();
   }
   m_frameTarget->BindForDrawing();
   if (!frameCleared) {
@@ -134,6 +146,45 @@ void GlRenderBackend::Render(RenderFrame& frame) {
   m_hasFrame = true;
   Present();
   if (m_framesDrawn % kCollectEvery == 0) CollectUnused();
+}
+
+GlRenderTarget& GlRenderBackend::SceneTargetFor(int width, int height, int samples) {
+  const float scale = QualitySettings::GetDetail().renderScale;
+  const int sceneWidth = std::max(static_cast<int>(std::lround(width * scale)), 1);
+  const int sceneHeight = std::max(static_cast<int>(std::lround(height * scale)), 1);
+  if (sceneWidth >= width && sceneHeight >= height) {
+    m_sceneTarget.reset();
+    m_frameTarget->Ensure(width, height, samples);
+    return *m_frameTarget;
+  }
+  // The scaled picture is copied into the frame's plain buffer, which a multisampled target
+  // would draw past; the interface's straight edges lose little without it.
+  m_frameTarget->Ensure(width, height, 0);
+  if (!m_sceneTarget) m_sceneTarget = std::make_unique<GlRenderTarget>();
+  m_sceneTarget->Ensure(sceneWidth, sceneHeight, samples);
+  return *m_sceneTarget;
+}
+
+void GlRenderBackend::ScaleSceneIntoFrame() const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneTarget->ResolvedFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameTarget->ResolvedFramebuffer());
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, m_sceneTarget->Width(), m_sceneTarget->Height(), 0, 0,
+                    m_frameTarget->Width(), m_frameTarget->Height(), GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+}
+
+int GlRenderBackend::SceneWidth() const {
+  return m_sceneTarget ? m_sceneTarget->Width() : m_frameTarget->Width();
+}
+
+int GlRenderBackend::SceneHeight() const {
+  return m_sceneTarget ? m_sceneTarget->Height() : m_frameTarget->Height();
+}
+
+std::string GlRenderBackend::DriverRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
 }
 
 void GlRenderBackend::Present() const {

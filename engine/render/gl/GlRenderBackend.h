@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +21,10 @@ class World;
 
 // The desktop backend: draws a world's cameras (render-texture cameras first), its canvases
 // and the development overlay with OpenGL 3.3 core, into a frame target of the screen's size
-// (multisampled as the quality settings say), then copies the frame to the window. Made and
-// used with the window's GL context current; destroy it before the context.
+// (multisampled as the quality settings say), then copies the frame to the window. When the
+// quality level scales the 3D view down, the screen cameras draw into a smaller scene target
+// that is scaled up into the frame before the interface is drawn over it at full size. Made
+// and used with the window's GL context current; destroy it before the context.
 class GlRenderBackend : public RenderBackend {
  public:
   explicit GlRenderBackend(World& world);
@@ -42,6 +45,11 @@ class GlRenderBackend : public RenderBackend {
   bool SaveScreenshot(const std::filesystem::path& file) const;
   // Waits for the GPU to finish the frame (benchmarks measure the whole cost).
   void Finish() const;
+  // The size the screen cameras drew at in the last frame (the frame's size at full scale).
+  int SceneWidth() const;
+  int SceneHeight() const;
+  // GL_RENDERER of the current context, e.g. "llvmpipe (LLVM 15.0.7, 256 bits)".
+  static std::string DriverRenderer();
   // While off, frames only decide what the cameras see (as headless runs do) and draw nothing:
   // scripted runs skip the frames nobody looks at. The last drawn frame stays readable.
   void SetDrawing(bool drawing) { m_drawing = drawing; }
@@ -53,6 +61,9 @@ class GlRenderBackend : public RenderBackend {
   unsigned DrawnTexture(const RenderTexture& texture) const;
   void CollectUnused();
   void Present() const;
+  // The target the screen cameras draw into this frame: the frame, or the scaled scene.
+  GlRenderTarget& SceneTargetFor(int width, int height, int samples);
+  void ScaleSceneIntoFrame() const;
   void CullOnly(RenderFrame& frame, const std::vector<std::optional<RenderBounds>>& bounds) const;
 
   World& m_world;
@@ -60,6 +71,7 @@ class GlRenderBackend : public RenderBackend {
   std::unique_ptr<GlSceneRenderer> m_scene;
   std::unique_ptr<GlUiRenderer> m_ui;
   std::unique_ptr<GlRenderTarget> m_frameTarget;
+  std::unique_ptr<GlRenderTarget> m_sceneTarget;  // only while the 3D view is scaled
   std::unordered_map<const RenderTexture*, std::unique_ptr<TextureTarget>> m_textureTargets;
   unsigned m_emptyVertexArray = 0;
   int m_presentWidth = 0;

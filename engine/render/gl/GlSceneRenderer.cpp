@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include <glm/geometric.hpp>
@@ -21,6 +23,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/gl/GlShaderSources.h"
@@ -116,6 +119,13 @@ class ValueLayers {
   std::size_t m_count = 0;
 };
 
+// Whether a renderer is further than `detailDistance` times its size; 0 draws everything.
+bool TooFarForDetail(const RenderBounds& bounds, float distance, float detailDistance) {
+  if (detailDistance <= 0.0f) return false;
+  const glm::vec3 size = bounds.GetSize();
+  return distance > detailDistance * std::max({size.x, size.y, size.z});
+}
+
 FogSettings FogFor(const Camera& camera) {
   if (auto* own = camera.GetComponent<CameraFog>(); own && own->IsEnabled()) return own->GetFog();
   return camera.GetGameObject().GetWorld().GetService<RenderSettings>().GetFog();
@@ -123,18 +133,44 @@ FogSettings FogFor(const Camera& camera) {
 
 }  // namespace
 
+namespace {
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (std::string_view part : parts) joined.append(part.data(), part.size());
+  return joined;
+}
+
+std::string PixelLitFragment() {
+  return Join({gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kLitFragmentBody});
+}
+std::string VertexLitVertex() {
+  return Join(
+      {gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kVertexLitVertexBody});
+}
+std::string VertexLitFragment() {
+  return Join({gl_shaders::kLitFragmentHead, "#define PER_VERTEX_LIGHTING\n",
+               gl_shaders::kLitFragmentBody});
+}
+
+}  // namespace
+
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures)
     : m_textures(textures),
       m_renderTextures(std::move(renderTextures)),
-      m_program("lit", gl_shaders::kLitVertex, gl_shaders::kLitFragment) {
-  const GlShaderProgram& p = m_program;
-  m_u = {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
-         p.Uniform("uMainTexST"),     p.Uniform("_MainTex"),        p.Uniform("uFlipV"),
-         p.Uniform("_Color"),         p.Uniform("_Power"),          p.Uniform("uEmission"),
-         p.Uniform("uLit"),           p.Uniform("uMirror"),         p.Uniform("_RenderingEnabled"),
-         p.Uniform("uAmbient"),       p.Uniform("uCameraPosition"), p.Uniform("uLightCount"),
-         p.Uniform("uLightPosition"), p.Uniform("uLightColor"),     p.Uniform("uLightDirection"),
-         p.Uniform("uFogColor"),      p.Uniform("uFogParams")};
+      m_program("lit", gl_shaders::kLitVertex, PixelLitFragment()),
+      m_vertexProgram("vertex lit", VertexLitVertex(), VertexLitFragment()),
+      m_pixelUniforms(FindUniforms(m_program)),
+      m_vertexUniforms(FindUniforms(m_vertexProgram)) {}
+
+GlSceneRenderer::Uniforms GlSceneRenderer::FindUniforms(const GlShaderProgram& p) {
+  return {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
+          p.Uniform("uMainTexST"),     p.Uniform("_MainTex"),        p.Uniform("uFlipV"),
+          p.Uniform("_Color"),         p.Uniform("_Power"),          p.Uniform("uEmission"),
+          p.Uniform("uLit"),           p.Uniform("uMirror"),         p.Uniform("_RenderingEnabled"),
+          p.Uniform("uAmbient"),       p.Uniform("uCameraPosition"), p.Uniform("uLightCount"),
+          p.Uniform("uLightPosition"), p.Uniform("uLightColor"),     p.Uniform("uLightDirection"),
+          p.Uniform("uFogColor"),      p.Uniform("uFogParams")};
 }
 
 GlSceneRenderer::FrameObjects GlSceneRenderer::Prepare(const RenderFrame& frame) {
@@ -163,8 +199,10 @@ void GlSceneRenderer::PrepareLights(const RenderFrame& frame) {
   }
 }
 
-void GlSceneRenderer::PickLights(const RenderBounds& bounds, std::vector<int>& out) const {
+void GlSceneRenderer::PickLights(const RenderBounds& bounds, int limit,
+                                 std::vector<int>& out) const {
   out.clear();
+  limit = std::clamp(limit, 1, kMaxLights);
   std::array<std::pair<float, int>, kMaxLights> best{};
   int count = 0;
   for (std::size_t i = 0; i < m_lights.size(); ++i) {
@@ -181,10 +219,10 @@ void GlSceneRenderer::PickLights(const RenderBounds& bounds, std::vector<int>& o
       if (distance >= range) continue;
       score = light.intensity * (1.0f - distance / range);
     }
-    if (count < kMaxLights) {
+    if (count < limit) {
       best[count++] = {score, static_cast<int>(i)};
     } else {
-      auto weakest = std::min_element(best.begin(), best.end());
+      auto weakest = std::min_element(best.begin(), best.begin() + limit);
       if (score > weakest->first) *weakest = {score, static_cast<int>(i)};
     }
   }
@@ -211,8 +249,10 @@ void GlSceneRenderer::UploadLights(const std::vector<int>& picked) {
 
 void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
                                  const FrameObjects& objects, int targetWidth, int targetHeight,
-                                 const RenderTexture* ownTarget) {
+                                 const RenderTexture* ownTarget, float pixelScale) {
   ViewportRect pixels = camera.GetPixelRect();
+  pixels = {pixels.x * pixelScale, pixels.y * pixelScale, pixels.width * pixelScale,
+            pixels.height * pixelScale};
   int x = static_cast<int>(std::lround(pixels.x)), y = static_cast<int>(std::lround(pixels.y));
   int width = std::min(static_cast<int>(std::lround(pixels.width)), targetWidth - x);
   int height = std::min(static_cast<int>(std::lround(pixels.height)), targetHeight - y);
@@ -238,6 +278,8 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
 
   glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
   Frustum frustum = camera.GetFrustum();
+  const QualityDetail& quality = QualitySettings::GetDetail();
+  m_lightsPerDraw = quality.lightsPerDraw;
   std::vector<DrawItem> items;
   for (std::size_t i = 0; i < frame.renderers.size(); ++i) {
     const Renderer& renderer = *frame.renderers[i];
@@ -250,6 +292,7 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
     const GlMeshCache::GpuMesh* gpu = filter ? m_meshes.Get(filter->GetMesh()) : nullptr;
     if (!gpu) continue;
     float distance = glm::length(objects.bounds[i]->center - cameraPosition);
+    if (TooFarForDetail(*objects.bounds[i], distance, quality.detailDistance)) continue;
     for (std::size_t slot = 0; slot < gpu->subMeshes.size(); ++slot) {
       const Material* material = renderer.GetMaterialInSlot(slot);
       if (!material || gpu->subMeshes[slot].indexCount == 0) continue;
@@ -260,12 +303,17 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.queue > kTransparentQueueStart) return a.distance > b.distance;
-    if (a.material != b.material) return a.material < b.material;
-    return a.distance < b.distance;
+    // Front to back: the depth test then spares a software rasterizer most hidden pixels,
+    // which costs less than the state changes saved by grouping by material.
+    if (a.distance != b.distance) return a.distance < b.distance;
+    if (a.renderer != b.renderer) return a.renderer < b.renderer;
+    return a.slot < b.slot;
   });
 
-  if (m_program.IsValid() && !items.empty()) {
-    m_program.Use();
+  const GlShaderProgram& program = quality.perPixelLighting ? m_program : m_vertexProgram;
+  m_u = quality.perPixelLighting ? m_pixelUniforms : m_vertexUniforms;
+  if (program.IsValid() && !items.empty()) {
+    program.Use();
     glm::mat4 viewProjection = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
     glUniformMatrix4fv(m_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(m_u.cameraPosition, 1, glm::value_ptr(cameraPosition));
@@ -353,7 +401,7 @@ void GlSceneRenderer::DrawItemNow(const DrawItem& item, const RenderFrame& frame
   glUniform1f(m_u.renderingEnabled, values.Float("_RenderingEnabled", 1.0f));
 
   m_picked.clear();
-  if (features.lit) PickLights(*objects.bounds[item.renderer], m_picked);
+  if (features.lit) PickLights(*objects.bounds[item.renderer], m_lightsPerDraw, m_picked);
   UploadLights(m_picked);
 
   glBindVertexArray(item.vertexArray);

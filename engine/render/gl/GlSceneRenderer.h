@@ -19,9 +19,11 @@ class GlTextureCache;
 class Material;
 class RenderTexture;
 
-// Draws the mesh renderers a camera sees with the lit surface program: forward lighting
-// with the strongest lights that reach each renderer, fog by distance from the camera,
-// opaque queues front to back and transparent ones back to front after them.
+// Draws the mesh renderers a camera sees with the lit surface program (lit per pixel, or per
+// vertex at the cheaper quality levels): forward lighting with the strongest lights that
+// reach each renderer (as many as the quality level allows), fog by distance from the camera,
+// opaque queues front to back and transparent ones back to front after them. Objects past
+// the quality level's detail distance count as seen but are not drawn.
 class GlSceneRenderer {
  public:
   // Per frame: what each renderer of the frame is, where, and how big (once per frame, not
@@ -40,8 +42,11 @@ class GlSceneRenderer {
   static FrameObjects Prepare(const RenderFrame& frame);
   // Draws into the bound framebuffer of the given size; marks the renderers the camera sees
   // in frame.visible. `ownTarget` is the texture being drawn into (never sampled meanwhile).
+  // `pixelScale` is the target's size over the size the camera's pixel rectangle counts in
+  // (below 1 when the quality level draws the view smaller).
   void DrawCamera(const Camera& camera, RenderFrame& frame, const FrameObjects& objects,
-                  int targetWidth, int targetHeight, const RenderTexture* ownTarget);
+                  int targetWidth, int targetHeight, const RenderTexture* ownTarget,
+                  float pixelScale = 1.0f);
   void Collect() { m_meshes.Collect(); }
 
  private:
@@ -62,8 +67,9 @@ class GlSceneRenderer {
   };
 
   void PrepareLights(const RenderFrame& frame);
-  // The strongest lights reaching a box, at most kMaxLightsPerDraw, as indices into m_lights.
-  void PickLights(const RenderBounds& bounds, std::vector<int>& out) const;
+  // The strongest lights reaching a box, at most `limit` (up to kMaxLightsPerDraw), as
+  // indices into m_lights.
+  void PickLights(const RenderBounds& bounds, int limit, std::vector<int>& out) const;
   void UploadLights(const std::vector<int>& picked);
   void DrawItemNow(const DrawItem& item, const RenderFrame& frame, const FrameObjects& objects,
                    const RenderTexture* ownTarget);
@@ -71,16 +77,23 @@ class GlSceneRenderer {
   GlTextureCache& m_textures;
   RenderTextureLookup m_renderTextures;
   GlMeshCache m_meshes;
-  GlShaderProgram m_program;
-  std::vector<LightData> m_lights;
-  std::vector<int> m_uploadedLights;
-  std::vector<int> m_picked;
-  bool m_lightsUploaded = false;
   struct Uniforms {
     int model, normalMatrix, viewProjection, mainTexST, mainTex, flipV, color, power, emission, lit,
         mirror, renderingEnabled, ambient, cameraPosition, lightCount, lightPosition, lightColor,
         lightDirection, fogColor, fogParams;
-  } m_u{};
+  };
+  static Uniforms FindUniforms(const GlShaderProgram& program);
+
+  GlShaderProgram m_program;        // lit per pixel: the full look
+  GlShaderProgram m_vertexProgram;  // lit per vertex: the cheaper levels
+  Uniforms m_pixelUniforms{};
+  Uniforms m_vertexUniforms{};
+  std::vector<LightData> m_lights;
+  std::vector<int> m_uploadedLights;
+  std::vector<int> m_picked;
+  int m_lightsPerDraw = 8;
+  bool m_lightsUploaded = false;
+  Uniforms m_u{};  // those of the program the camera being drawn uses
 };
 
 }  // namespace engine

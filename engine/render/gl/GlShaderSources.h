@@ -29,28 +29,14 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-#define MAX_LIGHTS 8
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUv;
-uniform sampler2D _MainTex;
-uniform bool uFlipV;          // pictures are stored top row first, render targets bottom first
-uniform vec4 _Color;
-uniform float _Power;         // brightness of the surface's lighting zone
-uniform float uEmission;      // light the surface gives off itself, times its colour
-uniform bool uLit;
-uniform bool uMirror;
-uniform float _RenderingEnabled;
+// The lights and the lighting a surface point takes from them: shared by the per-pixel
+// fragment program and the per-vertex program of the cheaper quality levels.
+inline constexpr const char* kLighting = R"(
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform int uLightCount;
 uniform vec4 uLightPosition[MAX_LIGHTS];   // xyz position, w range (metres)
 uniform vec4 uLightColor[MAX_LIGHTS];      // rgb colour times intensity, w type
 uniform vec4 uLightDirection[MAX_LIGHTS];  // xyz direction the light shines, w cos(half angle)
-uniform vec4 uFogColor;
-uniform vec4 uFogParams;  // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
-out vec4 fragColor;
 
 float Attenuation(int i, vec3 toLight, float distance) {
   float range = uLightPosition[i].w;
@@ -60,7 +46,7 @@ float Attenuation(int i, vec3 toLight, float distance) {
   return falloff * falloff;
 }
 
-vec3 Lighting(vec3 normal) {
+vec3 LightingAt(vec3 position, vec3 normal) {
   vec3 total = uAmbient;
   for (int i = 0; i < uLightCount; ++i) {
     int type = int(uLightColor[i].w + 0.5);
@@ -69,7 +55,7 @@ vec3 Lighting(vec3 normal) {
     if (type == 1) {  // directional
       toLight = -uLightDirection[i].xyz;
     } else {
-      vec3 offset = uLightPosition[i].xyz - vWorldPosition;
+      vec3 offset = uLightPosition[i].xyz - position;
       float distance = length(offset);
       toLight = distance > 1e-5 ? offset / distance : normal;
       attenuation = Attenuation(i, toLight, distance);
@@ -83,6 +69,32 @@ vec3 Lighting(vec3 normal) {
   }
   return total;
 }
+)";
+
+// Lit per pixel (the full look), or, with PER_VERTEX_LIGHTING defined, per vertex and
+// interpolated (the cheaper levels: a software renderer then shades far less per pixel).
+inline constexpr const char* kLitFragmentHead = R"(#version 330 core
+#define MAX_LIGHTS 8
+)";
+inline constexpr const char* kLitFragmentBody = R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+#ifdef PER_VERTEX_LIGHTING
+in vec3 vLighting;
+#endif
+uniform sampler2D _MainTex;
+uniform bool uFlipV;          // pictures are stored top row first, render targets bottom first
+uniform vec4 _Color;
+uniform float _Power;         // brightness of the surface's lighting zone
+uniform float uEmission;      // light the surface gives off itself, times its colour
+uniform bool uLit;
+uniform bool uMirror;
+uniform float _RenderingEnabled;
+uniform vec3 uCameraPosition;
+uniform vec4 uFogColor;
+uniform vec4 uFogParams;  // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
+out vec4 fragColor;
 
 float FogVisibility() {
   int mode = int(uFogParams.x + 0.5);
@@ -102,14 +114,45 @@ void main() {
   if (uMirror && _RenderingEnabled < 0.5) base = vec4(_Color.rgb * 0.1, _Color.a);
   vec3 color;
   if (uLit) {
+#ifdef PER_VERTEX_LIGHTING
+    color = base.rgb * vLighting * _Power;
+#else
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    color = base.rgb * Lighting(normal) * _Power;
+    color = base.rgb * LightingAt(vWorldPosition, normal) * _Power;
+#endif
   } else {
     color = base.rgb * _Power;
   }
   color += base.rgb * uEmission;
   color = mix(uFogColor.rgb, color, FogVisibility());
   fragColor = vec4(color, base.a);
+}
+)";
+
+// The vertex program of the per-vertex lighting: the surface's side facing the camera.
+inline constexpr const char* kVertexLitVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uMainTexST;  // xy tiling, zw offset
+uniform vec3 uCameraPosition;
+uniform bool uLit;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vLighting;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  vec3 normal = normalize(vNormal);
+  if (dot(normal, uCameraPosition - world.xyz) < 0.0) normal = -normal;
+  vLighting = uLit ? LightingAt(world.xyz, normal) : vec3(1.0);
+  gl_Position = uViewProjection * world;
 }
 )";
 
