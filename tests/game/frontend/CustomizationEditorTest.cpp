@@ -178,7 +178,7 @@ TEST_F(CustomizationEditorTest, BoughtItemRidesOnTheDrivesTrainAndAfterARestart)
   Settle();
   EXPECT_EQ(SpawnedNames(Train717(), ReplacementType::Controller),
             std::vector<std::string>{"Controller_Drum"});
-  ASSERT_TRUE(session->Press("CloseCustomizationButton") || session->Press("BackButton"));
+  ASSERT_TRUE(session->Press("CustomizationBackButton"));
   Settle();
   ASSERT_TRUE(session->Press("BackButton"));
   Settle();
