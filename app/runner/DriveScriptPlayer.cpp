@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/DropdownItem.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/GameManager.h"
@@ -60,6 +62,18 @@ bool DriveScriptPlayer::PressButton(const std::string& name) {
     if (button->GetGameObject().GetName() != name) continue;
     engine::PointerEventData click;
     button->OnPointerClick(click);
+    return true;
+  }
+  // A dropdown opens its list; an entry of an open list ("Item 1: ...") is chosen.
+  return ClickNamed<engine::Dropdown>(name) || ClickNamed<engine::DropdownItem>(name);
+}
+
+template <class T>
+bool DriveScriptPlayer::ClickNamed(const std::string& name) {
+  for (T* widget : GetGameObject().GetWorld().FindObjectsOfType<T>()) {
+    if (widget->GetGameObject().GetName() != name) continue;
+    engine::PointerEventData click;
+    widget->OnPointerClick(click);
     return true;
   }
   return false;

@@ -31,6 +31,8 @@ class DriveScriptPlayer : public engine::Behaviour {
  private:
   static bool NeedsTrain(const DriveScript::Step& step);
   bool PressButton(const std::string& name);
+  template <class T>
+  bool ClickNamed(const std::string& name);
   bool WaitOver(const DriveScript::Step& step) const;
   void Act(const DriveScript::Step& step);
 

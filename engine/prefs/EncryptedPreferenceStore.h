@@ -46,6 +46,8 @@ class EncryptedPreferenceStore : public IPreferenceStore {
   // Empties the wrapped store, plain values included.
   void DeleteAll() override;
   bool Save() override;
+  void BeginSaveGroup() override { m_inner.BeginSaveGroup(); }
+  bool EndSaveGroup() override { return m_inner.EndSaveGroup(); }
 
  private:
   enum class Kind : std::uint8_t { Int = 1, Float = 2, Text = 3 };

@@ -29,6 +29,13 @@ class IPreferenceStore {
   // Writes every change since the last save in one go; false when they could not be kept.
   virtual bool Save() = 0;
 
+  // Save groups (see PreferenceTransaction): between BeginSaveGroup and EndSaveGroup, Save
+  // keeps the changes pending and answers true; the outermost EndSaveGroup saves everything
+  // changed meanwhile in one go and answers as Save does. A store without its own grouping
+  // saves at each call.
+  virtual void BeginSaveGroup() {}
+  virtual bool EndSaveGroup() { return Save(); }
+
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const {
     return TryGetInt(key).value_or(defaultValue);
   }

@@ -169,6 +169,7 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
+  if (m_saveGroupDepth > 0) return true;  // the group's end saves
   if (!m_db) {
     if (!m_reportedMemoryOnly)
       Log::Warning(fmt::format("Preferences are kept in memory only and not saved to {}",
@@ -187,6 +188,11 @@ bool PreferenceStore::Save() {
   m_pending.clear();
   m_deleteAllPending = false;
   return true;
+}
+
+bool PreferenceStore::EndSaveGroup() {
+  if (m_saveGroupDepth > 0) --m_saveGroupDepth;
+  return Save();
 }
 
 bool PreferenceStore::WriteChanges() {

@@ -42,6 +42,8 @@ class PreferenceStore : public IPreferenceStore {
   void DeleteAll() override;
   // Unsaved changes are dropped when the store is destroyed.
   bool Save() override;
+  void BeginSaveGroup() override { ++m_saveGroupDepth; }
+  bool EndSaveGroup() override;
 
  protected:
   // Called inside the save transaction after each changed row; lets tests stop a save midway.
@@ -65,6 +67,7 @@ class PreferenceStore : public IPreferenceStore {
   std::map<std::string, std::optional<Value>, std::less<>> m_pending;
   bool m_deleteAllPending = false;
   bool m_reportedMemoryOnly = false;
+  int m_saveGroupDepth = 0;
 };
 
 }  // namespace engine

@@ -90,6 +90,8 @@ Interface::ControllerType Settings::_SelectedControllerType = Interface::Control
 
 void Settings::SetPreferenceStore(engine::IPreferenceStore* store) { g_store = store; }
 
+engine::IPreferenceStore* Settings::GetPreferenceStore() { return g_store; }
+
 void Settings::SetShaderGlobalSetter(ShaderGlobalSetter setter) {
   g_shaderGlobalSetter = std::move(setter);
 }

@@ -34,6 +34,7 @@ class Settings {
   // loaded or stored (reported).
   static void SetPreferenceStore(engine::IPreferenceStore* store);
   static void SetShaderGlobalSetter(ShaderGlobalSetter setter);
+  static engine::IPreferenceStore* GetPreferenceStore();
 
   // Multiplier of each platform's passenger count.
   static float PassengersScale() { return _PassengersScale; }

@@ -19,6 +19,7 @@
 #include "engine/ui/UiNavigation.h"
 #include "game/core/TrainSettings.h"
 #include "game/frontend/AnimatedButton.h"
+#include "game/menu/CustomizationEditor.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizableDropdown.h"
 #include "game/menu/SelectorWindow.h"
@@ -73,7 +74,8 @@ void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& type) {
       .Field("RouteBackButton", &MainMenu::RouteBackButton)
       .Field("CloseSettingsButton", &MainMenu::CloseSettingsButton)
       .Field("CloseShopButton", &MainMenu::CloseShopButton)
-      .Field("CloseCustomizationButton", &MainMenu::CloseCustomizationButton);
+      .Field("CloseCustomizationButton", &MainMenu::CloseCustomizationButton)
+      .Field("CustomizationEditor", &MainMenu::CustomizationEditor);
 }
 
 void MainMenu::Awake() {
@@ -299,9 +301,14 @@ void MainMenu::OpenCustomizationEditor() {
   ChangeCamera(false);
   ChangeGroup(TrainSelectionGroup.Get(), CustomizationGroup.Get());
   m_screen = Screen::Customization;
+  if (UI::CustomizationEditor* editor = CustomizationEditor.Get())
+    editor->InitializeEditorForTrain(*train);
 }
 
 void MainMenu::CloseCustomisationEditor() {
+  // Leaving from a place's panel (Escape) puts the installed items back first.
+  if (UI::CustomizationEditor* editor = CustomizationEditor.Get())
+    if (editor->IsCustomWindowOpen()) editor->CloseCustomWindow();
   ChangeGroup(CustomizationGroup.Get(), TrainSelectionGroup.Get());
   m_screen = Screen::TrainSelection;
 }

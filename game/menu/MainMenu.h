@@ -20,6 +20,7 @@ class Text;
 }  // namespace engine
 
 namespace Kovrail::UI {
+class CustomizationEditor;
 class ExperienceController;
 }
 namespace Kovrail::Interface {
@@ -81,6 +82,7 @@ class MainMenu : public engine::Behaviour {
   engine::Ref<engine::Button> CloseSettingsButton;
   engine::Ref<engine::Button> CloseShopButton;
   engine::Ref<engine::Button> CloseCustomizationButton;
+  engine::Ref<UI::CustomizationEditor> CustomizationEditor;
 
   void StartGame();
   void BackFromSelection();

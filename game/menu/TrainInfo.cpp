@@ -4,10 +4,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TextFormat.h"
 #include "engine/render/Camera.h"
+#include "engine/core/World.h"
+#include "game/customization/CustomizationData.h"
 #include "game/frontend/LocalizationSystem.h"
+#include "game/frontend/Settings.h"
 #include "game/train/TrainSpawner.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::TrainInfo, "Kovrail.TrainInfo", void)
+KOVRAIL_REGISTER_TYPE(Kovrail::TrainInfo::CustomizationViewTarget,
+                      "Kovrail.TrainInfo.CustomizationViewTarget", void)
+KOVRAIL_REGISTER_TYPE(Kovrail::TrainInfo::CustomizationButtonPlace,
+                      "Kovrail.TrainInfo.CustomizationButtonPlace", void)
 
 namespace Kovrail {
 
@@ -32,12 +39,77 @@ void TrainInfo::Reflect(engine::TypeBuilder<TrainInfo>& type) {
       .Field("TrainCameras", &TrainInfo::TrainCameras)
       .Field("HeadWagons", &TrainInfo::HeadWagons)
       .Field("InterimWagons", &TrainInfo::InterimWagons)
+      .Field("CustomizationData", &TrainInfo::CustomizationData)
+      .Field("CameraTargets", &TrainInfo::CameraTargets)
+      .Field("Buttons", &TrainInfo::Buttons)
       .Field("_CurrentCameraIndex", &TrainInfo::_CurrentCameraIndex);
+}
+
+void TrainInfo::CustomizationViewTarget::Reflect(engine::TypeBuilder<CustomizationViewTarget>& type) {
+  type.Field("TargetPlace", &CustomizationViewTarget::TargetPlace)
+      .Field("PositionTransform", &CustomizationViewTarget::PositionTransform);
+}
+
+void TrainInfo::CustomizationButtonPlace::Reflect(
+    engine::TypeBuilder<CustomizationButtonPlace>& type) {
+  type.Field("Type", &CustomizationButtonPlace::Type)
+      .Field("PositionTransform", &CustomizationButtonPlace::PositionTransform);
 }
 
 void TrainInfo::Awake() { ReadSpecification(); }
 
-void TrainInfo::Start() { CollectCameras(); }
+void TrainInfo::Start() {
+  CreateCustomization();
+  CollectCameras();
+}
+
+const std::vector<engine::AssetRef<Customization::ItemInfo>>* TrainInfo::GetCustomItemsOfType(
+    Customization::ReplacementType type) const {
+  const Customization::CustomizationData* data = CustomizationData.Get();
+  return data ? data->GetItemsOfType(type) : nullptr;
+}
+
+void TrainInfo::SpawnCustomizationItem(Customization::ItemInfo& item) {
+  DestroyOldCustomization(item.Type);
+  std::vector<engine::GameObject*> created;
+  auto place = [&](const std::vector<engine::Ref<engine::GameObject>>& wagons, bool head) {
+    for (const auto& wagon : wagons)
+      if (engine::GameObject* object = wagon.Get())
+        if (engine::GameObject* made = item.SpawnItem(*object, head)) created.push_back(made);
+  };
+  place(HeadWagons, true);
+  place(InterimWagons, false);
+  SpawnedItems[item.Type] = std::move(created);
+}
+
+void TrainInfo::DestroyOldCustomization(Customization::ReplacementType ofType) {
+  auto found = SpawnedItems.find(ofType);
+  if (found == SpawnedItems.end()) return;
+  for (engine::GameObject* object : found->second) GetGameObject().GetWorld().Destroy(object);
+  SpawnedItems.erase(found);
+}
+
+void TrainInfo::CreateCustomization() {
+  for (std::int32_t value = 0; value <= 8; ++value) {
+    const auto type = static_cast<Customization::ReplacementType>(value);
+    const auto* items = GetCustomItemsOfType(type);
+    if (!items || items->empty()) continue;
+    const Customization::SavedState* installed = Settings::GetTrainSavedState(TrainType);
+    if (installed && installed->HasItemOfType(type)) {
+      // A record whose item the catalogue no longer has shows nothing for the slot.
+      for (const auto& item : *items)
+        if (item && installed->HasItem(item->Id())) {
+          SpawnCustomizationItem(*item);
+          break;
+        }
+      continue;
+    }
+    Customization::ItemInfo* first = (*items)[0].Get();
+    if (!first) continue;
+    SpawnCustomizationItem(*first);
+    Settings::AddNewCustomizationItem(TrainType, Customization::SavedItem(first->Type, first->Id()));
+  }
+}
 
 void TrainInfo::ReadSpecification() {
   const TrainSpawner* spawner = Spawner.Get();

@@ -46,6 +46,8 @@ SafeInt EconomyManager::_Level = 1;
 
 void EconomyManager::SetPreferenceStore(engine::IPreferenceStore* store) { g_store = store; }
 
+engine::IPreferenceStore* EconomyManager::GetPreferenceStore() { return g_store; }
+
 std::int32_t EconomyManager::LevelExperience() {
   return ExperienceLevels[static_cast<std::size_t>(std::clamp(Level() - 1, 0, MaxLevel - 1))];
 }

@@ -32,6 +32,9 @@ class EconomyManager {
   // The store read by Load and written by Save; the caller keeps it alive. Null: nothing is
   // loaded or stored (reported).
   static void SetPreferenceStore(engine::IPreferenceStore* store);
+  // The store given above (null when none): changes that must be stored together with the
+  // money open their transaction on it.
+  static engine::IPreferenceStore* GetPreferenceStore();
 
   static std::int32_t Money() { return _Money; }
   // Experience gathered within the current level.

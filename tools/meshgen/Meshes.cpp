@@ -445,6 +445,86 @@ const CarSpec kCars[] = {
      false},
 };
 
+// Customization items of the 81-717, in the car body's own frame (the item is placed at the
+// body's origin). Sub-meshes: paint, metal.
+
+// A quad seen from both sides.
+void Panel(MeshBuilder& m, std::size_t sub, vec3 a, vec3 b, vec3 c, vec3 d) {
+  m.Quad(sub, a, b, c, d, {0, 0}, {0, 1}, {1, 1}, {1, 0});
+  m.Quad(sub, d, c, b, a, {0, 0}, {0, 1}, {1, 1}, {1, 0});
+}
+
+// Front masks around the head lamps (at x = ±0.75, 1.5 m up, just ahead of z = 9.64).
+MeshBuilder MaskClassic() {
+  MeshBuilder m("Mask_Classic", 2);
+  m.Box(0, {-1.25f, 1.3f, kHalfLength}, {1.25f, 1.72f, kHalfLength + 0.035f});
+  m.Box(1, {-1.3f, 1.0f, kHalfLength}, {1.3f, 1.12f, kHalfLength + 0.1f});
+  for (float x : {-0.75f, 0.75f})
+    m.Box(1, {x - 0.18f, 1.4f, kHalfLength + 0.035f}, {x + 0.18f, 1.6f, kHalfLength + 0.045f});
+  return m;
+}
+
+MeshBuilder MaskArrow() {
+  MeshBuilder m("Mask_Arrow", 2);
+  const float z = kHalfLength + 0.04f, t = 0.14f;
+  // A chevron pointing down between the lamps.
+  Panel(m, 0, {-1.25f, 1.72f, z}, {-1.25f, 1.72f + t, z}, {0, 1.22f + t, z}, {0, 1.22f, z});
+  Panel(m, 0, {0, 1.22f, z}, {0, 1.22f + t, z}, {1.25f, 1.72f + t, z}, {1.25f, 1.72f, z});
+  for (float x : {-0.75f, 0.75f}) {
+    m.Box(1, {x - 0.22f, 1.34f, kHalfLength}, {x + 0.22f, 1.38f, kHalfLength + 0.09f});
+    m.Box(1, {x - 0.22f, 1.62f, kHalfLength}, {x + 0.22f, 1.66f, kHalfLength + 0.09f});
+  }
+  m.Box(0, {-0.9f, 0.95f, kHalfLength}, {0.9f, 1.15f, kHalfLength + 0.14f});
+  return m;
+}
+
+// Speed-control units on the left of the desk, facing the driver.
+MeshBuilder ArsClassic() {
+  MeshBuilder m("ARS_Classic", 2);
+  m.Box(0, {-0.75f, 1.8f, 8.95f}, {-0.4f, 2.1f, 9.1f});
+  m.Box(1, {-0.68f, 1.88f, 8.93f}, {-0.47f, 2.04f, 8.95f});
+  return m;
+}
+
+MeshBuilder ArsModern() {
+  MeshBuilder m("ARS_Modern", 2);
+  m.Box(0, {-0.95f, 1.84f, 8.98f}, {-0.3f, 1.98f, 9.06f});
+  m.Box(1, {-0.9f, 1.86f, 8.965f}, {-0.35f, 1.96f, 8.98f});
+  return m;
+}
+
+// Traction controllers left of the driver.
+MeshBuilder ControllerLever() {
+  MeshBuilder m("Controller_Lever", 2);
+  m.Box(0, {-0.16f, 1.72f, 8.84f}, {0.02f, 1.86f, 9.0f});
+  m.Box(1, {-0.08f, 1.86f, 8.9f}, {-0.06f, 2.04f, 8.92f});
+  m.Box(1, {-0.12f, 2.02f, 8.88f}, {-0.02f, 2.06f, 8.94f});
+  return m;
+}
+
+MeshBuilder ControllerDrum() {
+  MeshBuilder m("Controller_Drum", 2);
+  m.CylinderX(0, {-0.07f, 1.84f, 8.92f}, 0.1f, 0.24f, 16);
+  m.Box(1, {-0.2f, 1.94f, 8.9f}, {0.06f, 1.97f, 8.94f});
+  return m;
+}
+
+// Brake handles right of the driver.
+MeshBuilder BrakeLong() {
+  MeshBuilder m("Brake_Long", 2);
+  m.CylinderX(0, {0.95f, 1.8f, 8.9f}, 0.07f, 0.12f, 12);
+  m.Box(1, {0.65f, 1.87f, 8.88f}, {0.95f, 1.89f, 8.92f});
+  return m;
+}
+
+MeshBuilder BrakeBall() {
+  MeshBuilder m("Brake_Ball", 2);
+  m.Box(0, {0.86f, 1.72f, 8.84f}, {1.04f, 1.84f, 9.0f});
+  m.Box(1, {0.94f, 1.84f, 8.91f}, {0.96f, 1.98f, 8.93f});
+  m.CylinderX(0, {0.95f, 2.0f, 8.92f}, 0.035f, 0.07f, 12);
+  return m;
+}
+
 }  // namespace
 
 std::vector<MeshFile> AllMeshes() {
@@ -460,6 +540,14 @@ std::vector<MeshFile> AllMeshes() {
   files.push_back({"trains/M110/Desk.json", Desk("Desk_M110").ToText()});
   files.push_back({"trains/Bogie.json", Bogie().ToText()});
   files.push_back({"trains/WheelSet.json", WheelSet().ToText()});
+  files.push_back({"customization/81-717/Mask_Classic.json", MaskClassic().ToText()});
+  files.push_back({"customization/81-717/Mask_Arrow.json", MaskArrow().ToText()});
+  files.push_back({"customization/81-717/ARS_Classic.json", ArsClassic().ToText()});
+  files.push_back({"customization/81-717/ARS_Modern.json", ArsModern().ToText()});
+  files.push_back({"customization/81-717/Controller_Lever.json", ControllerLever().ToText()});
+  files.push_back({"customization/81-717/Controller_Drum.json", ControllerDrum().ToText()});
+  files.push_back({"customization/81-717/Brake_Long.json", BrakeLong().ToText()});
+  files.push_back({"customization/81-717/Brake_Ball.json", BrakeBall().ToText()});
   files.push_back({"people/Figure_A.json", Figure("Figure_A", 1.78f, 0.2f).ToText()});
   files.push_back({"people/Figure_B.json", Figure("Figure_B", 1.62f, 0.18f).ToText()});
   for (MeshFile& hall : HallMeshes()) files.push_back(std::move(hall));

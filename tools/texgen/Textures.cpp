@@ -196,6 +196,30 @@ Canvas Pult(const Rgba& paint, bool modern, std::uint32_t seed) {
 Canvas Pult717() { return Pult({0.34f, 0.44f, 0.4f}, false, 71); }
 Canvas PultM110() { return Pult(Grey(0.22f), true, 72); }
 
+// Customization skins: other colour schemes over the same pictures.
+Canvas Body717Heritage() {
+  return CarSide({0.86f, 0.8f, 0.62f}, {0.7f, 0.1f, 0.1f}, Grey(0.95f), {0.9f, 0.86f, 0.72f},
+                 1.7f, 1.86f, 13);
+}
+Canvas BodyM110Azure() {
+  return CarSide({0.12f, 0.35f, 0.62f}, Grey(0.95f), {0.05f, 0.15f, 0.3f}, {0.72f, 0.84f, 0.92f},
+                 1.55f, 1.82f, 14);
+}
+Canvas Interior717Wood() { return Interior({0.55f, 0.36f, 0.2f}, {0.3f, 0.18f, 0.1f}, 43); }
+Canvas InteriorM110Mint() { return Interior({0.7f, 0.88f, 0.8f}, {0.1f, 0.45f, 0.35f}, 44); }
+Canvas Seat717Green() { return Seat({0.15f, 0.42f, 0.2f}, 63); }
+Canvas SeatM110Orange() { return Seat({0.85f, 0.45f, 0.1f}, 64); }
+Canvas Pult717Blue() { return Pult({0.2f, 0.3f, 0.55f}, false, 73); }
+Canvas PultM110Sand() { return Pult({0.7f, 0.62f, 0.48f}, true, 74); }
+// Handrails: a plain metal finish, brushed along the rail.
+Canvas Metal(const Rgba& colour, std::uint32_t seed) {
+  Canvas c(16, 16, colour);
+  c.Grain(0.1f, 2, seed);
+  return c;
+}
+Canvas HandrailChrome() { return Metal(Grey(1.0f), 81); }
+Canvas HandrailBrass() { return Metal({1.0f, 0.72f, 0.25f}, 82); }
+
 // Under the car: grime-dark steel.
 Canvas Underframe() {
   Canvas c(64, 64, Grey(0.16f));
@@ -365,6 +389,16 @@ const std::vector<TextureRecipe>& AllTextures() {
       {"trains/Pult_717.png", Pult717},
       {"trains/Pult_M110.png", PultM110},
       {"trains/Underframe.png", Underframe},
+      {"customization/Body_717_Heritage.png", Body717Heritage},
+      {"customization/Body_M110_Azure.png", BodyM110Azure},
+      {"customization/Interior_717_Wood.png", Interior717Wood},
+      {"customization/Interior_M110_Mint.png", InteriorM110Mint},
+      {"customization/Seat_717_Green.png", Seat717Green},
+      {"customization/Seat_M110_Orange.png", SeatM110Orange},
+      {"customization/Pult_717_Blue.png", Pult717Blue},
+      {"customization/Pult_M110_Sand.png", PultM110Sand},
+      {"customization/Handrail_Chrome.png", HandrailChrome},
+      {"customization/Handrail_Brass.png", HandrailBrass},
       {"world/TunnelTubing.png", TunnelTubing},
       {"world/Ballast.png", Ballast},
       {"world/Rail.png", Rail},

@@ -112,7 +112,7 @@ TEST_F(MenuScreensTest, TrainsWrapAroundBothWaysAndThePanelShowsTheTrainsData) {
   EXPECT_EQ(Shown(panel._maxSpeedText), "90 km/h");
   EXPECT_EQ(Shown(panel._passengersCapacityText), "334");
   EXPECT_EQ(Shown(panel._weightText), "170 t");
-  EXPECT_FALSE(panel._customizationButton->GetInteractable());  // no customization data yet
+  EXPECT_TRUE(panel._customizationButton->GetInteractable());  // both models have catalogues
   Menu().PreviousTrain();
   EXPECT_EQ(Menu().SelectedTrainIndex, 1);
   EXPECT_EQ(Shown(panel._trainNameText), "M110");
