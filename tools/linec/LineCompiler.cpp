@@ -28,14 +28,15 @@
 #include "game/route/Station_OPV.h"
 #include "game/route/SwitchPoint.h"
 #include "game/route/SwitchStart.h"
+#include "tools/common/MeshBuilder.h"
 #include "tools/linec/LineGeometry.h"
-#include "tools/linec/MeshBuilder.h"
 
 namespace linec {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using MeshBuilder = tools::MeshBuilder<double>;
 using Kovrail::RoutePoint;
 
 // Heights above the rail top, metres.

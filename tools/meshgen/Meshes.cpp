@@ -6,12 +6,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "tools/meshgen/MeshBuilder.h"
+#include "tools/common/MeshBuilder.h"
 
 namespace meshgen {
 
 namespace {
 
+using MeshBuilder = tools::MeshBuilder<float>;
 using glm::vec2;
 using glm::vec3;
 using UvOf = std::function<vec2(const vec3&)>;
