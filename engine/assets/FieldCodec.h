@@ -129,7 +129,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     float values[N];
     for (int i = 0; i < N; ++i) values[i] = out[i];
     // Colours may leave out alpha.
-    ReadFloats<N>(in, values, context, N == 4 ? 3 : N);
+    constexpr int minimum = N == 4 ? 3 : N;  // NOLINT(bugprone-branch-clone): alike where N is 3
+    ReadFloats<N>(in, values, context, minimum);
     for (int i = 0; i < N; ++i) out[i] = values[i];
   }
   static void Write(const Vector& value, nlohmann::json& out, WriteContext&) {

@@ -129,7 +129,7 @@ void AudioSource::PlayOneShot(const AssetRef<AudioClip>& clip, float volumeScale
   PlayOneShot(clip.Shared(), volumeScale);
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
   if (!clip) {
     Log::Warning("PlayOneShot was called with a null AudioClip on '" + GetGameObject().GetName() +
                  "'");

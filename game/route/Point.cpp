@@ -70,7 +70,7 @@ std::unique_ptr<Kovrail::RoutePoint> Point::GetPoint(const engine::TypeRegistry&
     context.Error(kind->Name() + " is registered as a route point but is not one");
     return nullptr;
   }
-  created.release();
+  static_cast<void>(created.release());  // now owned through `typed`
   std::unique_ptr<Kovrail::RoutePoint> point(typed);
   kind->ReadFields(*point, fields, context);
   return point;

@@ -127,6 +127,7 @@ struct Shot {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a failure ends the tool with the exception shown
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: lookpreview <content folder> <output folder>\n");
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
   PlaceTrain(world, assets, "81-717", 6, -12, 352, 1, true);
   PlaceTrain(world, assets, "M110", -6, -12, 250, -1, true);
   for (int i = 0; i < 40; ++i) {
+    // NOLINTNEXTLINE(bugprone-integer-division): i / 20 is the row
     const float z = 255.0f + static_cast<float>(i % 20) * 4.5f + static_cast<float>(i / 20) * 1.3f;
     const float x = (i % 2 ? 1.0f : -1.0f) * (0.8f + static_cast<float>(i % 5) * 0.6f);
     Place(world, assets,
