@@ -58,8 +58,8 @@ void MeshBuilder<Real>::Quad(std::size_t subMesh, const Vec3& a, const Vec3& b, 
 }
 
 template <typename Real>
-void MeshBuilder<Real>::QuadMetric(std::size_t subMesh, const Vec3& a, const Vec3& b,
-                                   const Vec3& c, const Vec3& d, const Vec2& metresPerRepeat,
+void MeshBuilder<Real>::QuadMetric(std::size_t subMesh, const Vec3& a, const Vec3& b, const Vec3& c,
+                                   const Vec3& d, const Vec2& metresPerRepeat,
                                    const Vec2& uvOffset) {
   const Real width = glm::length(d - a), height = glm::length(b - a);
   const Vec2 size(width / metresPerRepeat.x, height / metresPerRepeat.y);
@@ -93,8 +93,8 @@ void MeshBuilder<Real>::Box(std::size_t subMesh, const Vec3& lo, const Vec3& hi)
 }
 
 template <typename Real>
-void MeshBuilder<Real>::CylinderX(std::size_t subMesh, const Vec3& centre, Real radius,
-                                  Real width, int segments) {
+void MeshBuilder<Real>::CylinderX(std::size_t subMesh, const Vec3& centre, Real radius, Real width,
+                                  int segments) {
   const Real half = width / 2;
   const auto rim = [&](int i, Real x) {
     const Real angle = Real(6.2831853f) * static_cast<Real>(i) / static_cast<Real>(segments);
