@@ -1,6 +1,6 @@
 #include "game/route/ALSPoint.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::ALSPoint, "Kovrail.ALSPoint", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/route/AngleEnd.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::AngleEnd, "Kovrail.AngleEnd", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/route/EndPoint.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::EndPoint, "Kovrail.EndPoint", Kovrail::RoutePoint)
 

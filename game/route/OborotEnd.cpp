@@ -1,6 +1,6 @@
 #include "game/route/OborotEnd.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::OborotEnd, "Kovrail.OborotEnd", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/route/OborotStart.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::OborotStart, "Kovrail.OborotStart", Kovrail::RoutePoint)
 

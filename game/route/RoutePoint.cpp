@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::RoutePoint, "Kovrail.RoutePoint", void)
 

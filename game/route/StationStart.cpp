@@ -1,6 +1,6 @@
 #include "game/route/StationStart.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::StationStart, "Kovrail.StationStart", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/route/SwitchStart.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::SwitchStart, "Kovrail.SwitchStart", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/systems/LightSignal.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/tween/TweenManager.h"
 

@@ -1,6 +1,6 @@
 #include "game/train/HeadWagon.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/IAnnouncer.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/drive/MapData.h"
 
 KOVRAIL_REGISTER_TYPE(train_tests::FakeDoors, "TrainTest.FakeDoors", void)
