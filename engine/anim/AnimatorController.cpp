@@ -1,6 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::AnimatorParameter, "Engine.AnimatorParameter", void)
 KOVRAIL_REGISTER_TYPE(engine::AnimatorState, "Engine.AnimatorState", void)

@@ -95,6 +95,9 @@ bool Window::Create(const WindowOptions& requested, std::string* error) {
   return true;
 }
 
+// SaveSettings reports its failures as warnings; only an allocation failure could escape, and
+// that ends the program either way.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 Window::~Window() {
   if (m_window) SaveSettings();
   m_qualityChanged.Remove();

@@ -34,7 +34,7 @@ class Window {
  public:
   // Null with the reason in `error` when SDL, the window or the GL context cannot be made.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
-  ~Window();
+  ~Window();  // NOLINT(bugprone-exception-escape): see Window.cpp
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 

@@ -7,6 +7,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Asset, "Engine.Asset", void)
 

@@ -19,7 +19,7 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& ro
 DirectoryContentSource::DirectoryContentSource(std::filesystem::path root) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(root, error);
-  if (error) absolute = root;
+  if (error) absolute = std::move(root);
   std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
   m_root = error ? absolute.lexically_normal() : canonical;
   // A trailing separator would leave an empty last element that no file path shares.

@@ -1,7 +1,8 @@
 #pragma once
 
 // How each kind of field value is read from and written to JSON. Heavy (nlohmann/json):
-// include it only from source files that define a type's Reflect.
+// include it only from source files that read or write fields (through TypeBuilder.h, in
+// those that define a type's Reflect).
 
 #include <nlohmann/json.hpp>
 
@@ -129,7 +130,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     float values[N];
     for (int i = 0; i < N; ++i) values[i] = out[i];
     // Colours may leave out alpha.
-    ReadFloats<N>(in, values, context, N == 4 ? 3 : N);
+    constexpr int minimum = N == 4 ? 3 : N;  // NOLINT(bugprone-branch-clone): alike where N is 3
+    ReadFloats<N>(in, values, context, minimum);
     for (int i = 0; i < N; ++i) out[i] = values[i];
   }
   static void Write(const Vector& value, nlohmann::json& out, WriteContext&) {
@@ -264,32 +266,6 @@ struct FieldCodec<T> {
     out = nlohmann::json::object();
     T::StaticType().WriteFields(value, out, context);
   }
-};
-
-// Declares fields next to the class, in its Reflect function.
-template <class T>
-class TypeBuilder {
- public:
-  explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
-
-  template <class Owner, class V>
-  TypeBuilder& Field(std::string name, V Owner::*member) {
-    static_assert(std::is_base_of_v<Owner, T>);
-    m_info.AddField(
-        FieldInfo{std::move(name),
-                  [member](Reflected& target, const nlohmann::json& in, ReadContext& context) {
-                    FieldCodec<V>::Read(in, static_cast<T&>(target).*member, context);
-                  },
-                  [member](const Reflected& source, nlohmann::json& out, WriteContext& context) {
-                    FieldCodec<V>::Write(static_cast<const T&>(source).*member, out, context);
-                  }});
-    return *this;
-  }
-
-  TypeInfo& Info() { return m_info; }
-
- private:
-  TypeInfo& m_info;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Font, "Engine.Font", engine::Asset)
 

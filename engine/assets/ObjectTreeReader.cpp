@@ -41,7 +41,7 @@ void ReadComponent(GameObject& object, const nlohmann::json& entry, ReadContext&
   std::unique_ptr<Reflected> created = type->Create();
   auto* component = dynamic_cast<Component*>(created.get());
   if (!component) return context.Error(typeName + " is not a component type");
-  created.release();
+  static_cast<void>(created.release());  // now owned through `component`
   object.AddComponent(std::unique_ptr<Component>(component));
 
   if (std::int64_t id = ReadId(entry, "id", context)) context.DefineObject(id, component);

@@ -1,8 +1,8 @@
 #include "engine/assets/Prefab.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/SceneFile.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 

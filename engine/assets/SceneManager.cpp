@@ -94,11 +94,12 @@ int SceneManager::BuildIndexOf(std::string_view nameOrPath) {
   return -1;
 }
 
-void SceneManager::SetSceneList(std::vector<std::string> paths) {
+void SceneManager::SetSceneList(const std::vector<std::string>& paths) {
   m_sceneList.clear();
   for (const std::string& path : paths) {
     std::string reason;
     std::optional<std::string> normalized = NormalizeContentPath(path, reason);
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once per faulty entry
     if (!normalized) Log::Error("Scene list entry " + path + ": " + reason);
     m_sceneList.push_back(normalized.value_or(""));
   }
@@ -165,7 +166,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex,
     failed->Finish(true);
     return failed;
   }
-  return StartAsync(std::move(path), buildIndex, mode);
+  return StartAsync(path, buildIndex, mode);
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view nameOrPath,
@@ -177,11 +178,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_vie
     failed->Finish(true);
     return failed;
   }
-  return StartAsync(std::move(path), buildIndex, mode);
+  return StartAsync(path, buildIndex, mode);
 }
 
-std::shared_ptr<SceneLoadOperation> SceneManager::StartAsync(std::string path, int buildIndex,
-                                                             LoadSceneMode mode) {
+std::shared_ptr<SceneLoadOperation> SceneManager::StartAsync(const std::string& path,
+                                                             int buildIndex, LoadSceneMode mode) {
   auto operation = std::make_shared<SceneLoadOperation>(path, buildIndex, mode);
   // The worker sees only what it owns: the source, the path and the progress value.
   std::shared_ptr<const ContentSource> source = m_assets.Source();

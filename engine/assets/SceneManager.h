@@ -50,7 +50,7 @@ class SceneManager {
   // Build index of a scene by name ("Line1") or path ("scenes/Line1.json"); -1 if absent.
   int BuildIndexOf(std::string_view nameOrPath);
   // Replaces the list read from the file (tools, tests).
-  void SetSceneList(std::vector<std::string> paths);
+  void SetSceneList(const std::vector<std::string>& paths);
 
   // Loads by build index, or by name or path from the list. A path ending in ".json" that
   // the list lacks loads with build index -1 (tools). Returns the scene, or nullptr when it
@@ -96,7 +96,7 @@ class SceneManager {
   // The path and build index for a name, a path or an index; false (logged) if none.
   bool Resolve(std::string_view nameOrPath, std::string& path, int& buildIndex);
   bool Resolve(int buildIndex, std::string& path);
-  std::shared_ptr<SceneLoadOperation> StartAsync(std::string path, int buildIndex,
+  std::shared_ptr<SceneLoadOperation> StartAsync(const std::string& path, int buildIndex,
                                                  LoadSceneMode mode);
   Scene* Activate(const SceneFile& file, int buildIndex, LoadSceneMode mode);
   void Advance();

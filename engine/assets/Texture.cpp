@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Texture, "Engine.Texture", engine::Asset)
 

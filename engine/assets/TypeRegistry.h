@@ -59,15 +59,15 @@ const TypeInfo& TypeRegistry::Register(std::string fullName) {
   static void Reflect(::engine::TypeBuilder<Type>& type);
 
 // Registers a type under its full name, with its registered base class (or void).
-#define KOVRAIL_REGISTER_TYPE(Type, FullName, BaseType)                                      \
-  const ::engine::TypeInfo& Type::StaticType() {                                             \
-    static const ::engine::TypeInfo& info =                                                  \
-        ::engine::TypeRegistry::Instance().Register<Type, BaseType>(FullName);               \
-    return info;                                                                             \
-  }                                                                                          \
-  namespace {                                                                                \
-  [[maybe_unused]] const bool KOVRAIL_CONCAT(g_registered_, __LINE__) = (Type::StaticType(), \
-                                                                         true);              \
+#define KOVRAIL_REGISTER_TYPE(Type, FullName, BaseType)                                         \
+  const ::engine::TypeInfo& Type::StaticType() {                                                \
+    static const ::engine::TypeInfo& info =                                                     \
+        ::engine::TypeRegistry::Instance().Register<Type, BaseType>(FullName);                  \
+    return info;                                                                                \
+  }                                                                                             \
+  namespace {                                                                                   \
+  [[maybe_unused]] const bool KOVRAIL_CONCAT(g_registered_, __COUNTER__) = (Type::StaticType(), \
+                                                                            true);              \
   }
 
 #define KOVRAIL_CONCAT_INNER(a, b) a##b

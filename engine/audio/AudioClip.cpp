@@ -20,8 +20,8 @@
 #endif
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::AudioClip, "Engine.AudioClip", engine::Asset)
 

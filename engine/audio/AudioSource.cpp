@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -129,7 +129,7 @@ void AudioSource::PlayOneShot(const AssetRef<AudioClip>& clip, float volumeScale
   PlayOneShot(clip.Shared(), volumeScale);
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
   if (!clip) {
     Log::Warning("PlayOneShot was called with a null AudioClip on '" + GetGameObject().GetName() +
                  "'");

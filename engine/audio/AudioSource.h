@@ -38,7 +38,7 @@ class AudioSource : public Behaviour {
   // Plays a clip once over whatever sounds, at volume × volumeScale, following the source's
   // pitch, volume and pause.
   void PlayOneShot(const AssetRef<AudioClip>& clip, float volumeScale = 1.0f);
-  void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
+  void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
   // Ends the clip and every one-shot; the position goes back to 0.
   void Stop();
   void Pause();

@@ -174,9 +174,10 @@ void TaskPool::Enqueue(std::unique_ptr<detail::TaskJob> job) {
     std::lock_guard lock(m_mutex);
     if (!m_stopping) m_queue.push_back(std::move(job));
   }
-  // Woken outside the lock, so the worker does not wake only to block on it.
+  // Woken outside the lock, so the worker does not wake only to block on it. A moved-from
+  // unique_ptr is null: a job still here is one that the stopping pool refused.
   if (job)
-    job->Cancel();
+    job->Cancel();  // NOLINT(bugprone-use-after-move)
   else
     m_workAvailable.notify_one();
 }

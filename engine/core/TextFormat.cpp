@@ -268,6 +268,7 @@ class CustomPattern {
           } else if (intIndex == 0 && extra > 0) {
             text += intDigits.substr(0, static_cast<std::size_t>(extra) + 1);
           } else if (intIndex + extra >= 0) {
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a small index, checked >= 0
             text += intDigits[static_cast<std::size_t>(intIndex + extra)];
           }
           ++intIndex;

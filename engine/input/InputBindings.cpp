@@ -133,7 +133,7 @@ AxisBinding AxisBinding::Keys(std::string name, std::vector<std::string> negativ
   return axis;
 }
 
-AxisBinding AxisBinding::Analog(std::string name, std::string source) {
+AxisBinding AxisBinding::Analog(std::string name, const std::string& source) {
   AxisBinding axis;
   axis.name = std::move(name);
   axis.source = KeyNames::Normalize(source);

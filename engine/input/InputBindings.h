@@ -35,7 +35,7 @@ struct AxisBinding {
   static AxisBinding Keys(std::string name, std::vector<std::string> negative,
                           std::vector<std::string> positive);
   // Mouse and touch sources default to sensitivity 0.1, gamepad sources to 1 with dead 0.19.
-  static AxisBinding Analog(std::string name, std::string source);
+  static AxisBinding Analog(std::string name, const std::string& source);
   static bool IsAnalogSource(std::string_view source);
 };
 

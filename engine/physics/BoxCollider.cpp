@@ -2,7 +2,7 @@
 
 #include <glm/common.hpp>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Geometry.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Transform.h"
 
 KOVRAIL_REGISTER_TYPE(engine::SphereCollider, "Engine.SphereCollider", engine::Collider)

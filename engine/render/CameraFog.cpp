@@ -1,6 +1,6 @@
 #include "engine/render/CameraFog.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::CameraFog, "Engine.CameraFog", void)
 

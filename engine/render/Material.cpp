@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Material, "Engine.Material", engine::Asset)
 

@@ -1,6 +1,6 @@
 #include "engine/render/MaterialPropertyTable.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::MaterialFloat, "Engine.MaterialFloat", void)
 KOVRAIL_REGISTER_TYPE(engine::MaterialVector, "Engine.MaterialVector", void)

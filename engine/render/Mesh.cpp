@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/math/MathUtils.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Mesh, "Engine.Mesh", engine::Asset)

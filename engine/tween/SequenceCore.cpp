@@ -7,12 +7,6 @@
 
 namespace engine::detail {
 
-namespace {
-
-constexpr double kTimeEpsilon = 1e-6;
-
-}  // namespace
-
 bool SequenceCore::Insert(double at, const std::shared_ptr<TweenCore>& tween) {
   if (!CanChange() || !CanTake(tween)) return false;
   tween->BecomeNested(this);

@@ -9,14 +9,6 @@
 
 namespace engine::detail {
 
-namespace {
-
-// Float frame times summed in steps rarely land exactly on a duration; a step this close
-// to the end counts as reaching it.
-constexpr double kTimeEpsilon = 1e-6;
-
-}  // namespace
-
 void TweenCore::SetDelay(float seconds) {
   if (m_parent != nullptr || m_started) return;
   m_delay = std::max(0.0, static_cast<double>(seconds));
@@ -192,7 +184,7 @@ float TweenCore::EaseAt(float t) const {
 bool TweenCore::Invoke(const Callback& callback, std::uint32_t epoch) {
   if (callback) {
     // A callback may replace itself; the copy keeps the running function alive.
-    const Callback running = callback;
+    const Callback running = callback;  // NOLINT(performance-unnecessary-copy-initialization)
     (*running)();
   }
   return Interrupted(epoch);

@@ -10,6 +10,10 @@
 
 namespace engine::detail {
 
+// Float frame times summed in steps rarely land exactly on a duration or a start; a step this
+// close to one counts as reaching it, seconds.
+inline constexpr double kTimeEpsilon = 1e-6;
+
 class SequenceCore;
 
 // The timing and callback machinery shared by value tweens and sequences. A tween lives

@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/PointerEventData.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Button, "Engine.Button", engine::Selectable)

@@ -1,6 +1,6 @@
 #include "engine/ui/DropdownItem.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/PointerEventData.h"
 

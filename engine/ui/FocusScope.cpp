@@ -1,3 +1,4 @@
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/FocusScope.h"
 
 #include "engine/assets/FieldCodec.h"

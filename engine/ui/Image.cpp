@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Texture.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/RectTransform.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Image, "Engine.Image", engine::Graphic)

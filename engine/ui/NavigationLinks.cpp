@@ -1,3 +1,4 @@
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/NavigationLinks.h"
 
 #include "engine/assets/FieldCodec.h"

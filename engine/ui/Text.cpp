@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Font.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Text, "Engine.Text", engine::Graphic)
 

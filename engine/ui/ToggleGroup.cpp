@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/Toggle.h"
 
 KOVRAIL_REGISTER_TYPE(engine::ToggleGroup, "Engine.ToggleGroup", void)

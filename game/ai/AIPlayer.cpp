@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"

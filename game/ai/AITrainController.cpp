@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtils.h"
 #include "game/core/Utils.h"

@@ -50,12 +50,6 @@ class AITrainController : public Systems::BaseSystem,
   int MaxBackwardPosition() const override { return 1; }
   // Never raised: the computer driver has no lever.
   engine::Event<int, int>& PositionChanged() override { return m_positionChanged; }
-  int ReverserPosition() const { return m_reverserPosition; }
-  void SetReverserPosition(int value) { m_reverserPosition = value; }
-  engine::Event<int, int>& ReverserPositionChanged() { return m_reverserPositionChanged; }
-  bool EngineRunning() const { return m_engineRunning; }
-  void SetEngineRunning(bool value) { m_engineRunning = value; }
-  int RotationsPerMinute() const { return 0; }
 
   void Init(BaseTrain* train) override;
   void Calculate() override;
@@ -76,10 +70,7 @@ class AITrainController : public Systems::BaseSystem,
 
   std::optional<glm::vec3> targetPoint;
   int m_position = 0;
-  int m_reverserPosition = 0;
-  bool m_engineRunning = false;
   engine::Event<int, int> m_positionChanged;
-  engine::Event<int, int> m_reverserPositionChanged;
   engine::Subscription _alsSubscription;
 };
 

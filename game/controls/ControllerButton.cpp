@@ -1,6 +1,6 @@
 #include "game/controls/ControllerButton.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Time.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::ControllerButton, "Kovrail.ControllerButton", void)

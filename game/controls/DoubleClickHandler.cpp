@@ -1,6 +1,6 @@
 #include "game/controls/DoubleClickHandler.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 

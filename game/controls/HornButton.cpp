@@ -1,6 +1,6 @@
 #include "game/controls/HornButton.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(HornButton, "HornButton", void)
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Scrollbar.h"
 

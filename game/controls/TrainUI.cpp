@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/ObjectTreeWriter.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

@@ -1,7 +1,7 @@
 #include "game/controls/UIControllerConfiguration.h"
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Texture.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::UIControllerConfiguration, "Kovrail.UIControllerConfiguration",
                       engine::Asset)

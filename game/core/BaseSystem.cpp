@@ -1,6 +1,6 @@
 #include "game/core/BaseSystem.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Systems::BaseSystem, "Kovrail.Systems.BaseSystem", void)
 

@@ -1,7 +1,7 @@
 #include "game/core/ObjectEnabler.h"
 
 #include <algorithm>
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

@@ -1,6 +1,6 @@
 #include "game/core/PoolObject.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/core/PoolSystem.h"

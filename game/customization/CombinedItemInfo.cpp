@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Texture.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/render/Material.h"
 #include "game/customization/RepaintItemInfo.h"
 

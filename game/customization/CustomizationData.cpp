@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Customization::CustomizationData,
                       "Kovrail.Customization.CustomizationData", engine::Asset)

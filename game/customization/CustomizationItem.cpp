@@ -1,6 +1,7 @@
 #include "game/customization/CustomizationItem.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Customization::CustomizationItem,
                       "Kovrail.Customization.CustomizationItem", void)

@@ -4,6 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Texture.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"

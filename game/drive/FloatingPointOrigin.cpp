@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/drive/GameManager.h"

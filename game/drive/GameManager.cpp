@@ -4,8 +4,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/ObjectTreeWriter.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -1,7 +1,7 @@
 #include "game/drive/GameUIManager.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"

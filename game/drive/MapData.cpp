@@ -1,6 +1,6 @@
 #include "game/drive/MapData.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "game/route/BaseRouteData.h"
 #include "game/route/Route.h"

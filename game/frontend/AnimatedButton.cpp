@@ -4,6 +4,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/World.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/tween/TweenManager.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::UI::AnimatedButton, "Kovrail.UI.AnimatedButton", void)

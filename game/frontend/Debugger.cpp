@@ -1,6 +1,6 @@
 #include "game/frontend/Debugger.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -36,6 +36,7 @@ Debugger::Layout Debugger::GetLayout(int screenWidth, int screenHeight) const {
   Layout layout;
   layout.width = 0.45f * static_cast<float>(screenWidth);
   layout.height = 0.5f * static_cast<float>(screenHeight);
+  // NOLINTNEXTLINE(bugprone-integer-division): the centre on a whole pixel
   layout.x = static_cast<float>(screenWidth / 2) - layout.width / 2.0f;
   const float drop = DebuggerWindowEnabled ? 0.25f : 0.05f;
   // Top edge, from the top of the screen as the overlay draws.

@@ -6,6 +6,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

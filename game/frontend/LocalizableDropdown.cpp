@@ -1,6 +1,6 @@
 #include "game/frontend/LocalizableDropdown.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 #include "game/frontend/LocalizableText.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/frontend/LocalizationSystem.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Interface::LocalizableText, "Kovrail.Interface.LocalizableText",

@@ -1,6 +1,6 @@
 #include "game/frontend/RouteNumber.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/TextFormat.h"
 
 KOVRAIL_REGISTER_TYPE(RouteNumber, "RouteNumber", void)

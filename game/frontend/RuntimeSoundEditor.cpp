@@ -1,6 +1,6 @@
 #include "game/frontend/RuntimeSoundEditor.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(RuntimeSoundEditor, "RuntimeSoundEditor", void)
 

@@ -1,6 +1,7 @@
 #include "game/menu/LineInfo.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/frontend/AnimatedButton.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::LineInfo, "Kovrail.LineInfo", void)

@@ -1,6 +1,7 @@
 #include "game/menu/SelectorWindow.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/menu/TrainInfo.h"

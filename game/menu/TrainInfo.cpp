@@ -1,6 +1,7 @@
 #include "game/menu/TrainInfo.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TextFormat.h"
 #include "engine/render/Camera.h"

@@ -1,6 +1,7 @@
 #include "game/menu/TrainSelector.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::TrainSelector, "Kovrail.TrainSelector", void)
 

@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "game/route/ALSPointAction.h"
 #include "game/route/IPointTrain.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::ALSPoint, "Kovrail.ALSPoint", Kovrail::RoutePoint)
 

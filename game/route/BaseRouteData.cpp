@@ -1,6 +1,6 @@
 #include "game/route/BaseRouteData.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::BaseRouteData, "Kovrail.BaseRouteData", engine::Asset)
 

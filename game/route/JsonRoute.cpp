@@ -3,9 +3,9 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "game/route/RouteJsonText.h"
 

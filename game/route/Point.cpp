@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "game/route/RouteJsonText.h"
 
@@ -70,7 +71,7 @@ std::unique_ptr<Kovrail::RoutePoint> Point::GetPoint(const engine::TypeRegistry&
     context.Error(kind->Name() + " is registered as a route point but is not one");
     return nullptr;
   }
-  created.release();
+  static_cast<void>(created.release());  // now owned through `typed`
   std::unique_ptr<Kovrail::RoutePoint> point(typed);
   kind->ReadFields(*point, fields, context);
   return point;

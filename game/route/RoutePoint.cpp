@@ -13,6 +13,7 @@
 #include "game/core/ActiveDrive.h"
 #include "game/core/IDrive.h"
 #include "game/route/IPointTrain.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::RoutePoint, "Kovrail.RoutePoint", void)
 

@@ -3,6 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/World.h"
 #include "game/core/ObjectEnabler.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::SpawnPoint, "Kovrail.SpawnPoint", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/route/Station_OPV.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Station_OPV, "Kovrail.Station_OPV", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/route/SwitchPoint.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::SwitchPoint, "Kovrail.SwitchPoint", Kovrail::RoutePoint)
 

@@ -1,6 +1,6 @@
 #include "game/rules/AnnouncerData.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::AnnouncerData, "Kovrail.AnnouncerData", engine::Asset)
 

@@ -25,7 +25,7 @@ void FieldCodec<std::shared_ptr<Kovrail::BaseAnnouncerItem>>::Read(
   std::unique_ptr<Reflected> created = type->Create();
   auto* item = dynamic_cast<Kovrail::BaseAnnouncerItem*>(created.get());
   if (!item) return context.Error(name + " cannot be created");
-  created.release();
+  static_cast<void>(created.release());  // now owned through `item`
   out.reset(item);
   if (auto fields = in.find("fields"); fields != in.end()) {
     ReadContext::Scope scope(context, "fields");

@@ -1,6 +1,6 @@
 #include "game/rules/AnnouncerRandomSound.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Random.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::AnnouncerRandomSound, "Kovrail.AnnouncerRandomSound",

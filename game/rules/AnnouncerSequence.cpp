@@ -1,5 +1,6 @@
 #include "game/rules/AnnouncerSequence.h"
 
+#include "engine/assets/TypeBuilder.h"
 #include "game/rules/AnnouncerItemCodec.h"
 
 KOVRAIL_REGISTER_TYPE(AnnouncerSequence, "AnnouncerSequence", void)

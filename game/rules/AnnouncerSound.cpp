@@ -1,6 +1,6 @@
 #include "game/rules/AnnouncerSound.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::AnnouncerSound, "Kovrail.AnnouncerSound", Kovrail::BaseAnnouncerItem)
 

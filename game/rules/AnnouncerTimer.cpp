@@ -1,6 +1,6 @@
 #include "game/rules/AnnouncerTimer.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::AnnouncerTimer, "Kovrail.AnnouncerTimer", Kovrail::BaseAnnouncerItem)
 

@@ -1,6 +1,6 @@
 #include "game/rules/BaseAnnouncerItem.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/rules/EconomyManager.h"

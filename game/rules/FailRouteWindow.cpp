@@ -1,7 +1,7 @@
 #include "game/rules/FailRouteWindow.h"
 
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/ObjectTreeWriter.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"

@@ -1,6 +1,6 @@
 #include "game/rules/MistakeUI.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/Text.h"
 #include "game/rules/PenaltySystem.h"

@@ -1,6 +1,6 @@
 #include "game/systems/ARS_Arcade.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/systems/ArcadePneumatic.h"

@@ -1,6 +1,6 @@
 #include "game/systems/ARS_FLARS_Visual.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

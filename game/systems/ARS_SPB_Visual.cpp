@@ -1,6 +1,6 @@
 #include "game/systems/ARS_SPB_Visual.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::ARS_SPB_Visual, "Kovrail.ARS_SPB_Visual", Kovrail::ARS_VisualBlock)
 

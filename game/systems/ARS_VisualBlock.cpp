@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/core/ITrainARS.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -85,9 +85,7 @@ void ArcadeController::NoticePositionChange() {
   const auto drawDelay = [this] {
     return engine::Random::Range(_controllerChangeTime.x, _controllerChangeTime.y);
   };
-  if (m_position == 0)
-    _currentTime = drawDelay();
-  else if (_lastControllerPosition == 0 && _currentTime <= 0.0f)
+  if (m_position == 0 || (_lastControllerPosition == 0 && _currentTime <= 0.0f))
     _currentTime = drawDelay();
   // Between two non-zero positions, or back out of 0 while a countdown still runs, the
   // running countdown applies.

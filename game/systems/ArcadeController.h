@@ -39,14 +39,6 @@ class ArcadeController : public BaseSystem, public ITrainController, public IEng
   int MaxBackwardPosition() const override { return _maxBackwardPosition; }
   engine::Event<int, int>& PositionChanged() override { return m_positionChanged; }
 
-  // Holds a ReverserPosition value.
-  int ReverserPosition() const { return m_reverserPosition; }
-  void SetReverserPosition(int value) { m_reverserPosition = value; }
-  // Never raised: nothing moves the reverser during a drive.
-  engine::Event<int, int>& ReverserPositionChanged() { return m_reverserPositionChanged; }
-  bool EngineRunning() const { return m_engineRunning; }
-  void SetEngineRunning(bool value) { m_engineRunning = value; }
-  int RotationsPerMinute() const { return 0; }
   // False while the scheme is still being assembled after leaving neutral.
   bool SchemeAssemblied() const { return _currentTime <= 0.0f || m_position == 0; }
 
@@ -69,10 +61,7 @@ class ArcadeController : public BaseSystem, public ITrainController, public IEng
   void ApplyEffort(float dt, bool overspeeding);
 
   int m_position = 0;
-  int m_reverserPosition = 0;
   engine::Event<int, int> m_positionChanged;
-  engine::Event<int, int> m_reverserPositionChanged;
-  bool m_engineRunning = false;
 
   // The table entry in force.
   ControllerSpeed _targetSpeed;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtils.h"

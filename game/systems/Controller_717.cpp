@@ -1,6 +1,6 @@
 #include "game/systems/Controller_717.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/math/MathUtils.h"
 

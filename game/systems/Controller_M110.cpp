@@ -1,6 +1,6 @@
 #include "game/systems/Controller_M110.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/math/MathUtils.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Controller_M110, "Kovrail.Controller_M110",

@@ -1,6 +1,6 @@
 #include "game/systems/M110_ArcadeController.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/systems/BrakeCylinderEffect.h"

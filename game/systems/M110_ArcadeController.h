@@ -25,15 +25,6 @@ class M110_ArcadeController : public BaseSystem, public ITrainController, public
   int MaxBackwardPosition() const override { return MaxPosition; }
   engine::Event<int, int>& PositionChanged() override { return m_positionChanged; }
 
-  // Holds a ReverserPosition value; not used by this controller.
-  int ReverserPosition() const { return m_reverserPosition; }
-  void SetReverserPosition(int value) { m_reverserPosition = value; }
-  // Never raised.
-  engine::Event<int, int>& ReverserPositionChanged() { return m_reverserPositionChanged; }
-  bool EngineRunning() const { return m_engineRunning; }
-  void SetEngineRunning(bool value) { m_engineRunning = value; }
-  int RotationsPerMinute() const { return 0; }
-
   // Acceleration in m/s^2 at full traction, by relative speed Speed / 90.
   engine::FloatCurve _forwardAccelerationCurve = engine::FloatCurve::EaseInOut(0, 0.3f, 1, 0.1f);
   // Deceleration in m/s^2 at full braking, by relative speed.
@@ -46,10 +37,7 @@ class M110_ArcadeController : public BaseSystem, public ITrainController, public
 
  private:
   int m_position = 0;
-  int m_reverserPosition = 0;
-  bool m_engineRunning = false;
   engine::Event<int, int> m_positionChanged;
-  engine::Event<int, int> m_reverserPositionChanged;
   engine::Ref<ITrainARS> _ars;
   int _lastControllerPosition = 0;
 };

@@ -1,6 +1,6 @@
 #include "game/systems/Mask717.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Mask717, "Kovrail.Mask717", void)
 

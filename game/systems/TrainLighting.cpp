@@ -1,10 +1,9 @@
 #include "game/systems/TrainLighting.h"
 
-#include <cstring>
-
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Collider.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::TrainLighting, "Kovrail.TrainLighting", void)
@@ -55,8 +54,7 @@ void TrainLighting::UpdateLights(float newValue) {
   // Nothing but this component writes these slots' overrides, and a zone hands the same value
   // on every physics step while a wagon stands in it: copying the blocks again would change
   // nothing. Slots added since still need it.
-  if (m_litSlots == _lightingMatProps->size() &&
-      std::memcmp(&newValue, &_currentLightIntensity, sizeof(float)) == 0)
+  if (m_litSlots == _lightingMatProps->size() && engine::SameBits(newValue, _currentLightIntensity))
     return;
   for (MatProp& prop : *_lightingMatProps) {
     engine::Renderer* renderer = prop.renderer.Get();

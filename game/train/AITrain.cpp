@@ -1,6 +1,6 @@
 #include "game/train/AITrain.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/core/IAnnouncer.h"
 #include "game/train/HeadWagon.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/World.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/IAnnouncer.h"

@@ -1,6 +1,6 @@
 #include "game/train/PassengerPlace.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::PassengerPlace, "Kovrail.PassengerPlace", void)
 

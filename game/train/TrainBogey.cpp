@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtils.h"

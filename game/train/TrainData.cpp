@@ -1,6 +1,6 @@
 #include "game/train/TrainData.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::TrainData, "Kovrail.TrainData", engine::Asset)

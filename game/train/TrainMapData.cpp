@@ -1,6 +1,6 @@
 #include "game/train/TrainMapData.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::LastStationSign, "Kovrail.LastStationSign", void)
 KOVRAIL_REGISTER_TYPE(Kovrail::TrainMapData, "Kovrail.TrainMapData", void)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 

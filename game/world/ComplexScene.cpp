@@ -1,6 +1,6 @@
 #include "game/world/ComplexScene.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::World::SceneStreaming::ComplexScene,
                       "Kovrail.World.SceneStreaming.ComplexScene", engine::Asset)

@@ -1,6 +1,6 @@
 #include "game/world/EventReceiver.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::EventReceiver, "Kovrail.EventReceiver", void)
 

@@ -1,6 +1,6 @@
 #include "game/world/GPUAnimation.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::GPUAnimation::GPUAnimation, "Kovrail.GPUAnimation.GPUAnimation",
                       engine::Asset)

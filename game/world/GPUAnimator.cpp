@@ -1,6 +1,6 @@
 #include "game/world/GPUAnimator.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::GPUAnimation::GPUAnimator, "Kovrail.GPUAnimation.GPUAnimator", void)
 

@@ -1,6 +1,6 @@
 #include "game/world/PlayerCabButton.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/core/ActiveDrive.h"

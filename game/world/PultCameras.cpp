@@ -1,6 +1,6 @@
 #include "game/world/PultCameras.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "game/frontend/Settings.h"
 #include "game/train/HeadWagon.h"

@@ -1,6 +1,6 @@
 #include "game/world/SceneStreamer.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::World::SceneStreaming::SceneStreamer,
                       "Kovrail.World.SceneStreaming.SceneStreamer", void)

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Time.h"
 

@@ -1,6 +1,6 @@
 #include "game/world/TrainCameraManager.h"
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(TrainCameraManager, "TrainCameraManager", void)
 

@@ -28,14 +28,15 @@
 #include "game/route/Station_OPV.h"
 #include "game/route/SwitchPoint.h"
 #include "game/route/SwitchStart.h"
+#include "tools/common/MeshBuilder.h"
 #include "tools/linec/LineGeometry.h"
-#include "tools/linec/MeshBuilder.h"
 
 namespace linec {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using MeshBuilder = tools::MeshBuilder<double>;
 using Kovrail::RoutePoint;
 
 // Heights above the rail top, metres.
@@ -370,7 +371,7 @@ class LineBuild {
                         Component("Engine.MeshRenderer", {{"Materials", list}})});
   }
   std::string AddMesh(const std::string& file, const MeshBuilder& mesh) {
-    const std::string path = "meshes/lines/" + m_line.name + "/" + file + ".json";
+    std::string path = "meshes/lines/" + m_line.name + "/" + file + ".json";
     m_meshes.push_back({path, mesh.ToText()});
     return path;
   }
@@ -763,6 +764,7 @@ class LineBuild {
     // station Z to that axis.
     const double along = facing > 0 ? -1.0 : 1.0;
     std::vector<double> local;
+    local.reserve(doors.size());
     for (double z : doors) local.push_back(z * along);
     std::sort(local.begin(), local.end());
     std::vector<std::pair<double, double>> panes;  // glass between the openings
@@ -803,7 +805,7 @@ class LineBuild {
     const std::vector<MeshBuilder> rightLeaves =
         leafPieces(false, fmt::format("Station{}RightLeaves{}_", s.id, track));
     // The first piece stays on the object itself; the rest follow once all ids are given.
-    const auto rest = [this](int parent, std::vector<MeshBuilder> pieces, std::string file,
+    const auto rest = [this](int parent, std::vector<MeshBuilder> pieces, const std::string& file,
                              const char* material) {
       m_deferred.push_back([this, parent, pieces = std::move(pieces), file, material] {
         for (std::size_t k = 1; k < pieces.size(); ++k)

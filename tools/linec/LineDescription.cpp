@@ -67,8 +67,8 @@ class Reader {
     }
     return value->get<bool>();
   }
-  std::string String(const Pointer& object, const char* key, std::optional<std::string> fallback,
-                     const char* what) {
+  std::string String(const Pointer& object, const char* key,
+                     const std::optional<std::string>& fallback, const char* what) {
     const nlohmann::json* value = Find(object, key);
     if (!value) {
       if (!fallback) Error(object, fmt::format("{} needs \"{}\"", what, key));

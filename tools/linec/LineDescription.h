@@ -93,6 +93,7 @@ struct ComputerTrainChance {
   float probability = 100.0f;
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the implicit move of its nlohmann::json members
 struct LineDescription {
   std::string name;   // names the outputs: routes/<name>.json, scenes/<name>.json, ...
   std::string title;  // localization key of the line's name

@@ -10,6 +10,7 @@ namespace linec {
 
 // A JSON document read with the line each value starts on, so that a fault in a hand-written
 // description can be reported at the line its author sees.
+// NOLINTNEXTLINE(bugprone-exception-escape): the implicit move of its nlohmann::json member
 class SourceJson {
  public:
   // False with `error` set ("line N: reason") when the text is not JSON.

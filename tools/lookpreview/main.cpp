@@ -129,6 +129,7 @@ struct Shot {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a failure ends the tool with the exception shown
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: lookpreview <content folder> <output folder>\n");
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
   PlaceTrain(world, assets, "81-717", hall.x + 4, hall.y, hall.z + 29.2f, 1, true, 3);
   PlaceTrain(world, assets, "M110", hall.x - 4, hall.y, hall.z + 29.2f, 1, true, 3);
   for (int i = 0; i < 40; ++i) {
+    // NOLINTNEXTLINE(bugprone-integer-division): i / 20 is the row
     const float z = 255.0f + static_cast<float>(i % 20) * 4.5f + static_cast<float>(i / 20) * 1.3f;
     const float x = (i % 2 ? 1.0f : -1.0f) * (0.8f + static_cast<float>(i % 5) * 0.6f);
     Place(world, assets,

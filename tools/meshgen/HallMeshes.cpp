@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "tools/meshgen/MeshBuilder.h"
+#include "tools/common/MeshBuilder.h"
 
 namespace meshgen {
 
@@ -12,6 +12,7 @@ namespace {
 
 using glm::vec2;
 using glm::vec3;
+using MeshBuilder = tools::MeshBuilder<float>;
 
 // Hall measures, metres; rail top at y = 0, tracks along z.
 constexpr float kTrackX = 4.0f;    // the two track centres at x = ±4 (8 m apart)

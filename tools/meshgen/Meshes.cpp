@@ -7,12 +7,13 @@
 #include <glm/geometric.hpp>
 
 #include "tools/meshgen/HallMeshes.h"
-#include "tools/meshgen/MeshBuilder.h"
+#include "tools/common/MeshBuilder.h"
 
 namespace meshgen {
 
 namespace {
 
+using MeshBuilder = tools::MeshBuilder<float>;
 using glm::vec2;
 using glm::vec3;
 using UvOf = std::function<vec2(const vec3&)>;
@@ -71,7 +72,8 @@ constexpr float kCabWall = 7.75f;  // partition between saloon and cab on a head
 enum Sub : std::size_t { Body, GlassSub, InteriorSub, FloorSub, RoofSub, Under, DoorSub, LampSub };
 constexpr std::size_t kCarSubMeshes = 8;
 
-struct CarSpec {
+// What tells one car shell from another: its files, whether it has a cab, and its doors.
+struct CarLayout {
   const char* file;
   const char* name;
   bool head;
@@ -106,7 +108,7 @@ void AddWindows(std::vector<Span>& spans, float from, float to, float margin) {
   spans.push_back({inner1, to, Piece::Solid});
 }
 
-std::vector<Span> SideSpans(const CarSpec& car) {
+std::vector<Span> SideSpans(const CarLayout& car) {
   std::vector<float> doors = car.doors;
   std::sort(doors.begin(), doors.end());
   std::vector<Span> spans;
@@ -146,7 +148,7 @@ std::vector<vec2> RoofProfile() {
   return points;
 }
 
-void AddSide(MeshBuilder& m, const CarSpec& car, float side) {
+void AddSide(MeshBuilder& m, const CarLayout& car, float side) {
   const float xo = side * kHalfWidth, xi = side * kInner;
   const UvOf glassUv = [](const vec3&) { return vec2(0); };
   for (const Span& s : SideSpans(car)) {
@@ -250,7 +252,7 @@ void AddCabFront(MeshBuilder& m) {
   Level(m, InteriorSub, top, -outer, outer, zi, zo, -1, LevelUv);
 }
 
-MeshBuilder CarShell(const CarSpec& car) {
+MeshBuilder CarShell(const CarLayout& car) {
   MeshBuilder m(car.name, kCarSubMeshes);
   AddSide(m, car, 1);
   AddSide(m, car, -1);
@@ -312,7 +314,7 @@ MeshBuilder DoorLeaf717() {
 }
 
 // Benches along both walls between the doors, and the handrails. Sub-meshes: seat, metal.
-MeshBuilder Seats(const CarSpec& car) {
+MeshBuilder Seats(const CarLayout& car) {
   MeshBuilder m(std::string("Seats_") + car.name, 2);
   std::vector<float> doors = car.doors;
   std::sort(doors.begin(), doors.end());
@@ -423,7 +425,7 @@ MeshBuilder Figure(const char* name, float height, float shoulders) {
   return m;
 }
 
-const CarSpec kCars[] = {
+const CarLayout kCars[] = {
     {"trains/81-717/HeadShell.json",
      "HeadShell_717",
      true,
@@ -529,7 +531,7 @@ MeshBuilder BrakeBall() {
 
 std::vector<MeshFile> AllMeshes() {
   std::vector<MeshFile> files;
-  for (const CarSpec& car : kCars) {
+  for (const CarLayout& car : kCars) {
     files.push_back({car.file, CarShell(car).ToText()});
     std::string seats = car.file;
     seats.replace(seats.rfind("Shell"), 5, "Seats");

@@ -51,11 +51,13 @@ Canvas::Canvas(int width, int height, const Rgba& fill)
     : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height), fill) {}
 
 Rgba Canvas::Get(int x, int y) const {
-  return m_pixels[static_cast<std::size_t>(Wrap(y, m_height) * m_width + Wrap(x, m_width))];
+  const int index = Wrap(y, m_height) * m_width + Wrap(x, m_width);
+  return m_pixels[static_cast<std::size_t>(index)];
 }
 
 void Canvas::Set(int x, int y, const Rgba& c) {
-  m_pixels[static_cast<std::size_t>(Wrap(y, m_height) * m_width + Wrap(x, m_width))] = c;
+  const int index = Wrap(y, m_height) * m_width + Wrap(x, m_width);
+  m_pixels[static_cast<std::size_t>(index)] = c;
 }
 
 void Canvas::Rect(int x0, int y0, int x1, int y1, const Rgba& c) {

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Font.h"
 #include "engine/assets/MemoryContentSource.h"
 #include "engine/assets/Texture.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/InstanceCopier.h"
 #include "engine/assets/ObjectTreeReader.h"
 #include "engine/assets/ObjectTreeWriter.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"

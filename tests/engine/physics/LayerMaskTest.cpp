@@ -4,6 +4,7 @@
 
 #include "engine/assets/ObjectTreeReader.h"
 #include "engine/assets/ReadContext.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"

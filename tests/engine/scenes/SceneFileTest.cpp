@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/SceneFile.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"

@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(traffic_tests::PlatformDoors, "TrafficTest.PlatformDoors", void)
 KOVRAIL_REGISTER_TYPE(traffic_tests::DriverProbe, "TrafficTest.DriverProbe",

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "game/core/PoolObject.h"
 #include "tests/support/TestWorld.h"

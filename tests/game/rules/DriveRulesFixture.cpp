@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/Time.h"
 #include "game/core/ActiveDrive.h"
 #include "game/core/TrainSettings.h"

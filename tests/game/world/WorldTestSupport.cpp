@@ -69,14 +69,14 @@ Kovrail::PassengersSystem* WorldFixture::MakePassengers(int poolSize) {
 }
 
 Kovrail::Station* WorldFixture::MakeStation(std::uint16_t id,
-                                            const std::vector<PlatformSpec>& platforms,
+                                            const std::vector<TestPlatform>& platforms,
                                             const PlatformSetup& beforeWake) {
   engine::GameObject* root = t.Create("Station");
   root->SetActive(false);
   auto* station = root->AddComponent<Kovrail::Station>();
   station->Id = id;
   std::vector<engine::GameObject*> objects;
-  for (const PlatformSpec& spec : platforms) {
+  for (const TestPlatform& spec : platforms) {
     engine::GameObject* object = t.Create("Platform");
     object->GetTransform().SetParent(&root->GetTransform(), false);
     object->GetTransform().SetLocalPosition(spec.position);

@@ -24,7 +24,8 @@ namespace world_tests {
 
 using train_tests::FakeDoors;
 
-struct PlatformSpec {
+// A platform of a test station: its passenger zone and the facts the station gives about it.
+struct TestPlatform {
   float multiplier = 0.45f;  // with the passengers setting at 10: exactly 4 passengers
   std::uint8_t line = 1;
   bool lastStation = false;
@@ -46,7 +47,7 @@ class WorldFixture : public train_tests::TrainFixture {
   using PlatformSetup = std::function<void(std::vector<engine::GameObject*>& platforms)>;
   // A station with these platforms (children, in order); `beforeWake` may add components
   // to the platform objects before they wake.
-  Kovrail::Station* MakeStation(std::uint16_t id, const std::vector<PlatformSpec>& platforms,
+  Kovrail::Station* MakeStation(std::uint16_t id, const std::vector<TestPlatform>& platforms,
                                 const PlatformSetup& beforeWake = {});
   // Wakes the game manager, which indexes the stations made so far.
   void WakeManager();
