@@ -81,6 +81,8 @@ class AITrainController : public Systems::BaseSystem,
   engine::Event<int, int> m_positionChanged;
   engine::Event<int, int> m_reverserPositionChanged;
   engine::Subscription _alsSubscription;
+  // The target is a world position: it moves with the route when the world shifts.
+  engine::Subscription _routeMoved;
 };
 
 }  // namespace Kovrail::AI
