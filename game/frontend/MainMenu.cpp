@@ -114,7 +114,8 @@ void MainMenu::Awake() {
   BindButtons();
   // Esc, gamepad B or Back: the open screen's own way back.
   m_subscriptions +=
-      GetGameObject().GetWorld().GetService<engine::UiNavigation>().OnCancel().Subscribe([this] { StepBack(); });
+      GetGameObject().GetWorld().GetService<engine::UiNavigation>().OnCancel().Subscribe(
+          [this] { StepBack(); });
 }
 
 void MainMenu::Start() {

@@ -19,12 +19,11 @@ namespace {
 // move, they go on from where the shift put them, to a place that moved with them.
 engine::Tween MoveLeaf(engine::TweenManager& tweens, const engine::Ref<engine::Transform>& leaf,
                        const glm::vec3& to, float seconds) {
-  return tweens.To<glm::vec3>(
-      [leaf] { return leaf ? leaf->GetLocalPosition() : glm::vec3(0.0f); },
-      [leaf](glm::vec3 position) {
-        if (leaf) leaf->SetLocalPosition(position);
-      },
-      to, seconds);
+  return tweens.To<glm::vec3>([leaf] { return leaf ? leaf->GetLocalPosition() : glm::vec3(0.0f); },
+                              [leaf](glm::vec3 position) {
+                                if (leaf) leaf->SetLocalPosition(position);
+                              },
+                              to, seconds);
 }
 
 // The place, in the leaf's parent's frame, `metres` along the leaf's own right axis from

@@ -13,10 +13,10 @@
 
 #include "app/runner/HeadlessDrive.h"
 #include "game/drive/GameManager.h"
-#include "game/route/Route.h"
 #include "game/route/ALSPoint.h"
 #include "game/route/EndPoint.h"
 #include "game/route/JsonRoute.h"
+#include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
 #include "game/route/StationEnd.h"
 #include "game/route/StationStart.h"

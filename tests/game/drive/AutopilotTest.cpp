@@ -74,8 +74,7 @@ TEST_P(AutopilotStopTest, StopsAtTheMarkInOneApproach) {
   };
   for (int frame = 0; frame < 60 * 300 && !arrived(); ++frame) {
     t.Frame();
-    if (moving && train->IsStopped())
-      rests.push_back(HeadAlongLine(*train));
+    if (moving && train->IsStopped()) rests.push_back(HeadAlongLine(*train));
     moving = !train->IsStopped();
   }
   EXPECT_EQ(autopilot->CurrentPhase(), Autopilot::Phase::Arriving);
