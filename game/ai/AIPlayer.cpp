@@ -60,6 +60,10 @@ void AIPlayer::Start() {
       head->CabineStateChanged.Subscribe([this](bool newState) { OnCabineStateChanged(newState); });
   OnCabineStateChanged(head->IsEnabled());
   LookUpParts();
+  if (Route* route = AI::TrackAheadWatch::DriveRoute())
+    _routeMoved = route->Moved.Subscribe([this](glm::vec3 offset) {
+      if (lastTarget) *lastTarget -= offset;
+    });
 }
 
 void AIPlayer::OnCabineStateChanged(bool newState) {
@@ -151,15 +155,30 @@ engine::Routine AIPlayer::WaitForFreeRoute(RoutePoint* point) {
   // wait in case the route went away meanwhile.
   const std::uint16_t pointId = point->Id;
 
-  const engine::Task<glm::vec3> holdAt =
-      route->GetPositionAtDistanceAsync(*point, AI::TrackAheadWatch::TravelDirection(*head),
-                                        HoldDistance, true, OccupiedMaxIterations);
-  Queries().Track(holdAt);
-  // Named, not a temporary: g++ 12 destroys a temporary awaitable's lambda twice.
-  // By reference: the task lives in this frame, and the condition then needs no allocation.
-  const engine::WaitUntil holdAnswered{[&holdAt] { return holdAt.IsDone(); }};
-  co_await holdAnswered;
-  if (const std::optional<glm::vec3> hold = ResultOf(holdAt)) {
+  // A walk that the world shifted under answers in neither the old place nor the new one:
+  // it is asked again.
+  std::optional<glm::vec3> hold;
+  std::uint32_t askedAtMove = 0;
+  do {
+    askedAtMove = route->MoveCount();
+    const engine::Task<glm::vec3> holdAt =
+        route->GetPositionAtDistanceAsync(*point, AI::TrackAheadWatch::TravelDirection(*head),
+                                          HoldDistance, true, OccupiedMaxIterations);
+    Queries().Track(holdAt);
+    // Named, not a temporary: g++ 12 destroys a temporary awaitable's lambda twice.
+    // By reference: the task lives in this frame, and the condition then needs no allocation.
+    const engine::WaitUntil holdAnswered{[&holdAt] { return holdAt.IsDone(); }};
+    co_await holdAnswered;
+    hold = ResultOf(holdAt);
+    route = AI::TrackAheadWatch::DriveRoute();
+    head = parentWagon.Get();
+    point = route ? route->GetPointById(pointId, false, false) : nullptr;
+    if (!route || !head || !point) {
+      hold.reset();  // nothing left to hold for: the wait below ends at once
+      break;
+    }
+  } while (route->MoveCount() != askedAtMove);
+  if (hold) {
     if ((controller = _controller.Get()) && !StopComesFirst(*hold))
       controller->SetTargetPoint(*hold);
   }

@@ -80,6 +80,8 @@ class AIPlayer : public engine::Behaviour, public IPointReceiver {
   std::optional<glm::vec3> TargetToRestore() const;
 
   engine::Subscription _cabineSubscription;
+  // lastTarget is a world position: it moves with the route when the world shifts.
+  engine::Subscription _routeMoved;
   std::uint16_t _facedStationId = 0;
   AI::TrackAheadMemo _trackAhead;
 };

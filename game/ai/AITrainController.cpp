@@ -7,7 +7,9 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/math/MathUtils.h"
+#include "game/ai/TrackAheadWatch.h"
 #include "game/core/Utils.h"
+#include "game/route/Route.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
 
@@ -47,6 +49,11 @@ void AITrainController::Init(BaseTrain* train) {
   if (Systems::ITrainARS* ars = _trainArs.Get())
     _alsSubscription = ars->AlsCodeChanged().Subscribe(
         [this](Signalling::ALSCode code) { OnAlsCodeChanged(code); });
+  _routeMoved = {};
+  if (Route* route = TrackAheadWatch::DriveRoute())
+    _routeMoved = route->Moved.Subscribe([this](glm::vec3 offset) {
+      if (targetPoint) *targetPoint -= offset;
+    });
 }
 
 void AITrainController::OnAlsCodeChanged(Signalling::ALSCode newCode) {

@@ -72,6 +72,8 @@ class AITrainController : public Systems::BaseSystem,
   int m_position = 0;
   engine::Event<int, int> m_positionChanged;
   engine::Subscription _alsSubscription;
+  // The target is a world position: it moves with the route when the world shifts.
+  engine::Subscription _routeMoved;
 };
 
 }  // namespace Kovrail::AI

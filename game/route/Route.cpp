@@ -414,6 +414,7 @@ RoutePoint* Route::FindKindOutward(const std::type_info& kind, const RoutePoint&
 void Route::Move(const glm::vec3& offset) {
   ++_moveCount;
   for (const auto& point : *_routePoints) point->SetPosition(point->GetPosition() - offset);
+  Moved.Raise(offset);
 }
 
 }  // namespace Kovrail

@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "game/route/BogeyPlace.h"
 #include "game/route/RoutePoint.h"
@@ -149,8 +150,13 @@ class Route {
     return static_cast<T*>(FindKindOutward(typeid(T), fromPoint, maxIterations));
   }
 
-  // Subtracts `offset` from every point's position (the floating origin shifting the world).
+  // Subtracts `offset` from every point's position (the floating origin shifting the world),
+  // then raises Moved with it.
   void Move(const glm::vec3& offset);
+  // Raised by Move, once the points stand at their new places: whoever keeps a world position
+  // taken from the route or the scene (a bogie's place, a stop target) shifts it by the same
+  // offset, or it would stand that far from the track until it is worked out again.
+  engine::Event<glm::vec3> Moved;
 
  private:
   // Fills `place` for a bogie heading for `point`; false when a link names a point missing

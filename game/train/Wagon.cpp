@@ -88,6 +88,13 @@ void Wagon::Initialize(BaseTrain* train, RoutePoint* spawnPoint) {
   m_stepFrame = ~std::uint64_t{0};
   if (!m_route)
     engine::Log::Error("Wagon '" + GetGameObject().GetName() + "' has no route to run on");
+  m_routeMoved = {};
+  if (m_route)
+    m_routeMoved = m_route->Moved.Subscribe([this](glm::vec3 offset) {
+      m_FirstBogey -= offset;
+      m_SecondBogey -= offset;
+      RotationCenter -= offset;
+    });
 
   _trainDoors = GetGameObject().GetComponentInChildren<ITrainDoors>(true);
   if (ITrainDoors* doors = _trainDoors.Get())

@@ -11,6 +11,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/math/FloatCurve.h"
@@ -140,6 +141,9 @@ class Wagon : public engine::Behaviour {
   // The drive's route, taken from the game manager at initialisation; it outlives the
   // trains (both live until the scene ends).
   Route* m_route = nullptr;
+  // Shifts the bogies' places when the route moves: read before this wagon's next Move (the
+  // wagon's own point check, a driver's physics step), they must stand on the moved track.
+  engine::Subscription m_routeMoved;
   // Each bogie's place on the route, kept between frames.
   BogeyPlace m_firstPlace;
   BogeyPlace m_secondPlace;

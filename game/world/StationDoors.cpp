@@ -15,14 +15,23 @@ namespace Kovrail {
 
 namespace {
 
+// Leaves move in their parent's frame: when the floating origin shifts the scene while they
+// move, they go on from where the shift put them, to a place that moved with them.
 engine::Tween MoveLeaf(engine::TweenManager& tweens, const engine::Ref<engine::Transform>& leaf,
                        const glm::vec3& to, float seconds) {
-  return tweens.To<glm::vec3>(
-      [leaf] { return leaf ? leaf->GetPosition() : glm::vec3(0.0f); },
-      [leaf](glm::vec3 position) {
-        if (leaf) leaf->SetPosition(position);
-      },
-      to, seconds);
+  return tweens.To<glm::vec3>([leaf] { return leaf ? leaf->GetLocalPosition() : glm::vec3(0.0f); },
+                              [leaf](glm::vec3 position) {
+                                if (leaf) leaf->SetLocalPosition(position);
+                              },
+                              to, seconds);
+}
+
+// The place, in the leaf's parent's frame, `metres` along the leaf's own right axis from
+// `closed` (a place in that frame too).
+glm::vec3 SlidAlongRight(const engine::Transform& leaf, const glm::vec3& closed, float metres) {
+  const engine::Transform* parent = leaf.GetParent();
+  if (!parent) return closed + leaf.Right() * metres;
+  return parent->InverseTransformPoint(parent->TransformPoint(closed) + leaf.Right() * metres);
 }
 
 }  // namespace
@@ -46,8 +55,8 @@ void StationDoors::OnEnable() {
   Platform* platform = _stationPlatform.Get();
   PlayerTrain* train = platform ? platform->ArrivedTrain() : nullptr;
   if (!train) return;
-  if (_leftDoor) _leftDoorOriginalPosition = _leftDoor->GetPosition();
-  if (_rightDoor) _rightDoorOriginalPosition = _rightDoor->GetPosition();
+  if (_leftDoor) _leftDoorOriginalPosition = _leftDoor->GetLocalPosition();
+  if (_rightDoor) _rightDoorOriginalPosition = _rightDoor->GetLocalPosition();
   _trainDoorsSubscription = train->DoorsStateChanged.Subscribe(
       [this](DoorState newState) { OnTrainDoorsStateChanged(newState); });
 }
@@ -65,8 +74,8 @@ void StationDoors::OnTrainDoorsStateChanged(DoorState newState) {
   glm::vec3 leftTarget = _leftDoorOriginalPosition;
   glm::vec3 rightTarget = _rightDoorOriginalPosition;
   if (opening) {
-    if (_leftDoor) leftTarget -= _leftDoor->Right() * _openDistance;
-    if (_rightDoor) rightTarget += _rightDoor->Right() * _openDistance;
+    if (_leftDoor) leftTarget = SlidAlongRight(*_leftDoor, leftTarget, -_openDistance);
+    if (_rightDoor) rightTarget = SlidAlongRight(*_rightDoor, rightTarget, _openDistance);
   }
 
   _sequence = tweens.CreateSequence();

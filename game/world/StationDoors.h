@@ -28,6 +28,7 @@ class StationDoors : public engine::Behaviour {
   glm::vec2 _waitTime{0.3f, 2.0f};  // (min, max) seconds before the leaves move
   float _openTime = 2.0f;           // seconds of one movement
   engine::Ref<engine::AudioSource> _doorsSource;
+  // The closed leaves' places in their parents' frames, which move with the scene.
   glm::vec3 _leftDoorOriginalPosition{0.0f};
   glm::vec3 _rightDoorOriginalPosition{0.0f};
   bool _isOpened = false;

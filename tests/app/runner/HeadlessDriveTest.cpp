@@ -12,9 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runner/HeadlessDrive.h"
+#include "game/drive/GameManager.h"
 #include "game/route/ALSPoint.h"
 #include "game/route/EndPoint.h"
 #include "game/route/JsonRoute.h"
+#include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
 #include "game/route/StationEnd.h"
 #include "game/route/StationStart.h"
@@ -211,6 +213,47 @@ TEST(HeadlessDrive, SameOptionsAndSeedGiveTheSameReport) {
   second.erase("wallTime");
   EXPECT_EQ(first, second);
   EXPECT_EQ(first["penalties"], Json::array()) << first.dump(1);
+}
+
+// The player's trains carry the floating origin, which moves the world back every 100 m.
+// Moved so, or kept in place (the origin's threshold out of reach), the same drive among
+// computer trains serves the same stations with the same passengers: the shift changes
+// positions by no more than float rounding.
+TEST(HeadlessDrive, ShiftingTheWorldLeavesTheDriveAsItWas) {
+  const TestLineContent& content = Content();
+  TestLineContent unshifted;
+  const std::string origin = R"({"type": "Kovrail.FloatingPointOrigin"})";
+  for (const char* model : {"81-717", "M110"}) {
+    const fs::path prefab = unshifted.root / "prefabs" / "trains" / model / "Train_Player.json";
+    std::stringstream text;
+    text << std::ifstream(prefab).rdbuf();
+    std::string authored = text.str();
+    const std::size_t at = authored.find(origin);
+    ASSERT_NE(at, std::string::npos) << prefab;
+    authored.replace(at, origin.size(),
+                     R"({"type": "Kovrail.FloatingPointOrigin", "fields": {"threshold": 1e9}})");
+    std::ofstream(prefab) << authored;
+  }
+  std::uint32_t shifts = 0;
+  HeadlessDrive::Options options = content.Options();
+  options.autopilot = true;
+  options.aiTrains = 2;
+  options.seed = 7;
+  options.afterFrame = [&shifts](std::uint64_t) {
+    if (GameManager::Instance && GameManager::Instance->route)
+      shifts = GameManager::Instance->route->MoveCount();
+  };
+  Json shifted = ReportOf(HeadlessDrive::Run(options));
+  EXPECT_GT(shifts, 10u);
+  options.contentDir = unshifted.root.string();
+  Json kept = ReportOf(HeadlessDrive::Run(options));
+  EXPECT_EQ(shifts, 0u);
+
+  EXPECT_NEAR(shifted["simTime"].get<double>(), kept["simTime"].get<double>(), 0.1);
+  for (Json* report : {&shifted, &kept})
+    for (const char* timing : {"wallTime", "simTime", "frames"}) report->erase(timing);
+  EXPECT_EQ(shifted, kept) << shifted.dump(1) << kept.dump(1);
+  EXPECT_GT(shifted["passengersBoarded"].get<int>(), 0) << "a drive with stops to compare";
 }
 
 TEST(HeadlessDrive, ScriptDrivesTheTrainAndTheTraceRecordsIt) {

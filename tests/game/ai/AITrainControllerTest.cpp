@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/ai/AITrainController.h"
+#include "game/drive/GameManager.h"
+#include "game/route/Route.h"
 #include "game/route/SpawnPoint.h"
 #include "game/systems/ARS_Arcade.h"
 #include "tests/game/ai/TrafficTestSupport.h"
@@ -116,6 +120,26 @@ TEST_F(AITrainControllerTest, OneStepTowardTheSpeedOrAlongTheApproach) {
     controller->Calculate();
     EXPECT_NEAR(train->Speed, c.expected, 1e-4f) << c.what;
   }
+}
+
+TEST_F(AITrainControllerTest, AStopTargetKeepsItsPlaceOnTheTrackWhenTheWorldShifts) {
+  ASSERT_TRUE(Ready());
+  ars->SetCurrentCode(ALSCode::ALS40);
+  t.Frame();
+  const float stopAt = HeadPosition(*train).z + 150.0f - 10.0f;
+  controller->SetTargetPoint(HeadPosition(*train) + glm::vec3(0.0f, 0.0f, 150.0f));
+  t.Frames(60);
+
+  // What the floating origin does: the scene's roots and the route back by 50 m.
+  const glm::vec3 shift(0.0f, 0.0f, 50.0f);
+  engine::World& world = train->GetGameObject().GetWorld();
+  for (engine::GameObject* root : world.GetActiveScene().GetRootGameObjects())
+    root->GetTransform().SetPosition(root->GetTransform().GetPosition() - shift);
+  manager->route->Move(shift);
+
+  RunUntilTime(engine::Time::Elapsed() + 60.0);
+  EXPECT_EQ(train->Speed, 0.0f);
+  EXPECT_NEAR(HeadPosition(*train).z, stopAt - shift.z, 0.5f);
 }
 
 }  // namespace

@@ -52,6 +52,13 @@ class AutopilotStopTest : public train_tests::TrainFixture,
     if (!spawner) return nullptr;
     return dynamic_cast<PlayerTrain*>(spawner->CreateTrain(SpawnPointAt(route, 40)));
   }
+
+  // The head wagon's centre as z along the line: the player's train carries the floating
+  // origin, which moves the line under it.
+  float HeadAlongLine(const PlayerTrain& train) const {
+    return train.ActiveHeadWagon->GetTransform().GetPosition().z -
+           manager->route->Points()[0]->GetPosition().z;
+  }
 };
 
 // One approach, one stop, at the mark: the train comes to rest once, there, and the
@@ -67,8 +74,7 @@ TEST_P(AutopilotStopTest, StopsAtTheMarkInOneApproach) {
   };
   for (int frame = 0; frame < 60 * 300 && !arrived(); ++frame) {
     t.Frame();
-    if (moving && train->IsStopped())
-      rests.push_back(train->ActiveHeadWagon->GetTransform().GetPosition().z);
+    if (moving && train->IsStopped()) rests.push_back(HeadAlongLine(*train));
     moving = !train->IsStopped();
   }
   EXPECT_EQ(autopilot->CurrentPhase(), Autopilot::Phase::Arriving);
@@ -76,7 +82,7 @@ TEST_P(AutopilotStopTest, StopsAtTheMarkInOneApproach) {
   ASSERT_EQ(rests.size(), 1u) << "came to rest at z = " << ::testing::PrintToString(rests);
   EXPECT_NEAR(rests.front(), kStopZ, 0.2f);
   t.Frames(60);
-  EXPECT_NEAR(train->ActiveHeadWagon->GetTransform().GetPosition().z, kStopZ, 0.2f);
+  EXPECT_NEAR(HeadAlongLine(*train), kStopZ, 0.2f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "game/drive/FloatingPointOrigin.h"
@@ -89,6 +91,29 @@ TEST_F(FloatingPointOriginTest, BeyondTheThresholdSceneAndRouteShiftTogether) {
   for (Kovrail::Wagon* wagon : train->Wagons) {
     EXPECT_NEAR(wagon->m_FirstBogey.z, 0.0f, 1e-4f);
     EXPECT_NEAR(wagon->m_SecondBogey.z, 0.0f, 1e-4f);
+  }
+}
+
+// Drivers and the wagons' own point checks read the bogies' places in the steps before the
+// wagons move again: those must already stand on the moved track.
+TEST_F(FloatingPointOriginTest, BogiesStandOnTheMovedTrackBeforeTheWagonsMoveAgain) {
+  BaseTrain* train = TrainWithFloatingOrigin();
+  ASSERT_NE(origin, nullptr);
+  origin->threshold = MidpointDistance(*train) - 0.01f;
+  std::vector<glm::vec3> fromBody;
+  for (Kovrail::Wagon* wagon : train->Wagons)
+    fromBody.push_back(wagon->m_FirstBogey - PositionOf(*wagon));
+  t.Frame();
+  ASSERT_NEAR(MidpointDistance(*train), 0.0f, 1e-3f) << "the frame shifted the world";
+  for (std::size_t i = 0; i < train->Wagons.size(); ++i) {
+    const Kovrail::Wagon& wagon = *train->Wagons[i];
+    EXPECT_NEAR(glm::distance(wagon.m_FirstBogey - PositionOf(wagon), fromBody[i]), 0.0f, 1e-3f)
+        << "wagon " << i;
+    EXPECT_NEAR(glm::distance(wagon.m_FirstBogey, wagon.m_SecondBogey), 2.0f * wagon.BogeyDistance,
+                1e-3f)
+        << "wagon " << i;
+    EXPECT_NEAR(glm::distance(wagon.RotationCenter, PositionOf(wagon)), 0.0f, 1e-3f)
+        << "wagon " << i;
   }
 }
 

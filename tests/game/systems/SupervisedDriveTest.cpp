@@ -44,7 +44,15 @@ class SupervisedDriveTest : public train_tests::TrainFixture {
     return *manager->route;
   }
 
+  // The head wagon's centre as z along the line: the player's train carries the floating
+  // origin, which moves the line under it.
+  float HeadAlongLine() const {
+    return train->ActiveHeadWagon->GetTransform().GetPosition().z -
+           manager->route->Points()[0]->GetPosition().z;
+  }
+
   std::unique_ptr<JsonRoute> loaded;
+  PlayerTrain* train = nullptr;
 };
 
 TEST_F(SupervisedDriveTest, SupervisionHoldsEveryCodeAndTheTrainStopsAtTheEnd) {
@@ -52,7 +60,7 @@ TEST_F(SupervisedDriveTest, SupervisionHoldsEveryCodeAndTheTrainStopsAtTheEnd) {
   assets->SetContentRoot(std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content");
   auto spawner = assets->Load<TrainSpawner>("trains/81-717_Arcade.json");
   ASSERT_NE(spawner, nullptr);
-  auto* train = dynamic_cast<PlayerTrain*>(spawner->CreateTrain(SpawnPointAt(route, 40)));
+  train = dynamic_cast<PlayerTrain*>(spawner->CreateTrain(SpawnPointAt(route, 40)));
   ASSERT_NE(train, nullptr);
   auto* ars = dynamic_cast<Systems::ARS_Arcade*>(train->TrainARS.Get());
   ASSERT_NE(ars, nullptr);
@@ -67,7 +75,7 @@ TEST_F(SupervisedDriveTest, SupervisionHoldsEveryCodeAndTheTrainStopsAtTheEnd) {
   bool underLimit = true;
   bool stopped = false;
   for (int frame = 0; frame < 60 * 600 && !stopped; ++frame) {
-    const float front = train->ActiveHeadWagon->GetTransform().GetPosition().z;
+    const float front = HeadAlongLine();
     const float metresPerSecond = train->Speed / 3.6f;
     const float brakingDistance = metresPerSecond * metresPerSecond / (2.0f * 0.8f) + 30.0f;
     if (trackEnd - front < brakingDistance)
@@ -98,7 +106,7 @@ TEST_F(SupervisedDriveTest, SupervisionHoldsEveryCodeAndTheTrainStopsAtTheEnd) {
   EXPECT_LT(worstExcess, 3.0f);
   EXPECT_GT(worstExcess, -5.0f) << "the driver kept full traction, so the train ran at the limit";
   EXPECT_TRUE(stopped);
-  EXPECT_LT(train->ActiveHeadWagon->GetTransform().GetPosition().z, trackEnd);
+  EXPECT_LT(HeadAlongLine(), trackEnd);
 }
 
 }  // namespace

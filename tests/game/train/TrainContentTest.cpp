@@ -59,7 +59,9 @@ class TrainContentTest : public TrainFixture {
     train->Speed = 40.0f;
     t.Frames(30);
     EXPECT_TRUE(log.Messages().empty()) << log.Messages().front().text;
-    EXPECT_GT(PositionOf(*front).z, 500.0f - spawner.m_WagonDistance * 0.5f);
+    // Measured from the spawn point, which the player's train's floating origin moves.
+    EXPECT_GT(PositionOf(*front).z,
+              route->Points()[100]->GetPosition().z - spawner.m_WagonDistance * 0.5f);
     // One player's train at a time: each brings its cab's camera and ears.
     RemoveTrain(*train);
   }

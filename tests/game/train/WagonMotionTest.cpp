@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "game/route/SpawnPoint.h"
 #include "game/route/StationEnd.h"
@@ -262,16 +264,20 @@ TEST_F(LeadingBogeyTest, PointIsProcessedOnceWhileItStaysTheLastProcessed) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(LeadingBogeyTest, PointIsReachedWhenTheTrackShiftsUnderAStandingWagon) {
+TEST_F(LeadingBogeyTest, PointStaysOutOfReachWhenTheWorldShiftsUnderAStandingWagon) {
   BaseTrain* train = OneCarTrain(7.99f);
   ASSERT_NE(train, nullptr);
   Wagon* wagon = train->Wagons[0];
   t.Frames(3);
   ASSERT_EQ(wagon->UsedPointId, 65535);
-  // The points half a metre back: the one ahead is now within a metre of the bogie.
-  route->Move(glm::vec3(0.0f, 0.0f, 0.5f));
-  t.Frame();
-  EXPECT_EQ(wagon->UsedPointId, 21);
+  // The scene and the points half a metre on, as the floating origin moves them: the point
+  // read before the move, against the moved bogie, would be within a metre of it.
+  const glm::vec3 shift(0.0f, 0.0f, -0.5f);
+  for (engine::GameObject* root : t.world.GetActiveScene().GetRootGameObjects())
+    root->GetTransform().SetPosition(root->GetTransform().GetPosition() - shift);
+  route->Move(shift);
+  t.Frames(3);
+  EXPECT_EQ(wagon->UsedPointId, 65535);
 }
 
 TEST_F(LeadingBogeyTest, ReversedWagonLeadsWithItsSecondBogey) {

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/Settings.h"
+#include "game/route/Route.h"
 #include "game/world/StationClocks.h"
 #include "game/world/StationDoors.h"
 #include "game/world/StationMirror.h"
@@ -50,6 +53,13 @@ class PlatformDoorsTest : public WorldFixture {
   }
 
   float LeftX() const { return left->GetTransform().GetPosition().x; }
+
+  // What the floating origin does: the scene's roots and the route back by `offset`.
+  void ShiftWorld(const glm::vec3& offset) {
+    for (engine::GameObject* root : t.world.GetActiveScene().GetRootGameObjects())
+      root->GetTransform().SetPosition(root->GetTransform().GetPosition() - offset);
+    if (route) route->Move(offset);
+  }
 
   Station* station = nullptr;
   BaseTrain* train = nullptr;
@@ -106,6 +116,27 @@ TEST_F(PlatformDoorsTest, ClosingTrainDoorsEarlySendsTheLeavesBackAndBoardingNev
   exit.Action(train);
   ASSERT_EQ(Kovrail::PenaltySystem::Penalties.size(), 1u);
   EXPECT_EQ(Kovrail::PenaltySystem::Penalties[0], Kovrail::PenaltyType::PASSED_STATION);
+}
+
+TEST_F(PlatformDoorsTest, LeavesMoveAboutTheirOwnPlaceWhenTheWorldShifts) {
+  entry.Action(train);
+  t.Frame();
+  const glm::vec3 shift(40.0f, 0.0f, 0.0f);
+  ShiftWorld(shift);  // after the closed places were taken
+  SetDoors(*train, DoorState::Open);
+  t.loop.RunFor(1.0);  // half-way open
+  ShiftWorld(shift);
+  t.loop.RunFor(0.6);
+  EXPECT_TRUE(doors->IsOpened());
+  EXPECT_NEAR(LeftX(), 1.5f - 80.0f, 1e-3f);
+  EXPECT_NEAR(right->GetTransform().GetPosition().x, 4.5f - 80.0f, 1e-3f);
+
+  SetDoors(*train, DoorState::Closed);
+  t.loop.RunFor(1.0);  // half-way closed
+  ShiftWorld(shift);
+  t.loop.RunFor(0.6);
+  EXPECT_NEAR(LeftX(), 2.5f - 120.0f, 1e-3f);
+  EXPECT_NEAR(right->GetTransform().GetPosition().x, 3.5f - 120.0f, 1e-3f);
 }
 
 // Clocks read a settable present, so intervals are exact.
