@@ -18,9 +18,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiNavigation.h"
 #include "game/core/TrainSettings.h"
+#include "game/frontend/AdsManager.h"
 #include "game/frontend/AnimatedButton.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizableDropdown.h"
+#include "game/frontend/OfflineRewardedAdProvider.h"
 #include "game/frontend/SelectorWindow.h"
 #include "game/frontend/Settings.h"
 #include "game/frontend/TrainInfo.h"
@@ -112,9 +114,22 @@ void MainMenu::Awake() {
   }
   if (MainCamera) CameraOriginalRotation = MainCamera->GetTransform().GetRotation();
   BindButtons();
+  StartAds();
   // Esc, gamepad B or Back: the open screen's own way back.
   m_subscriptions +=
       GetGameObject().GetWorld().GetService<engine::UiNavigation>().OnCancel().Subscribe([this] { StepBack(); });
+}
+
+void MainMenu::StartAds() {
+  static bool providerSet = false;
+  if (!providerSet) {
+    providerSet = true;
+    if (!AdsManager::Initalized()) {
+      AdsManager::SetRewardedAdUnitId(KOVRAIL_REWARDED_AD_UNIT);
+      AdsManager::SetProvider(std::make_shared<OfflineRewardedAdProvider>());
+    }
+  }
+  AdsManager::Initialize();
 }
 
 void MainMenu::Start() {

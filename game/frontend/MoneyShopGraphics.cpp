@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Base64.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/RichTextLocalizer.h"
@@ -42,7 +43,13 @@ std::int64_t LocalClockTicks() {
 
 void MoneyShopGraphics::Reflect(engine::TypeBuilder<MoneyShopGraphics>& type) {
   type.Field("MoneyFromAdText", &MoneyShopGraphics::MoneyFromAdText)
+      .Field("WatchButton", &MoneyShopGraphics::WatchButton)
       .Field("AdMoneyInterval", &MoneyShopGraphics::AdMoneyInterval);
+}
+
+void MoneyShopGraphics::Awake() {
+  if (engine::Button* button = WatchButton.Get())
+    m_watch = button->OnClick().Subscribe([this] { RequestRewardedAd(); });
 }
 
 void MoneyShopGraphics::SetPreferenceStore(engine::IPreferenceStore* store) { g_store = store; }

@@ -8,10 +8,12 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/prefs/IPreferenceStore.h"
 
 namespace engine {
+class Button;
 class Text;
 }
 
@@ -39,6 +41,7 @@ class MoneyShopGraphics : public engine::Behaviour {
   static std::optional<std::int64_t> DecodeTicks(std::string_view text);
 
   engine::Ref<engine::Text> MoneyFromAdText;  // its object carries the caption's localizer
+  engine::Ref<engine::Button> WatchButton;    // calls RequestRewardedAd
   std::int32_t AdMoneyInterval = 600;         // seconds
   std::int64_t LastTimeWatched = 0;
   bool CanWatchAd = true;
@@ -48,6 +51,7 @@ class MoneyShopGraphics : public engine::Behaviour {
   // Seconds since the last reward; negative when the clock was set back before it.
   double SecondsSinceWatched() const;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -56,6 +60,7 @@ class MoneyShopGraphics : public engine::Behaviour {
   static std::int64_t GrantReward();
 
   std::string m_caption;  // as authored
+  engine::Subscription m_watch;
   void ShowRemaining(double remainingSeconds);
 };
 

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/GameTypes.h"
 #include "game/frontend/AnimatedButton.h"
+#include "game/frontend/LocalizableText.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
 
@@ -41,9 +46,30 @@ void SettingsWindow::ButtonsSelection::Reflect(engine::TypeBuilder<ButtonsSelect
 
 void SettingsWindow::ButtonsSelection::Initialize() {
   m_clicks.Clear();
-  for (std::int32_t i = 0; i < ButtonsCount(); ++i)
-    if (Kovrail::UI::AnimatedButton* button = Buttons[static_cast<std::size_t>(i)].Get())
+  for (std::int32_t i = 0; i < ButtonsCount(); ++i) {
+    Kovrail::UI::AnimatedButton* button = Buttons[static_cast<std::size_t>(i)].Get();
+    if (!button) continue;
+    // A pointer click reaches both; only one of them may choose.
+    if (auto* selectable = button->GetGameObject().GetComponent<engine::Button>())
+      m_clicks += selectable->OnClick().Subscribe([this, i] { SetValue(i); });
+    else
       m_clicks += button->OnClick.Subscribe([this, i] { SetValue(i); });
+  }
+}
+
+void SettingsWindow::ButtonsSelection::KeepFirst(std::int32_t count) {
+  count = std::clamp(count, 0, ButtonsCount());
+  for (std::int32_t i = 0; i < ButtonsCount(); ++i) {
+    Kovrail::UI::AnimatedButton* button = Buttons[static_cast<std::size_t>(i)].Get();
+    if (!button) continue;
+    engine::GameObject& object = button->GetGameObject();
+    object.SetActive(i < count);
+    if (i >= count) continue;
+    if (auto* rect = object.GetComponent<engine::RectTransform>())
+      rect->SetAnchors({static_cast<float>(i) / count, rect->GetAnchorMin().y},
+                       {static_cast<float>(i + 1) / count, rect->GetAnchorMax().y});
+  }
+  Buttons.resize(static_cast<std::size_t>(count));
 }
 
 void SettingsWindow::ButtonsSelection::SetValue(std::int32_t index) {
@@ -67,7 +93,39 @@ void SettingsWindow::Reflect(engine::TypeBuilder<SettingsWindow>& type) {
       .Field("PassengerScaleSlider", &SettingsWindow::PassengerScaleSlider)
       .Field("ControllerTypeDropdown", &SettingsWindow::ControllerTypeDropdown)
       .Field("LanguageDropdown", &SettingsWindow::LanguageDropdown)
-      .Field("MirrorsToggle", &SettingsWindow::MirrorsToggle);
+      .Field("MirrorsToggle", &SettingsWindow::MirrorsToggle)
+      .Field("ApplyButton", &SettingsWindow::ApplyButton)
+      .Field("PassengerScaleText", &SettingsWindow::PassengerScaleText);
+}
+
+void SettingsWindow::Awake() {
+  FitQualityRow();
+  if (engine::Button* apply = ApplyButton.Get())
+    m_subscriptions += apply->OnClick().Subscribe([this] { ApplySettings(); });
+}
+
+void SettingsWindow::FitQualityRow() {
+  const auto& levels = QualitySettings::GetLevels();
+  // A scene authored with fewer buttons than levels keeps them all; the row then clamps.
+  if (GlobalQualitySelection.ButtonsCount() < static_cast<std::int32_t>(levels.size())) return;
+  GlobalQualitySelection.KeepFirst(static_cast<std::int32_t>(levels.size()));
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    auto* label = GlobalQualitySelection.Buttons[i]
+                      ->GetGameObject()
+                      .GetComponentInChildren<Kovrail::Interface::LocalizableText>();
+    if (!label) continue;
+    std::string key = "#Quality.";
+    for (char c : levels[i].name)
+      if (c != ' ') key += c;
+    label->m_LocalizationKey = key;
+    if (auto* text = label->GetGameObject().GetComponent<engine::Text>()) text->SetText(levels[i].name);
+    label->UpdateText();
+  }
+}
+
+void SettingsWindow::ShowPassengerScale() {
+  if (engine::Text* text = PassengerScaleText.Get())
+    text->SetText(std::to_string(static_cast<int>(Settings::PassengersScale() + 0.5f)) + "%");
 }
 
 void SettingsWindow::Start() {
@@ -136,6 +194,7 @@ void SettingsWindow::RefreshPreferenceWidgets() {
     dropdown->SetValueWithoutNotify(static_cast<int>(Settings::SelectedControllerType()));
   if (engine::Toggle* toggle = MirrorsToggle.Get())
     toggle->SetIsOnWithoutNotify(Settings::MirrorsEnabled());
+  ShowPassengerScale();
 }
 
 void SettingsWindow::RefreshLanguageDropdown() {
@@ -160,7 +219,10 @@ void SettingsWindow::SetAntiAliasing(std::int32_t value) {
   QualitySettings::SetAntiAliasing(1 << std::clamp(value, 0, 3));
 }
 
-void SettingsWindow::SetPassengerScale(float value) { Settings::SetPassengersScale(value); }
+void SettingsWindow::SetPassengerScale(float value) {
+  Settings::SetPassengersScale(value);
+  ShowPassengerScale();
+}
 
 void SettingsWindow::SetMirrorsState(bool value) { Settings::SetMirrorsEnabled(value); }
 

@@ -10,8 +10,10 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Button;
 class Dropdown;
 class Slider;
+class Text;
 class Toggle;
 }  // namespace engine
 
@@ -34,8 +36,11 @@ class SettingsWindow : public engine::Behaviour {
     engine::Event<std::int32_t> OptionChanged;
 
     std::int32_t ButtonsCount() const { return static_cast<std::int32_t>(Buttons.size()); }
-    // A click on button i chooses option i.
+    // A click on button i chooses option i (through the button's Button when it has one, so
+    // that the keyboard and scripts reach it too).
     void Initialize();
+    // Keeps the first `count` buttons, laid side by side over the row; hides the rest.
+    void KeepFirst(std::int32_t count);
     // Shows the option and raises OptionChanged.
     void SetValue(std::int32_t index);
     // Shows the option only; an index outside the row leaves every button deselected.
@@ -59,6 +64,8 @@ class SettingsWindow : public engine::Behaviour {
   engine::Ref<engine::Dropdown> ControllerTypeDropdown;  // options in ControllerType order
   engine::Ref<engine::Dropdown> LanguageDropdown;
   engine::Ref<engine::Toggle> MirrorsToggle;
+  engine::Ref<engine::Button> ApplyButton;
+  engine::Ref<engine::Text> PassengerScaleText;  // the slider's value, "100%"
 
   void InitializeSettings();
   // Puts every widget back to the current state without raising the rows' events.
@@ -75,12 +82,16 @@ class SettingsWindow : public engine::Behaviour {
   void SetLanguage(std::int32_t value);
   void SetVsync(bool value);
 
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
   void RefreshPreferenceWidgets();
   void RefreshLanguageDropdown();
+  // One quality button per engine level, labelled with the level's name.
+  void FitQualityRow();
+  void ShowPassengerScale();
 
   engine::SubscriptionGroup m_subscriptions;
 };
