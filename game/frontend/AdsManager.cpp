@@ -106,10 +106,13 @@ void AdsManager::RequestRewarded() {
   AdsState& state = State();
   if (!state.provider) return;
   state.provider->LoadRewarded(
-      state.rewardedAdUnitId, OnMainThread<std::string>(&AdsManager::Post, [](std::string response) {
-        engine::Log::Info("Rewarded ad loaded with response : " + response);
-        State().rewardedAdLoaded = true;
-      }),
+      state.rewardedAdUnitId,
+      OnMainThread<std::string>(&AdsManager::Post,
+                                [](std::string response) {
+                                  engine::Log::Info("Rewarded ad loaded with response : " +
+                                                    response);
+                                  State().rewardedAdLoaded = true;
+                                }),
       OnMainThread<std::string>(&AdsManager::Post, [](std::string error) {
         engine::Log::Error("Rewarded ad failed to load an ad with error : " + error);
       }));

@@ -54,14 +54,16 @@ void MoneyShopGraphics::Awake() {
 
 void MoneyShopGraphics::SetPreferenceStore(engine::IPreferenceStore* store) { g_store = store; }
 
-void MoneyShopGraphics::SetClock(std::function<std::int64_t()> clock) { g_clock = std::move(clock); }
+void MoneyShopGraphics::SetClock(std::function<std::int64_t()> clock) {
+  g_clock = std::move(clock);
+}
 
 std::int64_t MoneyShopGraphics::Now() { return g_clock ? g_clock() : LocalClockTicks(); }
 
 std::string MoneyShopGraphics::EncodeTicks(std::int64_t ticks) {
   const std::string digits = std::to_string(ticks);
-  return engine::Base64Encode(std::span(reinterpret_cast<const std::uint8_t*>(digits.data()),
-                                        digits.size()));
+  return engine::Base64Encode(
+      std::span(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()));
 }
 
 std::optional<std::int64_t> MoneyShopGraphics::DecodeTicks(std::string_view text) {
@@ -87,9 +89,9 @@ void MoneyShopGraphics::Start() {
   auto ticks = DecodeTicks(*text);
   if (!ticks) {
     // A damaged value must not lock the offer away: it counts as never watched.
-    engine::Log::Warning(fmt::format(
-        "Stored preference \"{}\" is not a time; the rewarded video is offered at once",
-        LastTimeWatchedKey));
+    engine::Log::Warning(
+        fmt::format("Stored preference \"{}\" is not a time; the rewarded video is offered at once",
+                    LastTimeWatchedKey));
     return;
   }
   LastTimeWatched = *ticks;

@@ -15,7 +15,7 @@
 namespace engine {
 class Button;
 class Text;
-}
+}  // namespace engine
 
 namespace Kovrail::UI {
 

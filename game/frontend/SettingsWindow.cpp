@@ -8,8 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/GameTypes.h"
 #include "game/frontend/AnimatedButton.h"
@@ -29,7 +29,9 @@ namespace {
 // mipmap limit counts halvings from full size.
 constexpr std::int32_t kFullSizeTextureIndex = 3;
 
-std::int32_t TextureIndex() { return kFullSizeTextureIndex - QualitySettings::GetMasterTextureLimit(); }
+std::int32_t TextureIndex() {
+  return kFullSizeTextureIndex - QualitySettings::GetMasterTextureLimit();
+}
 
 // The row's index whose power of two is the sample count: off and 1 are index 0.
 std::int32_t AntiAliasingIndex() {
@@ -118,7 +120,8 @@ void SettingsWindow::FitQualityRow() {
     for (char c : levels[i].name)
       if (c != ' ') key += c;
     label->m_LocalizationKey = key;
-    if (auto* text = label->GetGameObject().GetComponent<engine::Text>()) text->SetText(levels[i].name);
+    if (auto* text = label->GetGameObject().GetComponent<engine::Text>())
+      text->SetText(levels[i].name);
     label->UpdateText();
   }
 }
@@ -145,7 +148,8 @@ void SettingsWindow::InitializeSettings() {
   }
   if (engine::Slider* slider = PassengerScaleSlider.Get()) {
     slider->SetValueWithoutNotify(Settings::PassengersScale());
-    m_subscriptions += slider->OnValueChanged().Subscribe([this](float v) { SetPassengerScale(v); });
+    m_subscriptions +=
+        slider->OnValueChanged().Subscribe([this](float v) { SetPassengerScale(v); });
   }
   if (engine::Dropdown* dropdown = ControllerTypeDropdown.Get()) {
     dropdown->SetValueWithoutNotify(static_cast<int>(Settings::SelectedControllerType()));
@@ -159,10 +163,11 @@ void SettingsWindow::InitializeSettings() {
 
   // Each row shows the engine's value before it listens, so showing it changes nothing.
   GlobalQualitySelection.Initialize();
-  GlobalQualitySelection.SetValue(std::clamp(QualitySettings::GetQualityLevel(), 0,
-                                             std::max(GlobalQualitySelection.ButtonsCount() - 1, 0)));
-  m_subscriptions +=
-      GlobalQualitySelection.OptionChanged.Subscribe([this](std::int32_t v) { SetQualityLevel(v); });
+  GlobalQualitySelection.SetValue(
+      std::clamp(QualitySettings::GetQualityLevel(), 0,
+                 std::max(GlobalQualitySelection.ButtonsCount() - 1, 0)));
+  m_subscriptions += GlobalQualitySelection.OptionChanged.Subscribe(
+      [this](std::int32_t v) { SetQualityLevel(v); });
 
   TextureQualitySelection.Initialize();
   TextureQualitySelection.SetValue(TextureIndex());

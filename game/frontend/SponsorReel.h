@@ -28,17 +28,17 @@ class SponsorReel : public engine::Behaviour {
   // The reel of the scene shown, or null.
   static SponsorReel* Current();
 
-  engine::Ref<engine::CanvasGroup> Group;          // the reel's full-screen layer
+  engine::Ref<engine::CanvasGroup> Group;              // the reel's full-screen layer
   engine::Ref<engine::GameObject> HiddenWhilePlaying;  // the menu's screens
-  engine::Ref<engine::GameObject> Camera;          // flown along the path
+  engine::Ref<engine::GameObject> Camera;              // flown along the path
   engine::Ref<engine::Slider> Progress;
   engine::Ref<engine::Text> RemainingText;
-  engine::Ref<engine::GameObject> WatchedNotice;   // shown once the reel has ended
-  engine::Ref<engine::GameObject> WaitingHint;     // shown until then
-  engine::Ref<engine::Button> CloseButton;         // shown once the reel has ended
-  float Duration = 15.0f;                          // seconds of unscaled time
-  std::vector<engine::Vector3> PathPositions;      // camera positions, evenly spaced in time
-  std::vector<engine::Vector3> PathAngles;         // camera Euler angles (degrees) at them
+  engine::Ref<engine::GameObject> WatchedNotice;  // shown once the reel has ended
+  engine::Ref<engine::GameObject> WaitingHint;    // shown until then
+  engine::Ref<engine::Button> CloseButton;        // shown once the reel has ended
+  float Duration = 15.0f;                         // seconds of unscaled time
+  std::vector<engine::Vector3> PathPositions;     // camera positions, evenly spaced in time
+  std::vector<engine::Vector3> PathAngles;        // camera Euler angles (degrees) at them
 
   bool IsPlaying() const { return m_playing; }
   // Starts the reel; `onWatched` runs on the main thread when it reaches its end.

@@ -25,7 +25,9 @@ constexpr std::int64_t kNoon = 639'030'240'000'000'000;
 class WorkerThreadProvider : public IRewardedAdProvider {
  public:
   ~WorkerThreadProvider() override { Join(); }
-  void Initialize(std::function<void()> onInitialized) override { Answer(std::move(onInitialized)); }
+  void Initialize(std::function<void()> onInitialized) override {
+    Answer(std::move(onInitialized));
+  }
   void LoadRewarded(std::string_view adUnitId, std::function<void(std::string)> onLoaded,
                     std::function<void(std::string)> onFailed) override {
     requestedUnit = std::string(adUnitId);
