@@ -8,6 +8,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneManager.h"
 #include "game/frontend/LocalizationSystem.h"
+#include "game/frontend/AdsManager.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"
 
@@ -75,6 +76,7 @@ LineScene::Stores::Stores(const std::filesystem::path& folder)
   EconomyManager::SetPreferenceStore(&secure);
   Settings::SetPreferenceStore(&secure);
   LocalizationSystem::SetPreferenceStore(&plain);
+  AdsManager::SetPreferenceStore(&plain);
   EconomyManager::Load();
   Settings::Load();
 }
@@ -84,6 +86,7 @@ LineScene::Stores::~Stores() {
   EconomyManager::SetPreferenceStore(nullptr);
   Settings::SetPreferenceStore(nullptr);
   LocalizationSystem::SetPreferenceStore(nullptr);
+  AdsManager::SetPreferenceStore(nullptr);
 }
 
 }  // namespace Kovrail

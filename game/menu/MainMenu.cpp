@@ -19,10 +19,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiNavigation.h"
 #include "game/core/TrainSettings.h"
+#include "game/frontend/AdsManager.h"
 #include "game/frontend/AnimatedButton.h"
 #include "game/menu/CustomizationEditor.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizableDropdown.h"
+#include "game/menu/OfflineRewardedAdProvider.h"
 #include "game/menu/SelectorWindow.h"
 #include "game/frontend/Settings.h"
 #include "game/menu/TrainInfo.h"
@@ -115,9 +117,22 @@ void MainMenu::Awake() {
   }
   if (MainCamera) CameraOriginalRotation = MainCamera->GetTransform().GetRotation();
   BindButtons();
+  StartAds();
   // Esc, gamepad B or Back: the open screen's own way back.
   m_subscriptions +=
       GetWorld().GetService<engine::UiNavigation>().OnCancel().Subscribe([this] { StepBack(); });
+}
+
+void MainMenu::StartAds() {
+  static bool providerSet = false;
+  if (!providerSet) {
+    providerSet = true;
+    if (!AdsManager::Initalized()) {
+      AdsManager::SetRewardedAdUnitId(KOVRAIL_REWARDED_AD_UNIT);
+      AdsManager::SetProvider(std::make_shared<OfflineRewardedAdProvider>());
+    }
+  }
+  AdsManager::Initialize();
 }
 
 void MainMenu::Start() {

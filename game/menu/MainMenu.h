@@ -118,6 +118,8 @@ class MainMenu : public engine::Behaviour {
   void HideAtOnce(engine::CanvasGroup* group);
   void ShowMoney(std::int32_t money);
   void BindButtons();
+  // The rewarded offer's provider (the offline sponsor reel unless one was set) and its start.
+  static void StartAds();
   static bool IsVisible(const engine::CanvasGroup* group);
 
   Screen m_screen = Screen::Main;
