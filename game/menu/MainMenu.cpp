@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiNavigation.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/DriveSetup.h"
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/AnimatedButton.h"
 #include "game/menu/CustomizationEditor.h"
@@ -386,11 +388,23 @@ void MainMenu::LoadScene() {
                                       SelectedLine, choice));
     return;
   }
-  TrainSettings::StartStation = line.StartStationIndices[choice];
+  // The same set-up as every program's drive: the line's own data has the last word.
+  engine::World& world = GetWorld();
+  DriveSetup::Choice wanted;
+  wanted.line = world.GetService<engine::SceneManager>().ScenePathByBuildIndex(line.SceneIndex);
+  wanted.train = TrainSettings::Train;
+  wanted.startStation = line.StartStationIndices[choice];
+  DriveSetup::Drive drive;
+  std::string error;
+  if (!DriveSetup::Check(world, wanted, drive, error)) {
+    engine::Log::Error("Main menu: " + error);
+    return;
+  }
+  DriveSetup::Apply(drive);
   m_leaving = true;
   IsStartedOnce = true;
   EconomyManager::ClearListeners();
-  LoadingScreen::LoadScene(line.SceneIndex);
+  LoadingScreen::LoadScene(drive.buildIndex);
 }
 
 void MainMenu::OpenSettings() {
