@@ -73,14 +73,14 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   // The same figures as a line of their own, for reading without the counter columns.
   char label[200];
-  std::snprintf(label, sizeof label,
-                "%.0fx real time (%.0f s simulated in %.1f s), peak %.1f MB, %llu allocations in "
-                "%llu warm frames (%llu of them allocate)%s",
-                state.counters["realTimeRatio"].value, simulated, wall,
-                static_cast<double>(usage.ru_maxrss) / 1024.0,
-                static_cast<unsigned long long>(warmAllocations),
-                static_cast<unsigned long long>(warmFrames),
-                static_cast<unsigned long long>(allocatingFrames), finished ? "" : ", NOT FINISHED");
+  std::snprintf(
+      label, sizeof label,
+      "%.0fx real time (%.0f s simulated in %.1f s), peak %.1f MB, %llu allocations in "
+      "%llu warm frames (%llu of them allocate)%s",
+      state.counters["realTimeRatio"].value, simulated, wall,
+      static_cast<double>(usage.ru_maxrss) / 1024.0,
+      static_cast<unsigned long long>(warmAllocations), static_cast<unsigned long long>(warmFrames),
+      static_cast<unsigned long long>(allocatingFrames), finished ? "" : ", NOT FINISHED");
   state.SetLabel(label);
   AllocationCounter::PrintStacks();
 }

@@ -15,8 +15,8 @@
 #include "engine/app/Clock.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/GameObject.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
@@ -35,7 +35,8 @@ double Seconds(Clock::time_point since) {
 }
 
 void BM_MenuToDriveAndBack(benchmark::State& state) {
-  const fs::path data = fs::temp_directory_path() / ("kovrail-menubench-" + std::to_string(::getpid()));
+  const fs::path data =
+      fs::temp_directory_path() / ("kovrail-menubench-" + std::to_string(::getpid()));
   fs::create_directories(data);
   double toDrive = 0.0;
   double toMenu = 0.0;
@@ -44,7 +45,8 @@ void BM_MenuToDriveAndBack(benchmark::State& state) {
     engine::World world;
     engine::FrameLoop loop(world, std::make_unique<engine::FixedClock>(1.0f / 60.0f));
     world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
-    world.GetService<engine::AssetDatabase>().SetContentRoot(fs::path(KOVRAIL_SOURCE_DIR) / "content");
+    world.GetService<engine::AssetDatabase>().SetContentRoot(fs::path(KOVRAIL_SOURCE_DIR) /
+                                                             "content");
     Kovrail::MainMenu::IsStartedOnce = false;
     ::GameManager::Instance = nullptr;
     world.GetService<engine::SceneManager>().LoadScene(0);
@@ -87,8 +89,9 @@ void BM_MenuToDriveAndBack(benchmark::State& state) {
   state.counters["startToDriveSeconds"] = toDrive / runs;
   state.counters["menuButtonToMenuSeconds"] = toMenu / runs;
   char label[120];
-  std::snprintf(label, sizeof label, "start button to drive %.3f s, main menu button to menu %.3f s",
-                toDrive / runs, toMenu / runs);
+  std::snprintf(label, sizeof label,
+                "start button to drive %.3f s, main menu button to menu %.3f s", toDrive / runs,
+                toMenu / runs);
   state.SetLabel(label);
 }
 BENCHMARK(BM_MenuToDriveAndBack)->Unit(benchmark::kSecond)->Iterations(3);

@@ -41,7 +41,7 @@ class DriveCommandLine {
     engine::WindowOptions window;  // --size and --fullscreen change what the caller put here
     bool sized = false;            // --size was given: the size is not remembered
     std::optional<Interface::ControllerType> controls;
-    bool menu = false;  // --menu: the main menu even with a drive named
+    bool menu = false;           // --menu: the main menu even with a drive named
     std::optional<int> quality;  // --quality: the graphics level for this run only
   };
 

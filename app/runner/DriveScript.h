@@ -46,7 +46,7 @@ class DriveScript {
     DoorState doors = DoorState::Closed;
     ActionKind action = ActionKind::None;
     int controller = 0;
-    bool flag = false;  // horn and autopilot on or off
+    bool flag = false;   // horn and autopilot on or off
     std::string target;  // the button a press clicks
   };
 

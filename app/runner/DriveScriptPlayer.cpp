@@ -109,8 +109,8 @@ bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
 void DriveScriptPlayer::Act(const DriveScript::Step& step) {
   if (step.action == ActionKind::Press) {
     if (!PressButton(step.target))
-      engine::Log::Warning(fmt::format("script step {}: no button \"{}\" to press", m_next + 1,
-                                       step.target));
+      engine::Log::Warning(
+          fmt::format("script step {}: no button \"{}\" to press", m_next + 1, step.target));
     return;
   }
   if (step.action == ActionKind::None) return;

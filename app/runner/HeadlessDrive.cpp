@@ -23,8 +23,8 @@
 #include "engine/render/RenderSystem.h"
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveSetup.h"
-#include "game/frontend/LoadingScreen.h"
 #include "game/drive/GameManager.h"
+#include "game/frontend/LoadingScreen.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/PlayerTrain.h"
 

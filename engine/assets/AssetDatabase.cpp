@@ -192,7 +192,6 @@ AssetDatabase::AssetDatabase() { SetContentRoot(DefaultContentRoot()); }
 AssetDatabase::AssetDatabase(World&) : AssetDatabase() {}
 AssetDatabase::~AssetDatabase() = default;
 
-
 std::filesystem::path AssetDatabase::DefaultContentRoot() {
   if (const char* configured = std::getenv("KOVRAIL_CONTENT_DIR"); configured && *configured)
     return configured;

@@ -48,7 +48,6 @@ class AssetDatabase {
   AssetDatabase(const AssetDatabase&) = delete;
   AssetDatabase& operator=(const AssetDatabase&) = delete;
 
-
   // $KOVRAIL_CONTENT_DIR when set, else the first "content" folder found next to the
   // executable or in one of its parent folders, else "content" in the working folder.
   static std::filesystem::path DefaultContentRoot();

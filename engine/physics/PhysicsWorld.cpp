@@ -53,7 +53,6 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-
 // --- registration -----------------------------------------------------------------------
 
 void PhysicsWorld::Register(Collider& collider) {

@@ -36,7 +36,6 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-
   // Colliders touching the sphere, written to buffer (at most maxCount); returns how many.
   int OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask,
                     QueryTriggers triggers, Collider** buffer, int maxCount) const;

@@ -71,8 +71,8 @@ class TweenManager {
   void RemoveEnded();
 
   std::vector<std::shared_ptr<detail::TweenCore>> m_tweens;
-  std::vector<detail::TweenCore*> m_walk;                     // reused snapshot for Update
-  std::vector<std::shared_ptr<detail::TweenCore>> m_removed;  // reused
+  std::vector<detail::TweenCore*> m_walk;                      // reused snapshot for Update
+  std::vector<std::shared_ptr<detail::TweenCore>> m_removed;   // reused
   std::vector<std::shared_ptr<detail::TweenCore>> m_matching;  // reused by the outermost walk
   bool m_matchingInUse = false;
   bool m_updating = false;

@@ -34,7 +34,6 @@ class EventSystem {
   EventSystem(const EventSystem&) = delete;
   EventSystem& operator=(const EventSystem&) = delete;
 
-
   void PointerDown(glm::vec2 position, int pointerId = 0);
   void PointerMove(glm::vec2 position, int pointerId = 0);
   // Moves to `position` first when the pointer is elsewhere.

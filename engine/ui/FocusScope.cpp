@@ -1,5 +1,5 @@
-#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/FocusScope.h"
+#include "engine/assets/TypeBuilder.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"

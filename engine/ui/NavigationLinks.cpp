@@ -1,5 +1,5 @@
-#include "engine/assets/TypeBuilder.h"
 #include "engine/ui/NavigationLinks.h"
+#include "engine/assets/TypeBuilder.h"
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/ui/Selectable.h"

@@ -85,7 +85,6 @@ UiNavigation::UiNavigation(World& world)
       m_inputSubscription(
           world.GetService<InputSystem>().FrameLatched().Subscribe([this] { ProcessInput(); })) {}
 
-
 void UiNavigation::AddScope(FocusScope& scope) {
   if (std::none_of(m_scopes.begin(), m_scopes.end(),
                    [&](const Ref<FocusScope>& s) { return s.Get() == &scope; }))

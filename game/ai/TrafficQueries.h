@@ -21,7 +21,6 @@ class TrafficQueries {
  public:
   explicit TrafficQueries(engine::World&) {}
 
-
   template <class T>
   void Track(const engine::Task<T>& task) {
     if (!task.IsValid()) return;

@@ -62,7 +62,8 @@ float Utils::InverseLerp(const glm::vec3& a, const glm::vec3& b, const glm::vec3
 void Utils::ChangeColor(engine::Graphic* target, const engine::Color& newColor) {
   if (!target) return;
   // The link ends the tween once the graphic is gone, before its accessors run again.
-  target->GetWorld().GetService<engine::TweenManager>()
+  target->GetWorld()
+      .GetService<engine::TweenManager>()
       .To<engine::Color>([target] { return target->GetColor(); },
                          [target](engine::Color color) { target->SetColor(color); }, newColor,
                          0.05f)

@@ -12,10 +12,10 @@ namespace {
 // Both services normally share one store; a transaction is opened on each distinct one.
 struct ShopTransaction {
   engine::PreferenceTransaction economy{EconomyManager::GetPreferenceStore()};
-  engine::PreferenceTransaction settings{
-      Settings::GetPreferenceStore() == EconomyManager::GetPreferenceStore()
-          ? nullptr
-          : Settings::GetPreferenceStore()};
+  engine::PreferenceTransaction settings{Settings::GetPreferenceStore() ==
+                                                 EconomyManager::GetPreferenceStore()
+                                             ? nullptr
+                                             : Settings::GetPreferenceStore()};
 };
 
 }  // namespace

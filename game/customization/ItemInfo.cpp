@@ -39,7 +39,9 @@ std::int32_t ItemInfo::Id() {
   return _InternalId;
 }
 
-bool ItemInfo::IsUnlocked() { return Price == 0 || EconomyManager::CustomizationItemUnlocked(Id()); }
+bool ItemInfo::IsUnlocked() {
+  return Price == 0 || EconomyManager::CustomizationItemUnlocked(Id());
+}
 
 std::int32_t ItemInfo::GetHashCode() const {
   const auto drawn = static_cast<std::uint32_t>(engine::Random::Range(0, 999));

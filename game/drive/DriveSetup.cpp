@@ -8,13 +8,13 @@
 #include <fmt/ranges.h>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/Random.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "game/drive/GameManager.h"
-#include "game/drive/MapData.h"
 #include "game/core/ActiveDrive.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/GameManager.h"
+#include "game/drive/MapData.h"
 #include "game/route/BaseRouteData.h"
 #include "game/route/SpawnPoint.h"
 #include "game/train/PlayerTrain.h"
@@ -33,6 +33,7 @@ std::string Lower(std::string text) {
 
 std::string Names(const std::vector<TrainType>& trains) {
   std::vector<std::string> names;
+  names.reserve(trains.size());
   for (TrainType train : trains) names.push_back(DriveSetup::TrainName(train));
   return fmt::format("{}", fmt::join(names, ", "));
 }

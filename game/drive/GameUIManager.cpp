@@ -74,7 +74,8 @@ void GameUIManager::ChangeBlurState(bool isEnabled) {
   blur->SetBlocksRaycasts(isEnabled);
   _blurFade.Kill();
   // The pause stops scaled time, so the fade runs on unscaled time or it would never move.
-  _blurFade = GetWorld().GetService<engine::TweenManager>()
+  _blurFade = GetWorld()
+                  .GetService<engine::TweenManager>()
                   .To<float>([blur] { return blur->GetAlpha(); },
                              [blur](float alpha) { blur->SetAlpha(alpha); },
                              isEnabled ? 1.0f : 0.0f, BlurTransitionDuration)

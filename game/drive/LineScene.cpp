@@ -7,8 +7,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneManager.h"
-#include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/AdsManager.h"
+#include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"
 

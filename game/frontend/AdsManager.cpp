@@ -108,12 +108,12 @@ void AdsManager::RequestRewarded() {
   state.provider->LoadRewarded(
       state.rewardedAdUnitId,
       OnMainThread<std::string>(&AdsManager::Post,
-                                [](std::string response) {
+                                [](const std::string& response) {
                                   engine::Log::Info("Rewarded ad loaded with response : " +
                                                     response);
                                   State().rewardedAdLoaded = true;
                                 }),
-      OnMainThread<std::string>(&AdsManager::Post, [](std::string error) {
+      OnMainThread<std::string>(&AdsManager::Post, [](const std::string& error) {
         engine::Log::Error("Rewarded ad failed to load an ad with error : " + error);
       }));
 }

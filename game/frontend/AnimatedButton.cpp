@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/core/World.h"
 #include "engine/assets/TypeBuilder.h"
+#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::UI::AnimatedButton, "Kovrail.UI.AnimatedButton", void)
@@ -30,7 +30,8 @@ void AnimatedButton::FillTransition(float value) {
     case AnimationType::Fill: {
       engine::Ref<engine::Image> image = FilImage;
       if (!image) return;
-      GetWorld().GetService<engine::TweenManager>()
+      GetWorld()
+          .GetService<engine::TweenManager>()
           .To<float>([image] { return image ? image->GetFillAmount() : 0.0f; },
                      [image](float fill) {
                        if (image) image->SetFillAmount(fill);
@@ -47,7 +48,8 @@ void AnimatedButton::FillTransition(float value) {
 void AnimatedButton::ColorTransition(const engine::Color& color) {
   engine::Ref<engine::Image> image = FilImage;
   if (!image) return;
-  GetWorld().GetService<engine::TweenManager>()
+  GetWorld()
+      .GetService<engine::TweenManager>()
       .To<engine::Vector4>([image] { return image ? image->GetColor() : engine::Color(1.0f); },
                            [image](engine::Vector4 c) {
                              if (image) image->SetColor(c);

@@ -187,9 +187,7 @@ void LoadingScreen::Hide() {
   SetCoverBlocking(false);
   engine::Ref<engine::CanvasGroup> cover = LoadingScreenObject;
   const int animation = _animationId;
-  auto stopDots = [&tweens, animation] {
-    tweens.Kill(engine::TweenId(animation));
-  };
+  auto stopDots = [&tweens, animation] { tweens.Kill(engine::TweenId(animation)); };
   if (!cover) {
     stopDots();
     return;

@@ -11,7 +11,7 @@ namespace Kovrail {
 
 namespace {
 
-engine::IPreferenceStore* g_store = nullptr;
+engine::IPreferenceStore* g_languageStore = nullptr;
 std::function<SystemLanguage()> g_systemLanguage = DeviceSystemLanguage;
 
 }  // namespace
@@ -23,7 +23,9 @@ void LocalizationSystem::Reflect(engine::TypeBuilder<LocalizationSystem>& type) 
   type.Field("LanguageData", &LocalizationSystem::LanguageData);
 }
 
-void LocalizationSystem::SetPreferenceStore(engine::IPreferenceStore* store) { g_store = store; }
+void LocalizationSystem::SetPreferenceStore(engine::IPreferenceStore* store) {
+  g_languageStore = store;
+}
 
 void LocalizationSystem::SetSystemLanguageSource(std::function<SystemLanguage()> source) {
   g_systemLanguage = source ? std::move(source) : DeviceSystemLanguage;
@@ -45,8 +47,8 @@ void LocalizationSystem::Awake() {
 }
 
 void LocalizationSystem::PickFirstLanguage() {
-  if (g_store && g_store->HasKey(LanguageKey)) {
-    if (auto stored = g_store->TryGetString(LanguageKey)) {
+  if (g_languageStore && g_languageStore->HasKey(LanguageKey)) {
+    if (auto stored = g_languageStore->TryGetString(LanguageKey)) {
       ChangeLanguage(*stored);
       return;
     }
@@ -103,12 +105,12 @@ void LocalizationSystem::ChangeLanguage(std::string_view name) {
 }
 
 void LocalizationSystem::Remember(std::string_view name) {
-  if (!g_store) {
+  if (!g_languageStore) {
     engine::Log::Warning("Localization has no preference store; the language is not remembered");
     return;
   }
-  g_store->SetString(LanguageKey, name);
-  g_store->Save();
+  g_languageStore->SetString(LanguageKey, name);
+  g_languageStore->Save();
 }
 
 std::vector<std::string> LocalizationSystem::GetLanguageNames() const {

@@ -17,14 +17,14 @@ constexpr const char* ControllerTypeKey = "ControllerType";
 constexpr const char* TrainCustomsKey = "TrainCustoms";
 constexpr const char* TrainBoughtCustomsKey = "TrainBoughtCustoms";
 
-engine::IPreferenceStore* g_store = nullptr;
+engine::IPreferenceStore* g_settingsStore = nullptr;
 Settings::ShaderGlobalSetter g_shaderGlobalSetter;
 
 engine::IPreferenceStore* Store(std::string_view operation) {
-  if (!g_store)
+  if (!g_settingsStore)
     engine::Log::Error(
         fmt::format("Settings have no preference store; {} does nothing", operation));
-  return g_store;
+  return g_settingsStore;
 }
 
 void ReportWrongKind(const engine::IPreferenceStore& store, const char* key, std::string_view kind,
@@ -88,9 +88,9 @@ float Settings::_PassengersScale = 100.0f;
 bool Settings::_MirrorsEnabled = true;
 Interface::ControllerType Settings::_SelectedControllerType = Interface::ControllerType::SliderLeft;
 
-void Settings::SetPreferenceStore(engine::IPreferenceStore* store) { g_store = store; }
+void Settings::SetPreferenceStore(engine::IPreferenceStore* store) { g_settingsStore = store; }
 
-engine::IPreferenceStore* Settings::GetPreferenceStore() { return g_store; }
+engine::IPreferenceStore* Settings::GetPreferenceStore() { return g_settingsStore; }
 
 void Settings::SetShaderGlobalSetter(ShaderGlobalSetter setter) {
   g_shaderGlobalSetter = std::move(setter);

@@ -1,6 +1,7 @@
 #include "game/frontend/SettingsWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/TypeBuilder.h"
@@ -132,7 +133,7 @@ void SettingsWindow::FitQualityRow() {
 
 void SettingsWindow::ShowPassengerScale() {
   if (engine::Text* text = PassengerScaleText.Get())
-    text->SetText(std::to_string(static_cast<int>(Settings::PassengersScale() + 0.5f)) + "%");
+    text->SetText(std::to_string(std::lround(Settings::PassengersScale())) + "%");
 }
 
 void SettingsWindow::Start() {

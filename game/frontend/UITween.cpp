@@ -51,7 +51,8 @@ void UITween::RunFade(engine::GameObject& target) {
   if (!group) group = target.AddComponent<engine::CanvasGroup>();
   group->SetAlpha(FromPosition.x);
   engine::Ref<engine::CanvasGroup> ref(group);
-  GetWorld().GetService<engine::TweenManager>()
+  GetWorld()
+      .GetService<engine::TweenManager>()
       .To<float>([ref] { return ref ? ref->GetAlpha() : 0.0f; },
                  [ref](float alpha) {
                    if (ref) ref->SetAlpha(alpha);
@@ -70,7 +71,8 @@ void UITween::RunFill(engine::GameObject& target) {
   }
   image->SetFillAmount(FromPosition.x);
   engine::Ref<engine::Image> ref(image);
-  GetWorld().GetService<engine::TweenManager>()
+  GetWorld()
+      .GetService<engine::TweenManager>()
       .To<float>([ref] { return ref ? ref->GetFillAmount() : 0.0f; },
                  [ref](float fill) {
                    if (ref) ref->SetFillAmount(fill);

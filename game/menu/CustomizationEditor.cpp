@@ -95,15 +95,18 @@ void CustomizationEditor::Reflect(engine::TypeBuilder<CustomizationEditor>& type
 
 void CustomizationEditor::Awake() {
   if (BuyButton) BuyText = BuyButton->GetGameObject().GetComponentInChildren<engine::Text>(true);
-  const auto bindPlace = [this](const engine::Ref<engine::Button>& button, CustomizationPlace place) {
+  const auto bindPlace = [this](const engine::Ref<engine::Button>& button,
+                                CustomizationPlace place) {
     if (button)
-      m_subscriptions += button->OnClick().Subscribe([this, place] { OpenCustomWindowOfType(place); });
+      m_subscriptions +=
+          button->OnClick().Subscribe([this, place] { OpenCustomWindowOfType(place); });
   };
   bindPlace(InteriorButton, CustomizationPlace::Interior);
   bindPlace(ExteriorButton, CustomizationPlace::Exterior);
   bindPlace(PultButton, CustomizationPlace::Pult);
   if (CloseCustomWindowButton)
-    m_subscriptions += CloseCustomWindowButton->OnClick().Subscribe([this] { CloseCustomWindow(); });
+    m_subscriptions +=
+        CloseCustomWindowButton->OnClick().Subscribe([this] { CloseCustomWindow(); });
 }
 
 void CustomizationEditor::Start() {
@@ -205,7 +208,8 @@ void CustomizationEditor::ClearCustomizationUI() {
 
 void CustomizationEditor::UpdateCustomizationUI(ReplacementType newType) {
   m_currentType = newType;
-  if (AdditionNameText) AdditionNameText->SetText(Translate("#ReplacementType." + ToString(newType)));
+  if (AdditionNameText)
+    AdditionNameText->SetText(Translate("#ReplacementType." + ToString(newType)));
   const auto* items = m_train ? m_train->GetCustomItemsOfType(newType) : nullptr;
   if (ItemsDropdown) ItemsDropdown->ClearOptions();
   m_dropdownChanged.Remove();

@@ -23,12 +23,12 @@
 #include "game/drive/DriveSetup.h"
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/AnimatedButton.h"
-#include "game/menu/CustomizationEditor.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/LocalizableDropdown.h"
+#include "game/frontend/Settings.h"
+#include "game/menu/CustomizationEditor.h"
 #include "game/menu/OfflineRewardedAdProvider.h"
 #include "game/menu/SelectorWindow.h"
-#include "game/frontend/Settings.h"
 #include "game/menu/TrainInfo.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/ExperienceController.h"
@@ -90,9 +90,9 @@ void MainMenu::Awake() {
   Settings::Load();
 
   ChangeGroup(nullptr, MainGroup.Get());
-  for (engine::CanvasGroup* group : {TrainSelectionGroup.Get(), RouteSelectionGroup.Get(),
-                                     SettingsGroup.Get(), MoneyShopWindow.Get(),
-                                     CustomizationGroup.Get()})
+  for (engine::CanvasGroup* group :
+       {TrainSelectionGroup.Get(), RouteSelectionGroup.Get(), SettingsGroup.Get(),
+        MoneyShopWindow.Get(), CustomizationGroup.Get()})
     HideAtOnce(group);
 
   m_subscriptions +=
@@ -158,7 +158,8 @@ void MainMenu::OnDestroy() { m_subscriptions.Clear(); }
 
 void MainMenu::BindButtons() {
   const auto bind = [this](const engine::Ref<engine::Button>& button, void (MainMenu::*action)()) {
-    if (button) m_subscriptions += button->OnClick().Subscribe([this, action] { (this->*action)(); });
+    if (button)
+      m_subscriptions += button->OnClick().Subscribe([this, action] { (this->*action)(); });
   };
   bind(StartGameMenuButton, &MainMenu::StartGame);
   bind(SettingsButton, &MainMenu::OpenSettings);
@@ -384,8 +385,8 @@ void MainMenu::LoadScene() {
   engine::Dropdown* stations = StartStationDropdown ? StartStationDropdown->Dropdown() : nullptr;
   const int choice = stations ? stations->GetValue() : 0;
   if (choice < 0 || choice >= static_cast<int>(line.StartStationIndices.size())) {
-    engine::Log::Error(engine::Format("Main menu: line {0} has no start station {1}",
-                                      SelectedLine, choice));
+    engine::Log::Error(
+        engine::Format("Main menu: line {0} has no start station {1}", SelectedLine, choice));
     return;
   }
   // The same set-up as every program's drive: the line's own data has the last word.
@@ -442,7 +443,8 @@ void MainMenu::AddMoney(std::int32_t value) { EconomyManager::AddMoney(value); }
 void MainMenu::ExitGame() {
   if (MainGroup) {
     engine::Ref<engine::CanvasGroup> group = MainGroup;
-    GetWorld().GetService<engine::TweenManager>()
+    GetWorld()
+        .GetService<engine::TweenManager>()
         .To<float>([group] { return group ? group->GetAlpha() : 0.0f; },
                    [group](float value) {
                      if (group) group->SetAlpha(value);

@@ -22,7 +22,7 @@ class Text;
 namespace Kovrail::UI {
 class CustomizationEditor;
 class ExperienceController;
-}
+}  // namespace Kovrail::UI
 namespace Kovrail::Interface {
 class LocalizableDropdown;
 }
@@ -50,7 +50,7 @@ class MainMenu : public engine::Behaviour {
   engine::Ref<engine::CanvasGroup> SettingsGroup;
   engine::Ref<engine::CanvasGroup> MoneyShopWindow;
   engine::Ref<engine::CanvasGroup> CustomizationGroup;
-  float WindowChangeDuration = 0.2f;  // seconds
+  float WindowChangeDuration = 0.2f;           // seconds
   std::vector<engine::Ref<TrainInfo>> Trains;  // the showroom order
   engine::Ref<Kovrail::SelectorWindow> SelectorWindow;
   std::int32_t SelectedTrainIndex = 0;

@@ -4,8 +4,8 @@
 #include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TextFormat.h"
-#include "engine/render/Camera.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "game/customization/CustomizationData.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
@@ -46,7 +46,8 @@ void TrainInfo::Reflect(engine::TypeBuilder<TrainInfo>& type) {
       .Field("_CurrentCameraIndex", &TrainInfo::_CurrentCameraIndex);
 }
 
-void TrainInfo::CustomizationViewTarget::Reflect(engine::TypeBuilder<CustomizationViewTarget>& type) {
+void TrainInfo::CustomizationViewTarget::Reflect(
+    engine::TypeBuilder<CustomizationViewTarget>& type) {
   type.Field("TargetPlace", &CustomizationViewTarget::TargetPlace)
       .Field("PositionTransform", &CustomizationViewTarget::PositionTransform);
 }
@@ -108,7 +109,8 @@ void TrainInfo::CreateCustomization() {
     Customization::ItemInfo* first = (*items)[0].Get();
     if (!first) continue;
     SpawnCustomizationItem(*first);
-    Settings::AddNewCustomizationItem(TrainType, Customization::SavedItem(first->Type, first->Id()));
+    Settings::AddNewCustomizationItem(TrainType,
+                                      Customization::SavedItem(first->Type, first->Id()));
   }
 }
 
@@ -137,7 +139,9 @@ std::string TrainInfo::MaxSpeed() const {
   return engine::Format("{0} {1}", _MaxSpeed, Translate("#Common.kmh"));
 }
 
-std::string TrainInfo::EnginesPower() const { return _EnginesPower + " " + Translate("#Common.kW"); }
+std::string TrainInfo::EnginesPower() const {
+  return _EnginesPower + " " + Translate("#Common.kW");
+}
 
 std::string TrainInfo::PassengersCapacity() const { return std::to_string(_PassengersCapacity); }
 

@@ -45,7 +45,7 @@ class TrainInfo : public engine::Behaviour {
 
   // A localization key or a plain name.
   std::string _TrainName;
-  std::string _EnginesPower;  // kW, shown as authored
+  std::string _EnginesPower;             // kW, shown as authored
   std::int32_t _MaxSpeed = 0;            // km/h
   std::int32_t _PassengersCapacity = 0;  // persons
   std::int32_t _Weight = 0;              // tonnes

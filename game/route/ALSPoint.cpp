@@ -1,9 +1,9 @@
 #include "game/route/ALSPoint.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/route/ALSPointAction.h"
 #include "game/route/IPointTrain.h"
-#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::ALSPoint, "Kovrail.ALSPoint", Kovrail::RoutePoint)
 

@@ -1,9 +1,9 @@
 #include "game/route/AngleStart.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/core/ITrainSoundZones.h"
 #include "game/route/IPointTrain.h"
-#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::AngleStart, "Kovrail.AngleStart", Kovrail::RoutePoint)
 

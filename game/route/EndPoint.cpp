@@ -1,12 +1,12 @@
 #include "game/route/EndPoint.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/core/ActiveDrive.h"
 #include "game/core/IDrive.h"
 #include "game/route/IPointTrain.h"
-#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::EndPoint, "Kovrail.EndPoint", Kovrail::RoutePoint)
 

@@ -163,8 +163,8 @@ class Route {
   // from the list (then the plain search runs, which reports it).
   bool Learn(BogeyPlace& place, RoutePoint& point) const;
   RoutePoint* FindKindAlong(const std::type_info& kind, std::uint16_t pointId,
-                            const glm::vec3& direction, bool forward,
-                            std::uint16_t maxIterations, bool followCourse) const;
+                            const glm::vec3& direction, bool forward, std::uint16_t maxIterations,
+                            bool followCourse) const;
   RoutePoint* FindKindOutward(const std::type_info& kind, const RoutePoint& fromPoint,
                               std::uint16_t maxIterations) const;
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -13,7 +14,6 @@
 #include "game/core/ActiveDrive.h"
 #include "game/core/IDrive.h"
 #include "game/route/IPointTrain.h"
-#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::RoutePoint, "Kovrail.RoutePoint", void)
 

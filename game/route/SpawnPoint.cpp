@@ -1,9 +1,9 @@
 #include "game/route/SpawnPoint.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "engine/core/World.h"
 #include "game/core/ObjectEnabler.h"
-#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::SpawnPoint, "Kovrail.SpawnPoint", Kovrail::RoutePoint)
 

@@ -1,9 +1,9 @@
 #include "game/route/StationEnd.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/core/IStation.h"
 #include "game/route/IPointTrain.h"
-#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::StationEnd, "Kovrail.StationEnd", Kovrail::RoutePoint)
 

@@ -1,9 +1,9 @@
 #include "game/route/SwitchStart.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/TypeBuilder.h"
 #include "game/core/ITrainSoundZones.h"
 #include "game/route/IPointTrain.h"
-#include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::SwitchStart, "Kovrail.SwitchStart", Kovrail::RoutePoint)
 

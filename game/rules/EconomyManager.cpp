@@ -16,13 +16,13 @@ constexpr const char* ExperienceKey = "_E";
 constexpr const char* LevelKey = "_L";
 constexpr const char* OpenedIdsKey = "CD";
 
-engine::IPreferenceStore* g_store = nullptr;
+engine::IPreferenceStore* g_economyStore = nullptr;
 
 engine::IPreferenceStore* Store(std::string_view operation) {
-  if (!g_store)
+  if (!g_economyStore)
     engine::Log::Error(
         fmt::format("EconomyManager has no preference store; {} does nothing", operation));
-  return g_store;
+  return g_economyStore;
 }
 
 std::int32_t ReadInt(const engine::IPreferenceStore& store, const char* key,
@@ -44,9 +44,9 @@ SafeInt EconomyManager::_Experience = 0;
 SafeInt EconomyManager::_Money = 0;
 SafeInt EconomyManager::_Level = 1;
 
-void EconomyManager::SetPreferenceStore(engine::IPreferenceStore* store) { g_store = store; }
+void EconomyManager::SetPreferenceStore(engine::IPreferenceStore* store) { g_economyStore = store; }
 
-engine::IPreferenceStore* EconomyManager::GetPreferenceStore() { return g_store; }
+engine::IPreferenceStore* EconomyManager::GetPreferenceStore() { return g_economyStore; }
 
 std::int32_t EconomyManager::LevelExperience() {
   return ExperienceLevels[static_cast<std::size_t>(std::clamp(Level() - 1, 0, MaxLevel - 1))];

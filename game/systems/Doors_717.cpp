@@ -89,7 +89,8 @@ void Doors_717::StartMovement() {
   PlaySound(clip);
 
   _timeElapsed = 0.0f;
-  _sequence = GetWorld().GetService<engine::TweenManager>()
+  _sequence = GetWorld()
+                  .GetService<engine::TweenManager>()
                   .To<float>([] { return 0.0f; }, [this](float progress) { SetProgress(progress); },
                              1.0f, m_movementLength)
                   .SetEase(opening ? _openCurve : _closeCurve)

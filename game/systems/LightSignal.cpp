@@ -1,8 +1,8 @@
 #include "game/systems/LightSignal.h"
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/core/World.h"
 #include "engine/assets/TypeBuilder.h"
+#include "engine/core/World.h"
 #include "engine/render/Light.h"
 #include "engine/tween/TweenManager.h"
 

@@ -1,8 +1,8 @@
 #include "game/train/HeadWagon.h"
 
 #include "engine/assets/FieldCodec.h"
-#include "engine/core/World.h"
 #include "engine/assets/TypeBuilder.h"
+#include "engine/core/World.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/IAnnouncer.h"
@@ -87,7 +87,8 @@ bool HeadWagon::EnableCabineLight() {
 }
 
 bool HeadWagon::ChangePultLightState(bool newState) {
-  GetWorld().GetService<engine::TweenManager>()
+  GetWorld()
+      .GetService<engine::TweenManager>()
       .To<float>([] { return engine::Shader::GetGlobalFloat(kPultLight); },
                  [](float value) { engine::Shader::SetGlobalFloat(kPultLight, value); },
                  newState ? 1.0f : 0.0f, kPultLightFadeSeconds)

@@ -19,12 +19,12 @@
 #include <fmt/format.h>
 
 #include "engine/app/DesktopPlatform.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -352,13 +352,12 @@ TEST(DesktopGameProgram, ControlsOptionNamesTheLayout) {
 }
 
 TEST(DesktopGameProgram, OpensTheMenuUnlessADriveIsNamed) {
-  const std::pair<std::vector<std::string>, bool> cases[] = {
-      {{}, true},
-      {{"--autopilot", "--seed", "3"}, true},
-      {{"--line", "2"}, false},
-      {{"--train", "m110"}, false},
-      {{"--start", "3"}, false},
-      {{"--menu", "--line", "2"}, true}};
+  const std::pair<std::vector<std::string>, bool> cases[] = {{{}, true},
+                                                             {{"--autopilot", "--seed", "3"}, true},
+                                                             {{"--line", "2"}, false},
+                                                             {{"--train", "m110"}, false},
+                                                             {{"--start", "3"}, false},
+                                                             {{"--menu", "--line", "2"}, true}};
   for (const auto& [arguments, menu] : cases) {
     Kovrail::DesktopGame::Options options;
     bool help = false;

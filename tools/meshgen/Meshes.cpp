@@ -6,8 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "tools/meshgen/HallMeshes.h"
 #include "tools/common/MeshBuilder.h"
+#include "tools/meshgen/HallMeshes.h"
 
 namespace meshgen {
 

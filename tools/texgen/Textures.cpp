@@ -198,8 +198,8 @@ Canvas PultM110() { return Pult(Grey(0.22f), true, 72); }
 
 // Customization skins: other colour schemes over the same pictures.
 Canvas Body717Heritage() {
-  return CarSide({0.86f, 0.8f, 0.62f}, {0.7f, 0.1f, 0.1f}, Grey(0.95f), {0.9f, 0.86f, 0.72f},
-                 1.7f, 1.86f, 13);
+  return CarSide({0.86f, 0.8f, 0.62f}, {0.7f, 0.1f, 0.1f}, Grey(0.95f), {0.9f, 0.86f, 0.72f}, 1.7f,
+                 1.86f, 13);
 }
 Canvas BodyM110Azure() {
   return CarSide({0.12f, 0.35f, 0.62f}, Grey(0.95f), {0.05f, 0.15f, 0.3f}, {0.72f, 0.84f, 0.92f},

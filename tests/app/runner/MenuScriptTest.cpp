@@ -21,7 +21,9 @@ TEST(MenuScript, PressesMenuButtonsByName) {
   DriveScript script;
   std::string error;
   ASSERT_TRUE(DriveScript::Parse(R"([{"do": {"press": "PlayButton"}},
-      {"wait": {"seconds": 1}, "do": {"press": "SelectTrainButton"}}])", script, error)) << error;
+      {"wait": {"seconds": 1}, "do": {"press": "SelectTrainButton"}}])",
+                                 script, error))
+      << error;
   auto* player = session.world.CreateGameObject("Script")->AddComponent<DriveScriptPlayer>();
   player->Script = script;
   session.Frames(2);

@@ -486,7 +486,7 @@ TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) 
   tap("escape");
   ASSERT_TRUE(manager->GamePaused);
   Seconds(0.3);  // the blur fades in
-  tap("down");  // shows the focus first, on the authored first button
+  tap("down");   // shows the focus first, on the authored first button
   EXPECT_EQ(focused(), "PausePanel/ResumeButton");
   EXPECT_NE(FindByName(*gameUI->PauseWindow, "FocusHighlight"), nullptr);
   std::vector<std::string> reachable;

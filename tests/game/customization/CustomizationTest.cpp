@@ -113,8 +113,9 @@ class CatalogueTest : public ::testing::Test {
     source->Add("items/Block.json", R"({"objects": [{"id": 1, "name": "Block",
       "position": [0, 0.5, 0], "components": [{"type": "Engine.MeshRenderer",
       "fields": {"Materials": ["materials/Paint.json"]}}]}]})");
-    source->Add("materials/Paint.json",
-                R"({"type": "Engine.Material", "fields": {"Name": "Paint Red", "Shader": "Standard"}})");
+    source->Add(
+        "materials/Paint.json",
+        R"({"type": "Engine.Material", "fields": {"Name": "Paint Red", "Shader": "Standard"}})");
     source->Add("items/Mask.json", R"({"type": "Kovrail.Customization.ItemInfo", "fields": {
       "Price": 300, "Name": "#Mask.Round", "Type": 3, "HeadWagonObject": "items/Block.json",
       "_InternalId": 31}})");
@@ -158,9 +159,9 @@ TEST_F(CatalogueTest, PlainItemCopiesItsTemplateAtTheBodyAndOnlyOnTheWagonKindIt
 TEST_F(CatalogueTest, CombinedItemPlacesTheMeshThenRepaintsItAndTheBody) {
   Body wagon(t);
   CombinedItemInfo combined;
-  combined._spawnMeshInfo = {std::static_pointer_cast<ItemInfo>(
-                                 data->GetItemsOfType(T::MaskType)->at(1).Shared()),
-                             "items/Mask.json"};
+  combined._spawnMeshInfo = {
+      std::static_pointer_cast<ItemInfo>(data->GetItemsOfType(T::MaskType)->at(1).Shared()),
+      "items/Mask.json"};
   combined.ReplacementMaterial = {Named("Paint"), "materials/Paint.json"};
   auto paint = Pixel(50);
   combined.HeadWagonObject = {paint, "p.png"};

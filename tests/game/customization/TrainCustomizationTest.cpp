@@ -6,8 +6,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "game/customization/CustomizationData.h"
-#include "game/frontend/Settings.h"
 #include "game/customization/TrainCustomization.h"
+#include "game/frontend/Settings.h"
 #include "game/route/SpawnPoint.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/Wagon.h"
@@ -65,7 +65,8 @@ class TrainCustomizationTest : public TrainFixture {
   std::shared_ptr<Kovrail::Customization::CustomizationData> catalogue;
 };
 
-TEST_F(TrainCustomizationTest, InstalledItemsGoOnTheWagonsTheyNameAndUnknownIdsAreReportedAndSkipped) {
+TEST_F(TrainCustomizationTest,
+       InstalledItemsGoOnTheWagonsTheyNameAndUnknownIdsAreReportedAndSkipped) {
   SavedState installed(train->TrainType);
   installed.AddItem(SavedItem(ReplacementType::MaskType, 9999), true);  // no longer offered
   installed.AddItem(SavedItem(ReplacementType::Controller, 7152), true);

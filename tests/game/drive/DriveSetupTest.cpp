@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/drive/GameManager.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/GameManager.h"
 #include "game/train/PlayerTrain.h"
 #include "tests/support/TestWorld.h"
 

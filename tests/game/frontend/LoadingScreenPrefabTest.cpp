@@ -11,8 +11,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/MemoryContentSource.h"
-#include "engine/core/Log.h"
 #include "engine/assets/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -152,7 +152,8 @@ TEST_F(LoadingScreenTest, LoadsBehindTheCoverWithRisingProgressAndCyclingDots) {
   EXPECT_EQ(LoadingScreen::Instance(), screen);
   ASSERT_TRUE(RunUntil([&] { return Cover().GetAlpha() == 0.0f; }, 60));
   t.Frame();
-  EXPECT_FALSE(t.world.GetService<engine::TweenManager>().IsTweening(engine::TweenId(screen->_animationId)));
+  EXPECT_FALSE(
+      t.world.GetService<engine::TweenManager>().IsTweening(engine::TweenId(screen->_animationId)));
   const std::string finalCaption = Caption();
   t.Frames(30);
   EXPECT_EQ(Caption(), finalCaption);

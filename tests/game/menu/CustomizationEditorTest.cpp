@@ -8,13 +8,13 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
 #include "game/core/TrainSettings.h"
+#include "game/customization/CustomizationData.h"
+#include "game/customization/ItemInfo.h"
 #include "game/drive/Autopilot.h"
 #include "game/frontend/AnimatedButton.h"
-#include "game/customization/CustomizationData.h"
-#include "game/menu/CustomizationEditor.h"
-#include "game/customization/ItemInfo.h"
 #include "game/frontend/LocalizableDropdown.h"
 #include "game/frontend/Settings.h"
+#include "game/menu/CustomizationEditor.h"
 #include "game/menu/TrainInfo.h"
 #include "game/rules/EconomyManager.h"
 #include "game/train/PlayerTrain.h"
@@ -81,7 +81,8 @@ TEST_F(CustomizationEditorTest, FirstVisitInstallsAndShowsEveryModelsFirstItems)
     EXPECT_TRUE(installed->HasItem(Train717().GetCustomizationData()->GetItemInfo(type, 0)->Id()))
         << ToString(type);
   }
-  EXPECT_EQ(SpawnedNames(Train717(), ReplacementType::MaskType), std::vector<std::string>{"Mask_Classic"});
+  EXPECT_EQ(SpawnedNames(Train717(), ReplacementType::MaskType),
+            std::vector<std::string>{"Mask_Classic"});
   ASSERT_NE(Settings::GetTrainSavedState(TrainType::Type_M110), nullptr);
   EXPECT_EQ(Settings::GetTrainSavedState(TrainType::Type_M110)->InstalledItems.size(), 5u);
 }
@@ -91,7 +92,8 @@ TEST_F(CustomizationEditorTest, CabPlacePinsItsFourSlotsInOrderAndPreviewIsUndon
   ASSERT_TRUE(session->Press("PultButton"));
   Settle();
   std::vector<std::string> pinned;
-  for (engine::GameObject* button : Editor().CreatedButtonObjects()) pinned.push_back(button->GetName());
+  for (engine::GameObject* button : Editor().CreatedButtonObjects())
+    pinned.push_back(button->GetName());
   EXPECT_EQ(pinned, (std::vector<std::string>{"SlotButton_ARSBlock", "SlotButton_CabineSkin",
                                               "SlotButton_Controller", "SlotButton_Pneumatic"}));
   EXPECT_EQ(Editor().CurrentType(), ReplacementType::ARSBlock);
@@ -101,7 +103,8 @@ TEST_F(CustomizationEditorTest, CabPlacePinsItsFourSlotsInOrderAndPreviewIsUndon
   // The other unit, dearer than the 100 a new player has: shown at once, not buyable.
   Items().SetValue(1);
   session->Frames(2);
-  EXPECT_EQ(SpawnedNames(Train717(), ReplacementType::ARSBlock), std::vector<std::string>{"ARS_Modern"});
+  EXPECT_EQ(SpawnedNames(Train717(), ReplacementType::ARSBlock),
+            std::vector<std::string>{"ARS_Modern"});
   EXPECT_TRUE(Editor().BuyButton->GetGameObject().IsActiveSelf());
   EXPECT_FALSE(Editor().BuyButton->IsInteractable());
   EXPECT_TRUE(Editor().NoticeText->GetGameObject().IsActiveSelf());
@@ -115,7 +118,8 @@ TEST_F(CustomizationEditorTest, CabPlacePinsItsFourSlotsInOrderAndPreviewIsUndon
   ASSERT_TRUE(Editor().IsCustomWindowOpen());
   Editor().CloseCustomWindow();
   session->Frames(2);
-  EXPECT_EQ(SpawnedNames(Train717(), ReplacementType::ARSBlock), std::vector<std::string>{"ARS_Classic"});
+  EXPECT_EQ(SpawnedNames(Train717(), ReplacementType::ARSBlock),
+            std::vector<std::string>{"ARS_Classic"});
   EXPECT_TRUE(Editor().CreatedButtonObjects().empty());
 }
 
@@ -165,7 +169,8 @@ TEST_F(CustomizationEditorTest, BoughtItemRidesOnTheDrivesTrainAndAfterARestart)
   ASSERT_TRUE(session->Press("PultButton"));
   Settle();
   ASSERT_TRUE(session->Press("SlotButton_Controller"));
-  Customization::ItemInfo* drum = Train717().GetCustomizationData()->GetItemInfo(ReplacementType::Controller, 1);
+  Customization::ItemInfo* drum =
+      Train717().GetCustomizationData()->GetItemInfo(ReplacementType::Controller, 1);
   ASSERT_EQ(drum->Price, 400);
   Items().SetValue(1);
   session->Frames(2);

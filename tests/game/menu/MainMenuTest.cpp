@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -15,13 +16,12 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
 #include "game/core/TrainSettings.h"
-#include "game/frontend/LocalizableDropdown.h"
-#include "game/menu/SelectorWindow.h"
-#include "engine/core/Application.h"
 #include "game/drive/Autopilot.h"
 #include "game/frontend/AnimatedButton.h"
+#include "game/frontend/LocalizableDropdown.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
+#include "game/menu/SelectorWindow.h"
 #include "game/menu/TrainInfo.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/ExperienceController.h"
@@ -68,8 +68,9 @@ TEST(TrainSpecification, SpawnerFiguresAgreeWithTheTrainsOwnData) {
     const auto spawner = read("trains/" + model + "_Arcade.json")["fields"];
     const int cars = spawner["WagonsCount"].get<int>();
     const std::string prefabs = "prefabs/trains/" + model + "/";
-    EXPECT_EQ(spawner["PassengersCapacity"].get<int>(),
-              2 * places(prefabs + "HeadBody.json") + (cars - 2) * places(prefabs + "Interim.json"));
+    EXPECT_EQ(
+        spawner["PassengersCapacity"].get<int>(),
+        2 * places(prefabs + "HeadBody.json") + (cars - 2) * places(prefabs + "Interim.json"));
     const nlohmann::json train = read(prefabs + "Train_Player.json");
     for (const auto& object : train["objects"])
       for (const auto& component : object.value("components", nlohmann::json::array()))
@@ -133,7 +134,8 @@ TEST_F(MenuScreensTest, CameraCycleEndsInTheMenuViewAndStartsOver) {
     seen.push_back(ActiveCameras(train));
   }
   using Names = std::vector<std::string>;
-  EXPECT_EQ(seen, (std::vector<Names>{{"CabCamera"}, {"SaloonCamera"}, {"SideCamera"}, {}, {"CabCamera"}}));
+  EXPECT_EQ(seen, (std::vector<Names>{
+                      {"CabCamera"}, {"SaloonCamera"}, {"SideCamera"}, {}, {"CabCamera"}}));
   Menu().NextTrain();  // leaving the train turns its cameras off
   EXPECT_TRUE(ActiveCameras(train).empty());
 }
@@ -142,8 +144,7 @@ TEST_F(MenuScreensTest, MenuCameraFliesToTheTrainAndBack) {
   const engine::Vector3 rest = Menu().CameraOriginalPosition;
   Menu().StartGame();
   session.Frames(70);
-  const engine::Vector3 target =
-      Menu().SelectedTrain()->CameraTarget->GetTransform().GetPosition();
+  const engine::Vector3 target = Menu().SelectedTrain()->CameraTarget->GetTransform().GetPosition();
   EXPECT_LT(glm::distance(Menu().MainCamera->GetTransform().GetPosition(), target), 1e-3f);
   Menu().StepBack();
   session.Frames(70);
@@ -292,12 +293,15 @@ TEST_F(MainMenuTest, WholeLoopThroughTwoDrivesKeepsWhatWasEarned) {
       session.Menu()->LinesInfo[line].LineButton->OnPointerClick(click);
       session.Menu()->StartStationDropdown->Dropdown()->SetValue(station);
       ASSERT_TRUE(session.Press("StartGameButton"));
-      ASSERT_TRUE(session.RunUntil([] { return GameManager::Instance && GameManager::Instance->PlayerTrain; }, 600));
+      ASSERT_TRUE(session.RunUntil(
+          [] { return GameManager::Instance && GameManager::Instance->PlayerTrain; }, 600));
       EXPECT_EQ(TrainSettings::StartStation, expectedStation);
       EXPECT_EQ(GameManager::Instance->PlayerTrain->TrainType,
                 m110 ? TrainType::Type_M110 : TrainType::Type_81_71);
       GameManager::Instance->PlayerTrain->GetGameObject().AddComponent<Autopilot>();
-      ASSERT_TRUE(session.RunUntil([] { return GameManager::Instance->RouteFinished && GameManager::Instance->GamePaused; }, 60 * 1500));
+      ASSERT_TRUE(session.RunUntil(
+          [] { return GameManager::Instance->RouteFinished && GameManager::Instance->GamePaused; },
+          60 * 1500));
       ASSERT_TRUE(session.Press("MenuButton"));
       ASSERT_TRUE(session.RunUntil([&] { return session.Menu() != nullptr; }, 600));
       session.Frames(2);

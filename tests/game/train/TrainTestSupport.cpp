@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/assets/FieldCodec.h"
-#include "game/core/ActiveDrive.h"
 #include "engine/assets/TypeBuilder.h"
+#include "game/core/ActiveDrive.h"
 #include "game/drive/MapData.h"
 
 KOVRAIL_REGISTER_TYPE(train_tests::FakeDoors, "TrainTest.FakeDoors", void)
