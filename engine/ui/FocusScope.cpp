@@ -21,7 +21,9 @@ bool FocusScope::IsOpen() const {
   return group.alpha > 0.0f && group.interactable;
 }
 
-void FocusScope::OnEnable() { UiNavigation::Of(GetGameObject().GetWorld()).AddScope(*this); }
+void FocusScope::OnEnable() {
+  GetGameObject().GetWorld().GetService<UiNavigation>().AddScope(*this);
+}
 
 void FocusScope::OnDisable() {
   // Never made while the world is torn down: a scope that goes then has no navigator.

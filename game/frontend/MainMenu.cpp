@@ -114,7 +114,8 @@ void MainMenu::Awake() {
   BindButtons();
   // Esc, gamepad B or Back: the open screen's own way back.
   m_subscriptions +=
-      engine::UiNavigation::Of(GetGameObject().GetWorld()).OnCancel().Subscribe([this] { StepBack(); });
+      GetGameObject().GetWorld().GetService<engine::UiNavigation>().OnCancel().Subscribe(
+          [this] { StepBack(); });
 }
 
 void MainMenu::Start() {
