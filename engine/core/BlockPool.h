@@ -10,8 +10,9 @@ namespace engine {
 // Memory for small objects that are made and dropped all the time during a drive, such as
 // routine frames (a door movement, a wait for passengers): freed blocks are kept on free
 // lists by size and reused, so once each kind has been made, making one allocates nothing.
-// The lists belong to the thread that frees the block (routines run on their world's
-// thread); a block larger than the biggest size class goes to the heap.
+// The lists belong to the thread that frees the block (routines and tweens stay on their
+// world's thread), so no lock is taken: the task memory (Task.h) serves what crosses threads.
+// A block larger than the biggest size class goes to the heap.
 class BlockPool {
  public:
   static void* Allocate(std::size_t size);
