@@ -5,7 +5,8 @@
 //
 // With KOVRAIL_ALLOCATION_STACKS set in the environment, allocations made while
 // AllocationCounter::Record is on are also grouped by call stack, and PrintStacks lists the
-// most frequent ones: the way to find what a frame allocates.
+// most frequent ones: the way to find what a frame allocates. Stacks recorded since the last
+// KeepStacks can be dropped (DropStacks), so that a benchmark lists only the frames it counts.
 
 #include <execinfo.h>
 
@@ -23,6 +24,9 @@ namespace AllocationCounter {
 inline std::atomic<std::uint64_t> g_count{0};
 inline std::atomic<bool> g_record{false};
 
+// Set while the counter's own bookkeeping allocates: those allocations are not counted.
+inline thread_local bool g_inside = false;
+
 inline std::uint64_t Count() { return g_count.load(std::memory_order_relaxed); }
 
 struct Stack {
@@ -39,25 +43,42 @@ inline std::map<Stack, std::uint64_t>& Stacks() {
   return stacks;
 }
 
+// Stacks recorded since the last KeepStacks or DropStacks.
+inline std::map<Stack, std::uint64_t>& PendingStacks() {
+  static std::map<Stack, std::uint64_t> stacks;
+  return stacks;
+}
+
+inline void KeepStacks() {
+  g_inside = true;
+  for (const auto& [stack, calls] : PendingStacks()) Stacks()[stack] += calls;
+  PendingStacks().clear();
+  g_inside = false;
+}
+
+inline void DropStacks() { PendingStacks().clear(); }
+
 inline bool StacksWanted() {
   static const bool wanted = std::getenv("KOVRAIL_ALLOCATION_STACKS") != nullptr;
   return wanted;
 }
 
-// Groups allocations by stack while on (only when KOVRAIL_ALLOCATION_STACKS is set).
-inline void Record(bool on) { g_record.store(on && StacksWanted(), std::memory_order_relaxed); }
+// Groups allocations by stack while on (only when KOVRAIL_ALLOCATION_STACKS is set); turning
+// it off keeps what was recorded.
+inline void Record(bool on) {
+  g_record.store(on && StacksWanted(), std::memory_order_relaxed);
+  if (!on) KeepStacks();
+}
 
 inline void Note() {
-  // The grouping's own allocations are not counted.
-  static thread_local bool inside = false;
-  if (inside) return;
+  if (g_inside) return;
   g_count.fetch_add(1, std::memory_order_relaxed);
   if (!g_record.load(std::memory_order_relaxed)) return;
-  inside = true;
+  g_inside = true;
   Stack stack{};
   stack.depth = ::backtrace(stack.frames, 24);
-  ++Stacks()[stack];
-  inside = false;
+  ++PendingStacks()[stack];
+  g_inside = false;
 }
 
 inline void PrintStacks(std::size_t count = 60) {

@@ -43,10 +43,12 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
     }
     countAtLast = count;
     lastFrame = frame;
+    AllocationCounter::KeepStacks();
   };
   for (auto _ : state) {
     lastFrame = 0;
     const Kovrail::HeadlessDrive::Result result = Kovrail::HeadlessDrive::Run(options);
+    AllocationCounter::DropStacks();  // the drive's end and tear-down are not counted
     AllocationCounter::Record(false);
     if (!result.ran) {
       state.SkipWithError(result.error.c_str());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -83,11 +84,12 @@ struct EventSlot {
 template <class... Args>
 using EventSlotList = std::vector<std::shared_ptr<EventSlot<Args...>>>;
 
-// Subscriber list kept as an immutable snapshot: a raise walks the snapshot it took,
-// so handlers may subscribe, unsubscribe or clear during a raise. A removed handler is
-// marked dead at once and is not called again, even by a raise already under way.
-template <bool Concurrent, class... Args>
-class EventCore final : public EventCoreBase {
+// Subscriber list kept as an immutable snapshot, replaced by compare-and-swap: a raise
+// walks the snapshot it took, so handlers may subscribe, unsubscribe or clear during a
+// raise, from any thread. A removed handler is marked dead at once and is not called
+// again, even by a raise already under way.
+template <class... Args>
+class ConcurrentEventCore final : public EventCoreBase {
  public:
   using Slot = EventSlot<Args...>;
   using List = EventSlotList<Args...>;
@@ -141,26 +143,18 @@ class EventCore final : public EventCoreBase {
 
  private:
   std::shared_ptr<const List> Load() const {
-    if constexpr (Concurrent)
-      return std::atomic_load_explicit(&m_list, std::memory_order_acquire);
-    else
-      return m_list;
+    return std::atomic_load_explicit(&m_list, std::memory_order_acquire);
   }
 
   template <class MakeNext>
   void Update(MakeNext makeNext) {
-    if constexpr (Concurrent) {
-      auto expected = std::atomic_load_explicit(&m_list, std::memory_order_acquire);
-      for (;;) {
-        static const List empty;
-        std::shared_ptr<const List> next = makeNext(expected ? *expected : empty);
-        if (std::atomic_compare_exchange_weak_explicit(
-                &m_list, &expected, next, std::memory_order_acq_rel, std::memory_order_acquire))
-          return;
-      }
-    } else {
+    auto expected = std::atomic_load_explicit(&m_list, std::memory_order_acquire);
+    for (;;) {
       static const List empty;
-      m_list = makeNext(m_list ? *m_list : empty);
+      std::shared_ptr<const List> next = makeNext(expected ? *expected : empty);
+      if (std::atomic_compare_exchange_weak_explicit(
+              &m_list, &expected, next, std::memory_order_acq_rel, std::memory_order_acquire))
+        return;
     }
   }
 
@@ -168,12 +162,106 @@ class EventCore final : public EventCoreBase {
   std::atomic<std::uint64_t> m_nextId{1};
 };
 
+// The main thread's subscriber list, changed in place so that subscribing, unsubscribing
+// and raising allocate nothing once the list has reached its size: removed slots are kept
+// for the next subscriber. It behaves as a snapshot would: a raise calls only the handlers
+// subscribed when it began, a removed handler is not called again, even by a raise already
+// under way, and the slots removed during a raise leave the list when the outermost raise
+// ends (their handlers may still be running).
+template <class... Args>
+class LocalEventCore final : public EventCoreBase {
+ public:
+  using Slot = EventSlot<Args...>;
+
+  std::uint64_t Add(std::function<void(Args...)> handler) {
+    std::shared_ptr<Slot> slot;
+    if (m_spare.empty()) {
+      slot = std::make_shared<Slot>();
+    } else {
+      slot = std::move(m_spare.back());
+      m_spare.pop_back();
+      slot->alive.store(true, std::memory_order_relaxed);
+    }
+    slot->id = m_nextId++;
+    slot->handler = std::move(handler);
+    m_slots.push_back(std::move(slot));
+    return m_nextId - 1;
+  }
+
+  void Remove(std::uint64_t slotId) override {
+    for (const auto& slot : m_slots) {
+      if (slot && slot->id == slotId) slot->alive.store(false, std::memory_order_relaxed);
+    }
+    RemoveDead();
+  }
+
+  void Clear() {
+    for (const auto& slot : m_slots)
+      if (slot) slot->alive.store(false, std::memory_order_relaxed);
+    RemoveDead();
+  }
+
+  template <class... CallArgs>
+  void Raise(CallArgs&&... args) {
+    // Handlers subscribed during the raise sit past `count`; the list may grow (and move)
+    // under the walk, but no slot leaves it before the outermost raise ends.
+    const std::size_t count = m_slots.size();
+    ++m_busy;
+    for (std::size_t i = 0; i < count; ++i) {
+      Slot* slot = m_slots[i].get();
+      if (slot && slot->alive.load(std::memory_order_relaxed)) slot->handler(args...);
+    }
+    --m_busy;
+    RemoveDead();
+  }
+
+  std::size_t Count() const {
+    std::size_t count = 0;
+    for (const auto& slot : m_slots)
+      if (slot && slot->alive.load(std::memory_order_relaxed)) ++count;
+    return count;
+  }
+
+ private:
+  // Outside any raise: dead slots leave the list, in order, and wait for reuse with their
+  // handlers released. Releasing a handler may reach this event (a captured subscription
+  // going): meanwhile the event counts as busy, and a slot that died then is swept next.
+  void RemoveDead() {
+    if (m_busy > 0) return;
+    ++m_busy;
+    bool again = true;
+    while (again) {
+      again = false;
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i]->alive.load(std::memory_order_relaxed)) {
+          if (kept != i) m_slots[kept] = std::move(m_slots[i]);
+          ++kept;
+          continue;
+        }
+        std::shared_ptr<Slot> slot = std::move(m_slots[i]);
+        std::function<void(Args...)> released = std::exchange(slot->handler, nullptr);
+        m_spare.push_back(std::move(slot));
+        released = nullptr;
+        again = true;
+      }
+      m_slots.resize(kept);
+    }
+    --m_busy;
+  }
+
+  std::vector<std::shared_ptr<Slot>> m_slots;
+  std::vector<std::shared_ptr<Slot>> m_spare;  // removed slots, their handlers released
+  int m_busy = 0;                              // raises (and a sweep) under way
+  std::uint64_t m_nextId = 1;
+};
+
 template <bool Concurrent, class... Args>
 class BasicEvent {
  public:
   using Handler = std::function<void(Args...)>;
 
-  BasicEvent() : m_core(std::make_shared<EventCore<Concurrent, Args...>>()) {}
+  BasicEvent() : m_core(std::make_shared<Core>()) {}
   BasicEvent(const BasicEvent&) = delete;
   BasicEvent& operator=(const BasicEvent&) = delete;
 
@@ -183,7 +271,9 @@ class BasicEvent {
   }
   template <class... CallArgs>
   void Raise(CallArgs&&... args) const {
-    m_core->Raise(std::forward<CallArgs>(args)...);
+    // Held for the raise: a handler may destroy the event's owner.
+    const std::shared_ptr<Core> core = m_core;
+    core->Raise(std::forward<CallArgs>(args)...);
   }
   template <class... CallArgs>
   void operator()(CallArgs&&... args) const {
@@ -194,7 +284,10 @@ class BasicEvent {
   std::size_t SubscriberCount() const { return m_core->Count(); }
 
  private:
-  std::shared_ptr<EventCore<Concurrent, Args...>> m_core;
+  using Core =
+      std::conditional_t<Concurrent, ConcurrentEventCore<Args...>, LocalEventCore<Args...>>;
+
+  std::shared_ptr<Core> m_core;
 };
 
 }  // namespace detail

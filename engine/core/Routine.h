@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class RoutineScheduler;
@@ -58,6 +60,11 @@ class Routine {
     RoutineWait wait;
     RoutineScheduler* scheduler = nullptr;
     std::uint64_t id = 0;
+
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      BlockPool::Free(frame, size);
+    }
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

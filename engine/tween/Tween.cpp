@@ -62,6 +62,11 @@ Tween& Tween::SetEase(FloatCurve curve) {
   return *this;
 }
 
+Tween& Tween::SetEase(std::shared_ptr<const FloatCurve> curve) {
+  if (auto core = Lock()) core->SetEase(std::move(curve));
+  return *this;
+}
+
 Tween& Tween::SetEase(std::function<float(float)> ease) {
   if (auto core = Lock()) core->SetEase(std::move(ease));
   return *this;

@@ -38,6 +38,8 @@ class Tween {
   Tween& SetEase(Ease ease);
   // Eases along the curve's time range as the tween goes from 0 to 1.
   Tween& SetEase(FloatCurve curve);
+  // The same, sharing a curve that the caller keeps (no copy per tween).
+  Tween& SetEase(std::shared_ptr<const FloatCurve> curve);
   Tween& SetEase(std::function<float(float)> ease);
   // True: runs on unscaled time (so it plays while the time scale is 0).
   Tween& SetUpdate(bool unscaledTime);
@@ -88,6 +90,9 @@ class TweenChain : public Tween {
   }
   Self& SetEase(Ease ease) { return Chain(Tween::SetEase(ease)); }
   Self& SetEase(FloatCurve curve) { return Chain(Tween::SetEase(std::move(curve))); }
+  Self& SetEase(std::shared_ptr<const FloatCurve> curve) {
+    return Chain(Tween::SetEase(std::move(curve)));
+  }
   Self& SetEase(std::function<float(float)> ease) { return Chain(Tween::SetEase(std::move(ease))); }
   Self& SetUpdate(bool unscaledTime) { return Chain(Tween::SetUpdate(unscaledTime)); }
   Self& SetLink(std::weak_ptr<const void> token) { return Chain(Tween::SetLink(std::move(token))); }

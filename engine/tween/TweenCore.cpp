@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/tween/SequenceCore.h"
 
@@ -31,7 +32,16 @@ void TweenCore::SetEase(Ease ease) {
 }
 
 void TweenCore::SetEase(FloatCurve curve) {
-  m_easeCurve = std::make_shared<const FloatCurve>(std::move(curve));
+  m_easeCurve = BlockPool::MakeShared<const FloatCurve>(std::move(curve));
+  m_easeFunction.reset();
+}
+
+void TweenCore::SetEase(std::shared_ptr<const FloatCurve> curve) {
+  if (!curve) {
+    SetEase(Ease::OutQuad);
+    return;
+  }
+  m_easeCurve = std::move(curve);
   m_easeFunction.reset();
 }
 
@@ -203,7 +213,7 @@ void TweenCore::End(bool silent) {
 
 TweenCore::Callback TweenCore::MakeCallback(std::function<void()> fn) {
   if (!fn) return nullptr;
-  return std::make_shared<const std::function<void()>>(std::move(fn));
+  return BlockPool::MakeShared<const std::function<void()>>(std::move(fn));
 }
 
 bool TweenCore::ReversedPass() const {

@@ -35,6 +35,7 @@ class TweenCore {
   void SetLoops(int loops, LoopType type);
   void SetEase(Ease ease);
   void SetEase(FloatCurve curve);
+  void SetEase(std::shared_ptr<const FloatCurve> curve);
   void SetEase(std::function<float(float)> ease);
   void SetUnscaledTime(bool unscaled) { m_unscaledTime = unscaled; }
   bool UsesUnscaledTime() const { return m_unscaledTime; }

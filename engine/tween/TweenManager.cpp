@@ -27,7 +27,7 @@ TweenManager::~TweenManager() {
 }
 
 Sequence TweenManager::CreateSequence() {
-  auto core = std::make_shared<detail::SequenceCore>();
+  auto core = BlockPool::MakeShared<detail::SequenceCore>();
   Register(core);
   return Sequence(core);
 }

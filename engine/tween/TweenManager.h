@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenTypes.h"
@@ -39,8 +40,8 @@ class TweenManager {
     static_assert(detail::kTweenable<T>,
                   "tweens animate float, int, Vector2, Vector3, Vector4 or Quaternion values");
     if (!ValidAccessors(static_cast<bool>(getter), static_cast<bool>(setter))) return {};
-    auto core = std::make_shared<detail::TweenerCore<T>>(std::move(getter), std::move(setter),
-                                                         endValue, duration);
+    auto core = BlockPool::MakeShared<detail::TweenerCore<T>>(std::move(getter), std::move(setter),
+                                                              endValue, duration);
     Register(core);
     return Tweener<T>(core);
   }

@@ -93,10 +93,16 @@ void Doors_717::StartMovement() {
                   .GetService<engine::TweenManager>()
                   .To<float>([] { return 0.0f; }, [this](float progress) { SetProgress(progress); },
                              1.0f, m_movementLength)
-                  .SetEase(opening ? _openCurve : _closeCurve)
+                  .SetEase(EaseCurve(opening))
                   .SetLink(AliveToken())
                   .OnUpdate([this] { OnMovementUpdate(); })
                   .OnComplete([this] { OnMovementComplete(); });
+}
+
+const std::shared_ptr<const engine::FloatCurve>& Doors_717::EaseCurve(bool opening) {
+  std::shared_ptr<const engine::FloatCurve>& ease = opening ? m_openEase : m_closeEase;
+  if (!ease) ease = std::make_shared<const engine::FloatCurve>(opening ? _openCurve : _closeCurve);
+  return ease;
 }
 
 void Doors_717::AddLeafMove(const engine::Ref<engine::Transform>& leaf, const glm::vec3& to) {

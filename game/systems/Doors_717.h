@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -65,6 +66,7 @@ class Doors_717 : public TrainDoors {
   void StartMovement();
   void AddLeafMove(const engine::Ref<engine::Transform>& leaf, const glm::vec3& to);
   void PlaySound(const engine::AssetRef<engine::AudioClip>& clip);
+  const std::shared_ptr<const engine::FloatCurve>& EaseCurve(bool opening);
   // Places every moving leaf at `progress` (0 start, 1 end) of its travel.
   void SetProgress(float progress);
   void OnMovementUpdate();
@@ -72,6 +74,9 @@ class Doors_717 : public TrainDoors {
 
   // The running door animation: one eased progress value that carries every leaf.
   engine::Tween _sequence;
+  // The curves as the tweens share them, made at the first movement.
+  std::shared_ptr<const engine::FloatCurve> m_openEase;
+  std::shared_ptr<const engine::FloatCurve> m_closeEase;
   std::vector<LeafMove> m_moves;
   float _percent = 1.0f;
   float _timeElapsed = 0.0f;      // seconds

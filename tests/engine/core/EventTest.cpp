@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace engine {
@@ -52,6 +53,61 @@ TEST(Event, SubscriptionRemovesItselfWhenDestroyedAndClearDropsAll) {
   auto a = event.Subscribe([&] { ++calls; });
   auto b = event.Subscribe([&] { ++calls; });
   event.Clear();
+  event.Raise();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(event.SubscriberCount(), 0u);
+}
+
+// The main-thread list is changed in place and reuses removed slots: a reused slot must
+// never call the handler it held before, nor lose its place in the order.
+TEST(Event, RemovedSlotsAreReusedWithoutCallingTheirOldHandlers) {
+  Event<> event;
+  std::vector<int> calls;
+  auto first = event.Subscribe([&] { calls.push_back(1); });
+  {
+    auto gone = event.Subscribe([&] { calls.push_back(2); });
+  }
+  auto third = event.Subscribe([&] { calls.push_back(3); });
+  first.Remove();
+  auto fourth = event.Subscribe([&] { calls.push_back(4); });
+  event.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{3, 4}));
+  EXPECT_EQ(event.SubscriberCount(), 2u);
+}
+
+TEST(Event, NestedRaiseKeepsRemovedHandlersOutUntilTheOuterRaiseEnds) {
+  Event<int> event;
+  std::vector<int> calls;
+  Subscription second;
+  auto first = event.Subscribe([&](int depth) {
+    calls.push_back(depth * 10 + 1);
+    if (depth == 0) {
+      second.Remove();
+      EXPECT_EQ(event.SubscriberCount(), 1u);
+      event.Raise(1);
+    }
+  });
+  second = event.Subscribe([&](int depth) { calls.push_back(depth * 10 + 2); });
+  event.Raise(0);
+  event.Raise(2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 11, 21}));
+}
+
+TEST(Event, HandlerMayDestroyItsEventOrReleaseSubscriptionsOfItDuringARaise) {
+  auto owned = std::make_unique<Event<>>();
+  int calls = 0;
+  auto destroyer = owned->Subscribe([&] { owned.reset(); });
+  auto after = owned->Subscribe([&] { ++calls; });
+  owned->Raise();
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(calls, 1);  // the raise under way ends over what it began with
+
+  // A handler holding a subscription of its own event releases it when removed.
+  Event<> event;
+  auto held = std::make_shared<Subscription>(event.Subscribe([&] { ++calls; }));
+  auto holder = event.Subscribe([held] {});
+  held.reset();
+  holder.Remove();
   event.Raise();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(event.SubscriberCount(), 0u);
