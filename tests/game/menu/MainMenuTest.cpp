@@ -58,9 +58,11 @@ TEST(TrainSpecification, SpawnerFiguresAgreeWithTheTrainsOwnData) {
   const auto places = [&](const std::string& prefab) {
     const nlohmann::json document = read(prefab);
     for (const auto& object : document["objects"])
-      for (const auto& component : object.value("components", nlohmann::json::array()))
-        if (component["fields"].contains("PassengerPlaces"))
-          return static_cast<int>(component["fields"]["PassengerPlaces"].size());
+      for (const auto& component : object.value("components", nlohmann::json::array())) {
+        const nlohmann::json fields = component.value("fields", nlohmann::json::object());
+        if (fields.contains("PassengerPlaces"))
+          return static_cast<int>(fields["PassengerPlaces"].size());
+      }
     return 0;
   };
   for (const std::string model : {"81-717", "M110"}) {
@@ -73,10 +75,13 @@ TEST(TrainSpecification, SpawnerFiguresAgreeWithTheTrainsOwnData) {
         2 * places(prefabs + "HeadBody.json") + (cars - 2) * places(prefabs + "Interim.json"));
     const nlohmann::json train = read(prefabs + "Train_Player.json");
     for (const auto& object : train["objects"])
-      for (const auto& component : object.value("components", nlohmann::json::array()))
-        if (component["fields"].contains("maxSpeed")) {
-          EXPECT_EQ(spawner["MaxSpeed"].get<int>(), component["fields"]["maxSpeed"].get<int>());
+      for (const auto& component : object.value("components", nlohmann::json::array())) {
+        // A component without fields (the floating origin) has nothing to compare.
+        const nlohmann::json fields = component.value("fields", nlohmann::json::object());
+        if (fields.contains("maxSpeed")) {
+          EXPECT_EQ(spawner["MaxSpeed"].get<int>(), fields["maxSpeed"].get<int>());
         }
+      }
     EXPECT_GT(spawner["EnginesPower"].get<int>(), 0);
     EXPECT_GT(spawner["Weight"].get<int>(), 0);
   }
