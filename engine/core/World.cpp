@@ -103,10 +103,18 @@ void World::MoveToScene(GameObject& object, Scene& scene) {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> roots;
-  for (const auto& object : m_world->GetGameObjects())
+  GetRootGameObjects(roots);
+  return roots;
+}
+
+void Scene::GetRootGameObjects(std::vector<GameObject*>& roots) const {
+  roots.clear();
+  const auto& objects = m_world->GetGameObjects();
+  // Roots are at most all objects: one reservation instead of growing step by step.
+  roots.reserve(objects.size());
+  for (const auto& object : objects)
     if (object->GetScene() == this && !object->GetTransform().GetParent())
       roots.push_back(object.get());
-  return roots;
 }
 
 GameObject* World::CreateGameObject(std::string name, Scene* scene) {

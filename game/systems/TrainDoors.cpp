@@ -1,5 +1,6 @@
 #include "game/systems/TrainDoors.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/assets/TypeBuilder.h"
@@ -40,7 +41,13 @@ void TrainDoors::SetTargetState(DoorState value) {
 
 void TrainDoors::ChangeSide(DoorSide newSide) { _currentSide = newSide; }
 
-void TrainDoors::Start() { _entranceSize *= 0.5f; }
+void TrainDoors::Start() {
+  _entranceSize *= 0.5f;
+  // The probe buffers get their full size at load rather than on the first platform.
+  const std::size_t most = std::max(_leftEntrances.size(), _rightEntrances.size());
+  _lastProbe.openings.reserve(most);
+  _currentEntrancesArray.reserve(most);
+}
 
 const std::vector<engine::Transform*>& TrainDoors::GetEntrances(DoorSide side) {
   const auto& entrances = side == DoorSide::Right ? _rightEntrances : _leftEntrances;
