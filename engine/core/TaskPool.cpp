@@ -24,16 +24,25 @@ class MainThreadQueue {
     std::lock_guard lock(m_mutex);
     m_due.push_back(std::move(callback));
   }
+  // The due list is handed over whole; an emptied list given back by Recycle takes its
+  // place, so posting into a warm queue does not grow a new list every frame.
   std::vector<detail::MoveOnlyCallback> TakeAll() {
     std::lock_guard lock(m_mutex);
     std::vector<detail::MoveOnlyCallback> taken;
     taken.swap(m_due);
+    m_due.swap(m_spare);
     return taken;
+  }
+  void Recycle(std::vector<detail::MoveOnlyCallback> done) {
+    done.clear();
+    std::lock_guard lock(m_mutex);
+    if (done.capacity() > m_spare.capacity()) m_spare = std::move(done);
   }
 
  private:
   std::mutex m_mutex;
   std::vector<detail::MoveOnlyCallback> m_due;
+  std::vector<detail::MoveOnlyCallback> m_spare;  // empty, kept for its storage
 };
 
 MainThreadQueue& Callbacks() {
@@ -216,7 +225,9 @@ std::size_t TaskPool::RunMainThreadCallbacks() {
       Log::Error(fmt::format("A task callback threw: {}", DescribeError(std::current_exception())));
     }
   }
-  return due.size();
+  const std::size_t ran = due.size();
+  Callbacks().Recycle(std::move(due));
+  return ran;
 }
 
 }  // namespace engine

@@ -41,13 +41,14 @@ void TrainDoors::SetTargetState(DoorState value) {
 
 void TrainDoors::ChangeSide(DoorSide newSide) { _currentSide = newSide; }
 
-void TrainDoors::Start() {
-  _entranceSize *= 0.5f;
-  // The probe buffers get their full size at load rather than on the first platform.
+// The probe buffers get their full size at load rather than on the first platform.
+void TrainDoors::Awake() {
   const std::size_t most = std::max(_leftEntrances.size(), _rightEntrances.size());
   _lastProbe.openings.reserve(most);
   _currentEntrancesArray.reserve(most);
 }
+
+void TrainDoors::Start() { _entranceSize *= 0.5f; }
 
 const std::vector<engine::Transform*>& TrainDoors::GetEntrances(DoorSide side) {
   const auto& entrances = side == DoorSide::Right ? _rightEntrances : _leftEntrances;
