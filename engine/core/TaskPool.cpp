@@ -129,6 +129,19 @@ void TaskMemory::Give(void* memory, std::size_t size) noexcept {
   ::operator delete(memory);
 }
 
+void TaskMemory::Reserve(std::size_t count, std::size_t maxSize) {
+  if (maxSize == 0) return;
+  const std::size_t classes = std::min(kSizeClasses, SizeClass(maxSize) + 1);
+  FreeBlocks& free = Free();
+  std::lock_guard lock(free.mutex);
+  for (std::size_t sizeClass = 0; sizeClass < classes; ++sizeClass) {
+    std::vector<void*>& blocks = free.bySize[sizeClass];
+    blocks.reserve(kKeptPerClass);
+    const std::size_t target = std::min(kKeptPerClass, blocks.size() + count);
+    while (blocks.size() < target) blocks.push_back(::operator new((sizeClass + 1) * kSizeStep));
+  }
+}
+
 void PostToMainThread(MoveOnlyCallback callback) { Callbacks().Post(std::move(callback)); }
 
 void ReportUnobservedTaskError(const std::exception_ptr& error) {
