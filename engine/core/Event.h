@@ -215,6 +215,14 @@ class LocalEventCore final : public EventCoreBase {
     RemoveDead();
   }
 
+  // Makes room for `count` subscribers at once, so the first subscriptions of a warm frame
+  // neither make slots nor grow the lists.
+  void Reserve(std::size_t count) {
+    m_slots.reserve(count);
+    m_spare.reserve(count);
+    while (m_spare.size() < count) m_spare.push_back(std::make_shared<Slot>());
+  }
+
   std::size_t Count() const {
     std::size_t count = 0;
     for (const auto& slot : m_slots)
@@ -281,6 +289,8 @@ class BasicEvent {
   }
   // Drops every subscriber; their subscriptions become inert.
   void Clear() { m_core->Clear(); }
+  // Room for `count` subscribers made now (at load) rather than by the first subscriptions.
+  void Reserve(std::size_t count) requires(!Concurrent) { m_core->Reserve(count); }
   std::size_t SubscriberCount() const { return m_core->Count(); }
 
  private:

@@ -23,6 +23,8 @@ class Scene {
 
   // Objects without a parent, in creation order.
   std::vector<GameObject*> GetRootGameObjects() const;
+  // The same into a caller's buffer, so a per-frame caller can reuse its storage.
+  void GetRootGameObjects(std::vector<GameObject*>& roots) const;
 
  private:
   World* m_world;

@@ -33,6 +33,9 @@ class TaskMemory {
  public:
   static void* Take(std::size_t size);
   static void Give(void* memory, std::size_t size) noexcept;
+  // Puts `count` more free blocks into every size class up to `maxSize` bytes (as far as the
+  // kept limit allows): work that first runs many tasks at once finds its memory there.
+  static void Reserve(std::size_t count, std::size_t maxSize);
 };
 
 // Allocates through TaskMemory (for std::allocate_shared).

@@ -24,16 +24,25 @@ class MainThreadQueue {
     std::lock_guard lock(m_mutex);
     m_due.push_back(std::move(callback));
   }
+  // The due list is handed over whole; an emptied list given back by Recycle takes its
+  // place, so posting into a warm queue does not grow a new list every frame.
   std::vector<detail::MoveOnlyCallback> TakeAll() {
     std::lock_guard lock(m_mutex);
     std::vector<detail::MoveOnlyCallback> taken;
     taken.swap(m_due);
+    m_due.swap(m_spare);
     return taken;
+  }
+  void Recycle(std::vector<detail::MoveOnlyCallback> done) {
+    done.clear();
+    std::lock_guard lock(m_mutex);
+    if (done.capacity() > m_spare.capacity()) m_spare = std::move(done);
   }
 
  private:
   std::mutex m_mutex;
   std::vector<detail::MoveOnlyCallback> m_due;
+  std::vector<detail::MoveOnlyCallback> m_spare;  // empty, kept for its storage
 };
 
 MainThreadQueue& Callbacks() {
@@ -118,6 +127,19 @@ void TaskMemory::Give(void* memory, std::size_t size) noexcept {
     }
   }
   ::operator delete(memory);
+}
+
+void TaskMemory::Reserve(std::size_t count, std::size_t maxSize) {
+  if (maxSize == 0) return;
+  const std::size_t classes = std::min(kSizeClasses, SizeClass(maxSize) + 1);
+  FreeBlocks& free = Free();
+  std::lock_guard lock(free.mutex);
+  for (std::size_t sizeClass = 0; sizeClass < classes; ++sizeClass) {
+    std::vector<void*>& blocks = free.bySize[sizeClass];
+    blocks.reserve(kKeptPerClass);
+    const std::size_t target = std::min(kKeptPerClass, blocks.size() + count);
+    while (blocks.size() < target) blocks.push_back(::operator new((sizeClass + 1) * kSizeStep));
+  }
 }
 
 void PostToMainThread(MoveOnlyCallback callback) { Callbacks().Post(std::move(callback)); }
@@ -216,7 +238,9 @@ std::size_t TaskPool::RunMainThreadCallbacks() {
       Log::Error(fmt::format("A task callback threw: {}", DescribeError(std::current_exception())));
     }
   }
-  return due.size();
+  const std::size_t ran = due.size();
+  Callbacks().Recycle(std::move(due));
+  return ran;
 }
 
 }  // namespace engine

@@ -115,6 +115,12 @@ class TaskPool {
   // run. Returns how many ran.
   static std::size_t RunMainThreadCallbacks();
 
+  // Memory for `count` more tasks of up to `maxSize` bytes made now, at load, rather than by the
+  // first ones that run together.
+  static void ReserveTaskMemory(std::size_t count, std::size_t maxSize) {
+    detail::TaskMemory::Reserve(count, maxSize);
+  }
+
  private:
   void Enqueue(std::unique_ptr<detail::TaskJob> job);
   void WorkerLoop();

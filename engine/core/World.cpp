@@ -103,10 +103,18 @@ void World::MoveToScene(GameObject& object, Scene& scene) {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> roots;
-  for (const auto& object : m_world->GetGameObjects())
+  GetRootGameObjects(roots);
+  return roots;
+}
+
+void Scene::GetRootGameObjects(std::vector<GameObject*>& roots) const {
+  roots.clear();
+  const auto& objects = m_world->GetGameObjects();
+  // Roots are at most all objects: one reservation instead of growing step by step.
+  roots.reserve(objects.size());
+  for (const auto& object : objects)
     if (object->GetScene() == this && !object->GetTransform().GetParent())
       roots.push_back(object.get());
-  return roots;
 }
 
 GameObject* World::CreateGameObject(std::string name, Scene* scene) {
@@ -319,7 +327,11 @@ void World::RunEndOfFrame() { m_routines.ResumeAtEndOfFrame(); }
 
 void World::FlushStarts() {
   if (m_pendingStarts.empty()) return;
-  std::vector<Behaviour*> starting;
+  // The queue's storage goes round between two lists, so that objects coming out of a pool
+  // mid-drive queue their starts without growing a new list. A Start that flushes again
+  // finds the spare taken and works on a list of its own.
+  std::vector<Behaviour*> starting = std::move(m_startingSpare);
+  starting.clear();
   starting.swap(m_pendingStarts);
   for (Behaviour* behaviour : starting) {
     behaviour->m_startQueued = false;
@@ -330,6 +342,8 @@ void World::FlushStarts() {
     RefreshRunning(*behaviour);
     behaviour->Start();
   }
+  starting.clear();
+  if (starting.capacity() > m_startingSpare.capacity()) m_startingSpare = std::move(starting);
 }
 
 bool Behaviour::*const World::kIdleFlags[kRunListCount] = {

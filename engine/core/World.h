@@ -200,6 +200,7 @@ class World {
   std::vector<Behaviour*> m_running[kRunListCount];
   std::uint64_t m_runningVersion[kRunListCount] = {};
   std::vector<Behaviour*> m_pendingStarts;
+  std::vector<Behaviour*> m_startingSpare;  // empty, kept for its storage (FlushStarts)
   std::vector<std::vector<GameObject*>> m_spareObjectLists;
   std::vector<std::vector<Behaviour*>> m_spareBehaviourLists;
   std::vector<Object*> m_destroyQueue;

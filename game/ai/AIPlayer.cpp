@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
+#include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
 #include "game/ai/AITrainController.h"
 #include "game/ai/TrackAheadWatch.h"
@@ -32,6 +33,10 @@ namespace {
 constexpr float kStandingSpeed = 0.1f;
 // Walks to the next stop mark are unbounded (65535 reaches the end of any line).
 constexpr std::uint16_t kWholeLine = 65535;
+// Task memory made per train at load: blocks in each size class up to the largest state or
+// job of its queries; 16 covers the overlap measured on line 1 with ten computer trains.
+constexpr std::size_t kTaskBlocksPerTrain = 16;
+constexpr std::size_t kTaskBlockBytes = 256;
 
 // The answer of a finished walk; none when the walk was dropped (the pool shutting down).
 template <class T>
@@ -60,6 +65,9 @@ void AIPlayer::Start() {
       head->CabineStateChanged.Subscribe([this](bool newState) { OnCabineStateChanged(newState); });
   OnCabineStateChanged(head->IsEnabled());
   LookUpParts();
+  // A train's route queries overlap (walks ahead, waits for a free route): their task states
+  // and jobs come from memory made at load instead of filling the recycled blocks mid-drive.
+  engine::TaskPool::ReserveTaskMemory(kTaskBlocksPerTrain, kTaskBlockBytes);
   if (Route* route = AI::TrackAheadWatch::DriveRoute())
     _routeMoved = route->Moved.Subscribe([this](glm::vec3 offset) {
       if (lastTarget) *lastTarget -= offset;

@@ -18,7 +18,11 @@ void FloatingPointOrigin::Reflect(engine::TypeBuilder<FloatingPointOrigin>& type
   type.Field("threshold", &FloatingPointOrigin::threshold);
 }
 
-void FloatingPointOrigin::Awake() { _train = GetGameObject().GetComponent<BaseTrain>(); }
+void FloatingPointOrigin::Awake() {
+  _train = GetGameObject().GetComponent<BaseTrain>();
+  // Sized at load so the first shift of the drive does not allocate.
+  _roots.reserve(GetGameObject().GetWorld().GetGameObjects().size());
+}
 
 void FloatingPointOrigin::LateUpdate() {
   BaseTrain* train = _train.Get();
@@ -30,7 +34,8 @@ void FloatingPointOrigin::LateUpdate() {
   if (glm::length(offset) <= threshold) return;
 
   engine::World& world = GetGameObject().GetWorld();
-  for (engine::GameObject* root : world.GetActiveScene().GetRootGameObjects()) {
+  world.GetActiveScene().GetRootGameObjects(_roots);
+  for (engine::GameObject* root : _roots) {
     engine::Transform& transform = root->GetTransform();
     transform.SetPosition(transform.GetPosition() - offset);
   }

@@ -41,7 +41,13 @@ void Doors_717::Reflect(engine::TypeBuilder<Doors_717>& type) {
       .Field("_closeSound", &Doors_717::_closeSound);
 }
 
-void Doors_717::Start() { RecordClosedPositions(); }
+void Doors_717::Start() {
+  RecordClosedPositions();
+  // Made at load so that the first movement of the drive allocates nothing.
+  m_moves.reserve(2 * _doorPairs.size());
+  EaseCurve(true);
+  EaseCurve(false);
+}
 
 // Also reached from a command given before the first frame, so that the closed positions
 // are known before anything moves; after that the leaves are no longer closed.

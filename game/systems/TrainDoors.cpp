@@ -1,5 +1,6 @@
 #include "game/systems/TrainDoors.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/assets/TypeBuilder.h"
@@ -39,6 +40,13 @@ void TrainDoors::SetTargetState(DoorState value) {
 }
 
 void TrainDoors::ChangeSide(DoorSide newSide) { _currentSide = newSide; }
+
+// The probe buffers get their full size at load rather than on the first platform.
+void TrainDoors::Awake() {
+  const std::size_t most = std::max(_leftEntrances.size(), _rightEntrances.size());
+  _lastProbe.openings.reserve(most);
+  _currentEntrancesArray.reserve(most);
+}
 
 void TrainDoors::Start() { _entranceSize *= 0.5f; }
 

@@ -50,6 +50,7 @@ class TrainDoors : public engine::Behaviour, public ITrainDoors {
   void ChangeState(DoorState newState) override = 0;
   // Stores the side; nothing moves.
   virtual void ChangeSide(DoorSide newSide);
+  void Awake() override;
   void Start() override;
 
   const std::vector<engine::Transform*>& GetEntrances(DoorSide side) override;

@@ -36,6 +36,8 @@ void Passenger::Reflect(engine::TypeBuilder<Passenger>&) {}
 void Passenger::Awake() {
   Transform = &GetTransform();
   _animator = GetComponent<World::IPassengerAnimator>();
+  // The platform's boarding handler subscribes once per visit, during the drive.
+  OnPassengerCame.Reserve(1);
 }
 
 void Passenger::OnEnable() {

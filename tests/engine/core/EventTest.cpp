@@ -123,6 +123,26 @@ TEST(Event, SubscriptionOutlivingItsEventIsHarmless) {
   EXPECT_FALSE(subscription.IsActive());
 }
 
+TEST(Event, ReservedRoomIsNoSubscriberAndKeepsThoseThere) {
+  Event<> event;
+  int first = 0;
+  int second = 0;
+  event.Reserve(2);
+  EXPECT_EQ(event.SubscriberCount(), 0u);
+  event.Raise();
+  auto a = event.Subscribe([&] { ++first; });
+  event.Reserve(3);
+  auto b = event.Subscribe([&] { ++second; });
+  event.Raise();
+  EXPECT_EQ(event.SubscriberCount(), 2u);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  a.Remove();
+  event.Raise();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+}
+
 TEST(ConcurrentEvent, SubscribeAndRaiseFromSeveralThreads) {
   ConcurrentEvent<> event;
   std::atomic<int> calls{0};
