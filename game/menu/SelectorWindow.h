@@ -13,7 +13,7 @@ namespace Kovrail {
 
 class TrainInfo;
 
-// The specification panel of the train selection screen: the chosen model's name, speed,
+// The figures panel of the train selection screen: the chosen model's name, speed,
 // power, capacity and weight, and the buttons that customize or choose it.
 class SelectorWindow : public engine::Behaviour {
   KOVRAIL_TYPE(SelectorWindow)

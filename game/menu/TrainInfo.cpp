@@ -58,7 +58,7 @@ void TrainInfo::CustomizationButtonPlace::Reflect(
       .Field("PositionTransform", &CustomizationButtonPlace::PositionTransform);
 }
 
-void TrainInfo::Awake() { ReadSpecification(); }
+void TrainInfo::Awake() { ReadFigures(); }
 
 void TrainInfo::Start() {
   CreateCustomization();
@@ -114,7 +114,7 @@ void TrainInfo::CreateCustomization() {
   }
 }
 
-void TrainInfo::ReadSpecification() {
+void TrainInfo::ReadFigures() {
   const TrainSpawner* spawner = Spawner.Get();
   if (!spawner) return;
   _MaxSpeed = spawner->MaxSpeed;

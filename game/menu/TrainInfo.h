@@ -24,7 +24,7 @@ class CustomizationData;
 class ItemInfo;
 }  // namespace Customization
 
-// A train model standing in the showroom: the figures its specification panel shows, the
+// A train model standing in the showroom: the figures its panel shows, the
 // place the menu camera looks at it from and the train's own cameras the player can step
 // through.
 class TrainInfo : public engine::Behaviour {
@@ -94,7 +94,7 @@ class TrainInfo : public engine::Behaviour {
   void Start() override;
 
  private:
-  void ReadSpecification();
+  void ReadFigures();
   void CollectCameras();
 };
 

@@ -49,7 +49,7 @@ TEST_F(MainMenuTest, MenuSceneLoadsWithoutErrors) {
 
 // The showroom's figures live once, in the trains' spawners; the speed and capacity there
 // must be what the controller and the wagons' passenger places give.
-TEST(TrainSpecification, SpawnerFiguresAgreeWithTheTrainsOwnData) {
+TEST(TrainFigures, SpawnerFiguresAgreeWithTheTrainsOwnData) {
   const auto content = std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content";
   const auto read = [&](const std::string& path) {
     std::ifstream in(content / path);
