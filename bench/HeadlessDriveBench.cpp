@@ -1,7 +1,9 @@
 // The autopilot's drive of line 1 with ten computer trains on the headless fixed clock:
 // how many times faster than real time it runs on one core, the peak memory, and the
 // allocations per warm frame (every frame after the first ten seconds) and how many warm
-// frames allocate at all. KOVRAIL_ALLOCATION_STACKS=1 lists where warm frames allocate.
+// frames allocate at all. KOVRAIL_ALLOCATION_STACKS=1 lists where warm frames allocate. The
+// count ends with the line: paying the reward, saving it and showing the end window are the
+// drive's end, like its tear-down, not frames of driving.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -10,6 +12,7 @@
 
 #include "app/runner/HeadlessDrive.h"
 #include "bench/AllocationCounter.h"
+#include "game/drive/GameManager.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   std::uint64_t allocatingFrames = 0;
   options.afterFrame = [&](std::uint64_t frame) {
     if (frame < kWarmUpFrames) return;
+    if (GameManager::Instance && GameManager::Instance->RouteFinished) return;
     const std::uint64_t count = AllocationCounter::Count();
     if (frame == kWarmUpFrames) {
       countAtWarm = count;

@@ -29,6 +29,8 @@ void DriveReport::Begin() {
 
 void DriveReport::Attach(PlayerTrain& train) {
   m_train = &train;
+  // One visit per station at most: the list is made whole here, not grown during the drive.
+  m_visits.reserve(train.GetWorld().FindObjectsOfType<Station>(true).size());
   m_stationSubscription =
       train.StationChanged.Subscribe([this](std::uint16_t id) { OnStationChanged(id); });
   m_doorsSubscription = train.DoorsStateChanged.Subscribe([this](DoorState state) {

@@ -369,6 +369,9 @@ void RoutineScheduler::ResumeAfterUpdate() {
   }
   std::vector<std::uint64_t> candidates = TakeSpare();
   candidates.swap(m_queues.nextFrame);
+  // The frame's pass gathers about one id per routine at most: room for all of them keeps the
+  // list from growing one by one as more routines' waits fall due together.
+  if (candidates.capacity() < m_entries.capacity()) candidates.reserve(m_entries.capacity());
   candidates.insert(candidates.end(), m_queues.condition.begin(), m_queues.condition.end());
   m_queues.condition.clear();
   candidates.insert(candidates.end(), m_queues.routineEnded.begin(), m_queues.routineEnded.end());

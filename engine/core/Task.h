@@ -55,13 +55,15 @@ struct TaskAllocator {
   friend bool operator==(const TaskAllocator&, const TaskAllocator&) { return true; }
 };
 
-// A move-only void() callable: queued work and callbacks may own move-only captures.
+// A move-only void() callable: queued work and callbacks may own move-only captures. Its
+// storage comes from TaskMemory, so a continuation asked for every frame allocates nothing
+// once warm.
 class MoveOnlyCallback {
  public:
   MoveOnlyCallback() = default;
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, MoveOnlyCallback>>>
   MoveOnlyCallback(F&& callable)  // NOLINT: implicit on purpose, like std::function
-      : m_impl(std::make_unique<Impl<std::decay_t<F>>>(std::forward<F>(callable))) {}
+      : m_impl(Make<std::decay_t<F>>(std::forward<F>(callable))) {}
 
   explicit operator bool() const { return m_impl != nullptr; }
   void operator()() { m_impl->Call(); }
@@ -70,15 +72,36 @@ class MoveOnlyCallback {
   struct Base {
     virtual ~Base() = default;
     virtual void Call() = 0;
+    virtual void DestroyAndGive() noexcept = 0;
   };
   template <class F>
   struct Impl final : Base {
     explicit Impl(F&& f) : callable(std::move(f)) {}
     explicit Impl(const F& f) : callable(f) {}
     void Call() override { callable(); }
+    void DestroyAndGive() noexcept override {
+      this->~Impl();
+      TaskMemory::Give(this, sizeof(Impl));
+    }
     F callable;
   };
-  std::unique_ptr<Base> m_impl;
+  struct Deleter {
+    void operator()(Base* impl) const noexcept { impl->DestroyAndGive(); }
+  };
+
+  template <class F, class Arg>
+  static std::unique_ptr<Base, Deleter> Make(Arg&& callable) {
+    static_assert(alignof(Impl<F>) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* memory = TaskMemory::Take(sizeof(Impl<F>));
+    try {
+      return std::unique_ptr<Base, Deleter>(new (memory) Impl<F>(std::forward<Arg>(callable)));
+    } catch (...) {
+      TaskMemory::Give(memory, sizeof(Impl<F>));
+      throw;
+    }
+  }
+
+  std::unique_ptr<Base, Deleter> m_impl;
 };
 
 // Defined in TaskPool.cpp: the queue that TaskPool::RunMainThreadCallbacks drains.

@@ -90,6 +90,9 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   const std::vector<Transform*>& GetChildren() const { return m_children; }
   std::size_t GetChildCount() const { return m_children.size(); }
+  // Room for `count` children, for objects that take children during play (a wagon's seated
+  // passengers) and must not allocate then.
+  void ReserveChildren(std::size_t count) { m_children.reserve(count); }
   Transform* GetChild(std::size_t index) const { return m_children.at(index); }
   // Finds a descendant by a slash-separated path of names ("Cabine/Pult").
   Transform* Find(std::string_view path) const;

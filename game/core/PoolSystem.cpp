@@ -17,6 +17,7 @@ PoolSystem::PoolSystem(int objCount, engine::GameObject* _sample) {
   if (!_sample) engine::Log::Error("Pool has no sample object to copy!");
   if (objCount > 0 && _sample) {
     m_members.reserve(static_cast<std::size_t>(objCount));
+    pooledObjects.reserve(static_cast<std::size_t>(objCount));
     // One copier for the whole fill: the sample is written out once, not once per copy.
     engine::InstanceCopier copier(*_sample);
     for (int i = 0; i < objCount; ++i)

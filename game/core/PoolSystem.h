@@ -1,10 +1,10 @@
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RingQueue.h"
 
 namespace Kovrail {
 
@@ -29,7 +29,7 @@ class PoolSystem {
   void ReturnToPool(PoolObject* obj);
 
   // Members ready to be handed out, first in first out.
-  std::deque<engine::Ref<PoolObject>> pooledObjects;
+  engine::RingQueue<engine::Ref<PoolObject>> pooledObjects;
   engine::Ref<engine::GameObject> sample;
   engine::Ref<engine::Transform> m_PoolParent;
   bool Ready = false;

@@ -9,12 +9,13 @@ namespace Kovrail {
 void StandingWatch::Frame(const std::vector<BaseTrain*>& trains, double now) {
   for (const BaseTrain* train : trains) {
     if (!train) continue;
+    std::optional<double>& since = m_standingSince[train->Id()];
     if (!train->IsStopped() || train->OnStation()) {
-      m_standingSince.erase(train->Id());
+      since.reset();
       continue;
     }
-    const double since = m_standingSince.try_emplace(train->Id(), now).first->second;
-    m_longest = std::max(m_longest, now - since);
+    if (!since) since = now;
+    m_longest = std::max(m_longest, now - *since);
   }
 }
 

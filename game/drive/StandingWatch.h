@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <map>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace Kovrail {
@@ -19,8 +21,9 @@ class StandingWatch {
   double LongestWaitOutsideStation() const { return m_longest; }
 
  private:
-  // When each standing train (by id) came to rest outside a station.
-  std::map<std::uint8_t, double> m_standingSince;
+  // When each standing train (by id) came to rest outside a station; one slot per possible
+  // id, so that watching allocates nothing during the drive.
+  std::array<std::optional<double>, std::numeric_limits<std::uint8_t>::max() + 1> m_standingSince;
   double m_longest = 0.0;
 };
 

@@ -93,16 +93,26 @@ engine::Routine Announcer::Play(IStation* station) {
   if (!sequence) co_return;
 
   // An announcement counts as used from the moment it starts, however short it is.
-  ItemList items;
+  const ItemList* items = nullptr;
   if (DoorsOpened) {
     DepartmentPlayed = true;
-    items = sequence->DepartmentSequenceList;
+    items = &sequence->DepartmentSequenceList;
   } else {
     if (ArrivalPlayed) co_return;
     ArrivalPlayed = true;
-    items = sequence->ArrivalSequenceList;
+    items = &sequence->ArrivalSequenceList;
   }
-  co_await PlaySequence(std::move(items));
+  co_await PlaySequence(CopyOfList(*items));
+}
+
+Announcer::ItemList Announcer::CopyOfList(const ItemList& items) {
+  ItemList copy;
+  if (!m_spareLists.empty()) {
+    copy = std::move(m_spareLists.back());
+    m_spareLists.pop_back();
+  }
+  copy.assign(items.begin(), items.end());
+  return copy;
 }
 
 IDrive* Announcer::Drive() const {
@@ -113,6 +123,8 @@ engine::Routine Announcer::PlaySequence(ItemList items) {
   // The items are held by this routine, so a map reloaded meanwhile cannot pull them away.
   for (const std::shared_ptr<BaseAnnouncerItem>& item : items)
     if (item) co_await item->Play(AnnouncerSource.Get());
+  items.clear();
+  m_spareLists.push_back(std::move(items));
 }
 
 }  // namespace Kovrail

@@ -51,10 +51,15 @@ class Announcer : public engine::Behaviour, public IAnnouncer {
   void Update() override;
 
  private:
+  // A copy of `items` in a list an earlier announcement gave back: announcing during the drive
+  // reuses that storage instead of making a new list.
+  ItemList CopyOfList(const ItemList& items);
   IDrive* Drive() const;
   bool IsTerminal(std::uint16_t stationId) const;
   void CheckDeparture(std::uint16_t newStationId);
   void CheckArrival(BaseTrain& train);
+
+  std::vector<ItemList> m_spareLists;  // emptied item lists, kept for their storage
 };
 
 }  // namespace Kovrail

@@ -334,6 +334,8 @@ void Wagon::SetupPlaces() {
   }
   FreePlaces = static_cast<std::uint16_t>(PassengerPlaces.size());
   TakenPlaces = 0;
+  engine::Transform& body = JitterTransform ? *JitterTransform : GetTransform();
+  body.ReserveChildren(body.GetChildCount() + PassengerPlaces.size());
 }
 
 bool Wagon::PlacePassenger(IPassenger& passenger) {

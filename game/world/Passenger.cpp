@@ -14,6 +14,7 @@
 #include "game/train/PlayerTrain.h"
 #include "game/train/Wagon.h"
 #include "game/world/IPassengerAnimator.h"
+#include "game/world/Platform.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::Passenger, "Kovrail.Passenger", void)
 
@@ -36,8 +37,6 @@ void Passenger::Reflect(engine::TypeBuilder<Passenger>&) {}
 void Passenger::Awake() {
   Transform = &GetTransform();
   _animator = GetComponent<World::IPassengerAnimator>();
-  // The platform's boarding handler subscribes once per visit, during the drive.
-  OnPassengerCame.Reserve(1);
 }
 
 void Passenger::OnEnable() {
@@ -60,6 +59,16 @@ void Passenger::OnDisable() {
 }
 
 void Passenger::Board(PlayerTrain* train) { _arrivedTrain = train; }
+
+void Passenger::TakeFrom(Platform& platform, std::size_t slot) {
+  _takenFrom = &platform;
+  _takenSlot = slot;
+}
+
+void Passenger::ClearListeners() {
+  OnPassengerCame.Clear();
+  _takenFrom = nullptr;
+}
 
 void Passenger::StopWalking() {
   IsWalking = false;
@@ -117,6 +126,7 @@ void Passenger::Update() {
   const glm::vec3 offset = target->GetPosition() - Transform->GetPosition();
   if (glm::dot(offset, offset) >= kArrivedSqrDistance) return;
   OnPassengerCame.Raise();
+  if (Platform* platform = _takenFrom.Get()) platform->ForgetPassenger(_takenSlot);
   StopWalking();
   ClearListeners();
   if (wagon->PlacePassenger(*this)) {

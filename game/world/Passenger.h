@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/assets/TypeRegistry.h"
@@ -12,6 +13,7 @@
 
 namespace Kovrail {
 
+class Platform;
 class PlayerTrain;
 
 // A pooled figure on a platform. Once a platform hands it the train standing there, it
@@ -33,7 +35,11 @@ class Passenger : public engine::Behaviour, public IPassenger {
   void StopWalking();
   void Sit() override;
   engine::Transform& GetFigure() override { return GetTransform(); }
-  void ClearListeners() { OnPassengerCame.Clear(); }
+  // Remembers the platform slot the passenger was taken from; the platform forgets the
+  // passenger when it reaches its doorway (a plain handle, not a subscription: boarding runs
+  // during the drive and must not allocate).
+  void TakeFrom(Platform& platform, std::size_t slot);
+  void ClearListeners();
   // The wagon to walk to: the nearest one with free places and an entrance at the platform,
   // else the first such found searching outward from it; -1 when none.
   int FindFreeWagon(PlayerTrain* train);
@@ -45,6 +51,8 @@ class Passenger : public engine::Behaviour, public IPassenger {
 
   engine::Ref<World::IPassengerAnimator> _animator;
   engine::Ref<PlayerTrain> _arrivedTrain;
+  engine::Ref<Platform> _takenFrom;
+  std::size_t _takenSlot = 0;
 
  private:
   void Walk(const engine::Transform& target);

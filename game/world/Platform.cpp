@@ -53,8 +53,9 @@ Platform::~Platform() = default;
 
 void Platform::Awake() {
   SpawnedPassengers = std::make_unique<std::vector<engine::Ref<Passenger>>>();
-  SpawnedPassengers->reserve(
-      static_cast<std::size_t>(std::max(0, BaseCount(PassengersCountMultiplier))));
+  // A visit spawns up to a fifth more than the base count (LazyPopulate's spread).
+  const int most = std::max(0, BaseCount(PassengersCountMultiplier));
+  SpawnedPassengers->reserve(static_cast<std::size_t>(most + most / 5 + 1));
   Zone = &GetTransform();
   _stationDoors = GetComponent<StationDoors>();
 }
@@ -157,15 +158,13 @@ void Platform::TryBoardPassengers() {
     Passenger* passenger = (*SpawnedPassengers)[k].Get();
     if (!passenger) continue;
     passenger->Board(train);
-    passenger->OnPassengerCame
-        .Subscribe([platform = engine::Ref<Platform>(this), k] {
-          Platform* self = platform.Get();
-          if (self && self->SpawnedPassengers && k < self->SpawnedPassengers->size())
-            (*self->SpawnedPassengers)[k].Reset();
-        })
-        .Detach();
+    passenger->TakeFrom(*this, k);
   }
   IsBoarded = true;
+}
+
+void Platform::ForgetPassenger(std::size_t slot) {
+  if (SpawnedPassengers && slot < SpawnedPassengers->size()) (*SpawnedPassengers)[slot].Reset();
 }
 
 void Platform::Destroy() {

@@ -43,6 +43,8 @@ class Platform : public engine::Behaviour {
   void Populate(std::uint8_t line, PlayerTrain* train);
   void Destroy();
   void TryBoardPassengers();
+  // A passenger taken from `slot` has reached its doorway: the slot no longer holds it.
+  void ForgetPassenger(std::size_t slot);
 
   void Awake() override;
   void Update() override;

@@ -60,7 +60,8 @@ TEST_F(PoolSystemTest, FillsWithHiddenCopiesUnderTheHolder) {
   ASSERT_TRUE(pool.m_PoolParent);
   EXPECT_EQ(pool.m_PoolParent->GetGameObject().GetName(), "PoolParent");
   EXPECT_EQ(pool.m_PoolParent->GetChildCount(), 3u);
-  for (const auto& member : pool.pooledObjects) {
+  for (std::size_t k = 0; k < pool.pooledObjects.size(); ++k) {
+    const engine::Ref<PoolObject>& member = pool.pooledObjects[k];
     engine::GameObject& object = member->GetGameObject();
     EXPECT_TRUE(object.IsActiveSelf());  // hiding switches scripts off, not the object
     EXPECT_EQ(object.GetTransform().GetPosition(), glm::vec3(0.0f));
