@@ -49,7 +49,7 @@ bool SequenceCore::InsertCallback(double at, std::function<void()> callback) {
   if (!CanChange() || !callback) return false;
   Item item;
   item.start = std::max(0.0, at);
-  item.callback = std::make_shared<std::function<void()>>(std::move(callback));
+  item.callback = BlockPool::MakeShared<std::function<void()>>(std::move(callback));
   m_duration = std::max(m_duration, item.start);
   AddItem(std::move(item));
   return true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/tween/TweenCore.h"
 
 namespace engine::detail {
@@ -54,7 +55,8 @@ class SequenceCore final : public TweenCore {
   void AddItem(Item item);
   void ShiftAll(double seconds);
 
-  std::vector<Item> m_items;
+  // Pooled storage: doors and lamps build a sequence per command during the drive.
+  std::vector<Item, BlockPool::Allocator<Item>> m_items;
   double m_duration = 0.0;
   double m_lastInsertStart = 0.0;  // where Join places its tween
 };

@@ -17,13 +17,16 @@ namespace {
 
 // Leaves move in their parent's frame: when the floating origin shifts the scene while they
 // move, they go on from where the shift put them, to a place that moved with them.
-engine::Tween MoveLeaf(engine::TweenManager& tweens, const engine::Ref<engine::Transform>& leaf,
+// `leaf` points at the doors' own handle: the sequence is linked to the doors, so it never
+// outlives it, and a plain pointer keeps the tween's accessors free of allocations.
+engine::Tween MoveLeaf(engine::TweenManager& tweens, const engine::Ref<engine::Transform>* leaf,
                        const glm::vec3& to, float seconds) {
-  return tweens.To<glm::vec3>([leaf] { return leaf ? leaf->GetLocalPosition() : glm::vec3(0.0f); },
-                              [leaf](glm::vec3 position) {
-                                if (leaf) leaf->SetLocalPosition(position);
-                              },
-                              to, seconds);
+  return tweens.To<glm::vec3>(
+      [leaf] { return *leaf ? (*leaf)->GetLocalPosition() : glm::vec3(0.0f); },
+      [leaf](glm::vec3 position) {
+        if (*leaf) (*leaf)->SetLocalPosition(position);
+      },
+      to, seconds);
 }
 
 // The place, in the leaf's parent's frame, `metres` along the leaf's own right axis from
@@ -84,8 +87,8 @@ void StationDoors::OnTrainDoorsStateChanged(DoorState newState) {
     if (!opening) _isOpened = false;
     if (engine::AudioSource* source = _doorsSource.Get()) source->Play();
   });
-  _sequence.Append(MoveLeaf(tweens, _leftDoor, leftTarget, _openTime));
-  _sequence.Join(MoveLeaf(tweens, _rightDoor, rightTarget, _openTime));
+  _sequence.Append(MoveLeaf(tweens, &_leftDoor, leftTarget, _openTime));
+  _sequence.Join(MoveLeaf(tweens, &_rightDoor, rightTarget, _openTime));
   if (opening) _sequence.OnComplete([this] { _isOpened = true; });
   _sequence.SetLink(AliveToken());
 }
