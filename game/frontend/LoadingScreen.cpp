@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Easing.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
@@ -235,6 +236,14 @@ engine::Routine LoadingScreen::WaitForComplete() {
                     [](const Operation& operation) { return operation && !operation->IsDone(); });
     if (!unfinished) {
       engine::Time::SetTimeScale(1.0f);
+      // The new scene's first frames upload its meshes and textures and let the driver build
+      // its shader variants: they are drawn while still covered, so the fade runs smoothly.
+      const bool loadedAScene =
+          std::any_of(LoadingOperations.begin(), LoadingOperations.end(),
+                      [](const Operation& operation) { return operation && !operation->Failed(); });
+      if (loadedAScene && GetWorld().GetService<engine::RenderSystem>().IsRenderingEnabled())
+        for (int frame = 0; frame < kCoveredFirstFrames; ++frame)
+          co_await engine::WaitForNextFrame{};
       m_waiting = {};
       Hide();
       co_return;

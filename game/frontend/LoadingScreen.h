@@ -31,6 +31,8 @@ class LoadingScreen : public engine::Behaviour {
   using Operation = std::shared_ptr<engine::SceneLoadOperation>;
 
   static constexpr float FadeSeconds = 0.75f;
+  // Frames of a loaded scene drawn before the cover starts to fade (when anything is drawn).
+  static constexpr int kCoveredFirstFrames = 2;
 
   static LoadingScreen* Instance() { return s_instance.Get(); }
 

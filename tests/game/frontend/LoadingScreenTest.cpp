@@ -15,6 +15,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
@@ -145,8 +146,15 @@ TEST_F(LoadingScreenTest, LoadsBehindTheCoverWithRisingProgressAndCyclingDots) {
   operation->SetAllowSceneActivation(true);
   ASSERT_TRUE(RunUntil([&] { return operation->IsDone(); }, 2000));
 
-  // Done: the cover lets touches through at once and fades out; the dots stop with it.
+  // Done: the new scene's first frames are drawn under the whole cover (their uploads and
+  // shader builds must not stutter the fade); then it lets touches through and fades out,
+  // the dots stopping with it.
   t.Frame();
+  for (int frame = 0; frame < LoadingScreen::kCoveredFirstFrames; ++frame) {
+    EXPECT_TRUE(Blocking());
+    EXPECT_EQ(Cover().GetAlpha(), 1.0f);
+    t.Frame();
+  }
   EXPECT_TRUE(Passing());
   EXPECT_EQ(Scenes().GetActiveScene().GetName(), "Line");
   EXPECT_EQ(LoadingScreen::Instance(), screen);
@@ -170,6 +178,17 @@ TEST_F(LoadingScreenTest, ALoadStartedWhilePausedStillFadesLoadsAndResumesTime) 
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
   EXPECT_EQ(Scenes().GetActiveScene().GetName(), "Depot");
   EXPECT_TRUE(RunUntil([&] { return Hidden(); }, 60));
+}
+
+// Where nothing is drawn (headless drives) there is nothing to warm up under the cover.
+TEST_F(LoadingScreenTest, WithoutDrawingTheCoverLiftsAsSoonAsTheSceneIsIn) {
+  t.world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
+  LoadingScreen::LoadScene(1);
+  ASSERT_TRUE(RunUntil([&] { return !screen->LoadingOperations.empty(); }, 60));
+  auto operation = screen->LoadingOperations.front();
+  ASSERT_TRUE(RunUntil([&] { return operation->IsDone(); }, 2000));
+  t.Frame();
+  EXPECT_TRUE(Passing());
 }
 
 TEST_F(LoadingScreenTest, AdditiveScenesLoadAfterTheSingleOneByIndexOrName) {
