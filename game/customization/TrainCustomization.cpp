@@ -28,13 +28,27 @@ void TrainCustomization::Start() {
     LoadSaved();
 }
 
+namespace {
+
+// A computer train's look comes from a stream of its own, seeded from the shared stream's
+// state without advancing it: dressing the traffic leaves every later draw of the drive (and
+// so the drive itself) as it was, and the same seed still dresses the same trains alike.
+engine::RandomGenerator DressingStream(const BaseTrain& train) {
+  std::uint32_t seed = 0x2545F491u + train.Id();
+  for (std::uint32_t word : engine::Random::State().words) seed = (seed ^ word) * 0x9E3779B1u;
+  return engine::RandomGenerator(seed);
+}
+
+}  // namespace
+
 void TrainCustomization::LoadRandom() {
   const Customization::CustomizationData* data = CustomizationData.Get();
   if (!data || !_Train) return;
+  engine::RandomGenerator random = DressingStream(*_Train);
   for (std::int32_t value = 0; value <= 8; ++value) {
     const auto* items = data->GetItemsOfType(static_cast<ReplacementType>(value));
     if (!items || items->empty()) continue;
-    const int index = engine::Random::Range(0, static_cast<int>(items->size()));
+    const int index = random.Range(0, static_cast<int>(items->size()));
     if (ItemInfo* entry = (*items)[static_cast<std::size_t>(index)].Get()) SpawnCustom(*entry);
   }
 }

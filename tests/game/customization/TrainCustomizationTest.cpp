@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/Random.h"
 #include "game/customization/CustomizationData.h"
 #include "game/customization/TrainCustomization.h"
 #include "game/frontend/Settings.h"
@@ -47,10 +48,11 @@ class TrainCustomizationTest : public TrainFixture {
   }
   void TearDown() override { Kovrail::Settings::SavedCustomizationStates.clear(); }
 
-  void Dress() {
+  void Dress(bool random = false) {
     auto* dressing =
         train->GetGameObject().AddComponent<Kovrail::Customization::TrainCustomization>();
     dressing->CustomizationData = {catalogue, "customization/81-717/Catalogue.json"};
+    dressing->LoadRandomItems = random;
     t.Frame();
   }
   std::vector<std::size_t> PerWagon(const std::string& name) const {
@@ -58,6 +60,18 @@ class TrainCustomizationTest : public TrainFixture {
     for (Kovrail::Wagon* wagon : train->Wagons)
       counts.push_back(CountNamed(wagon->GetGameObject().GetTransform(), name));
     return counts;
+  }
+  // Every object under the train's wagons: dressing adds the items' objects there.
+  std::size_t ObjectsOnWagons() const {
+    std::size_t count = 0;
+    for (Kovrail::Wagon* wagon : train->Wagons)
+      count += Descendants(wagon->GetGameObject().GetTransform());
+    return count;
+  }
+  static std::size_t Descendants(const engine::Transform& at) {
+    std::size_t count = at.GetChildCount();
+    for (std::size_t i = 0; i < at.GetChildCount(); ++i) count += Descendants(*at.GetChild(i));
+    return count;
   }
 
   Kovrail::BaseTrain* train = nullptr;
@@ -86,6 +100,17 @@ TEST_F(TrainCustomizationTest, ATrainTypeWithoutARecordStaysPlain) {
   Dress();
   EXPECT_EQ(PerWagon("Controller_Lever"), (std::vector<std::size_t>{0, 0, 0}));
   EXPECT_EQ(PerWagon("Controller_Drum"), (std::vector<std::size_t>{0, 0, 0}));
+}
+
+// A computer train wears a random item of every slot the catalogue fills, drawn without
+// touching the drive's shared random stream (the traffic's dress must not change the drive).
+TEST_F(TrainCustomizationTest, RandomDressFillsTheSlotsAndLeavesTheSharedStreamAlone) {
+  engine::Random::InitState(7);
+  const engine::RandomState before = engine::Random::State();
+  const std::size_t plain = ObjectsOnWagons();
+  Dress(true);
+  EXPECT_EQ(engine::Random::State(), before);
+  EXPECT_GT(ObjectsOnWagons(), plain);
 }
 
 }  // namespace
