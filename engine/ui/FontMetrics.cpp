@@ -17,8 +17,7 @@ FontMetrics::FontMetrics(const Font& font, int pixelSize) : m_font(font) {
 
 bool FontMetrics::Baked(char32_t codePoint) {
   return (codePoint >= 0x20 && codePoint <= 0x7E) || (codePoint >= 0xA0 && codePoint <= 0xFF) ||
-         (codePoint >= 0x2010 && codePoint <= 0x202F) ||
-         (codePoint >= 0x400 && codePoint <= 0x4FF);
+         (codePoint >= 0x2010 && codePoint <= 0x202F) || (codePoint >= 0x400 && codePoint <= 0x4FF);
 }
 
 float FontMetrics::RawAdvance(char32_t codePoint) const {

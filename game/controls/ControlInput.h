@@ -21,6 +21,8 @@ class ControlInput {
   static constexpr std::string_view SwitchCamera = "SwitchCamera";
   static constexpr std::string_view ExitTrain = "ExitTrain";  // leaves or enters the cab
   static constexpr std::string_view Pause = "Pause";
+  // Hides or shows the on-screen controls (the keys above keep working).
+  static constexpr std::string_view ShowControls = "ShowControls";
 
   // Edges and level of a named button; a name nothing binds reads as not pressed, quietly,
   // so that worlds without the bindings file (tests, tools) are not warned every frame.

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -80,6 +81,7 @@ void TrainUI::CreateController() {
     auto* to = layout->GetComponent<engine::RectTransform>();
     if (from && to) to->SetAnchoredPosition(from->GetAnchoredPosition());
     ChangeControllerState(IsEnabled);
+    ApplyOnScreenVisibility();
     return;
   }
 }
@@ -115,6 +117,25 @@ void TrainUI::AddPenalty(std::int32_t newCount) {
 void TrainUI::Update() {
   UpdateDisplay();
   HandleCabKey();
+  HandleShowControlsKey();
+}
+
+void TrainUI::HandleShowControlsKey() {
+  if (!Interface::ControlInput::Down(Interface::ControlInput::ShowControls)) return;
+  // The settings change rebuilds the layout, which then takes the new visibility.
+  Settings::SetShowOnScreenControls(!Settings::ShowOnScreenControls());
+}
+
+void TrainUI::ApplyOnScreenVisibility() {
+  engine::GameObject* layout = Controller.Get();
+  if (!layout) return;
+  const bool show = Settings::ShowOnScreenControls();
+  auto* group = layout->GetComponent<engine::CanvasGroup>();
+  if (!group && show) return;
+  if (!group) group = layout->AddComponent<engine::CanvasGroup>();
+  group->SetAlpha(show ? 1.0f : 0.0f);
+  group->SetInteractable(show);
+  group->SetBlocksRaycasts(show);
 }
 
 void TrainUI::UpdateDisplay() {

@@ -74,6 +74,10 @@ class TrainUI : public engine::Behaviour {
  private:
   void UpdateDisplay();
   void HandleCabKey();
+  void HandleShowControlsKey();
+  // Fades the layout out (and lets the pointer through) when the player hid the on-screen
+  // controls; the layout stays active, so its keys and the gamepad still drive it.
+  void ApplyOnScreenVisibility();
 
   bool _controllerEnabled = true;
   engine::Ref<Kovrail::Systems::ITrainARS> _ars;

@@ -21,8 +21,8 @@ class LookInput {
   static bool LookButtonHeld();
   // This frame's pointer turn; zero while the look button is up.
   static glm::vec2 PointerTurn();
-  static glm::vec2 AxisTurn(std::string_view xAxis, std::string_view yAxis,
-                            float degreesPerSecond, float seconds);
+  static glm::vec2 AxisTurn(std::string_view xAxis, std::string_view yAxis, float degreesPerSecond,
+                            float seconds);
 };
 
 }  // namespace Kovrail

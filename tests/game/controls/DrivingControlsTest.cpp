@@ -335,6 +335,23 @@ TEST_F(DrivingControlsTest, BoundKeysActAsClicksOnTheSameControls) {
   t.Frame();
   EXPECT_FALSE(layout->HornButton->IsPressed);
 
+  // Hidden on-screen controls let the pointer through and still answer their keys.
+  tap("h");
+  t.Frame();  // the rebuilt layout replaces the old one at the end of the frame
+  layout = Layout();
+  ASSERT_NE(layout, nullptr);
+  auto* hidden = layout->GetGameObject().GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(hidden->GetAlpha(), 0.0f);
+  EXPECT_FALSE(hidden->GetBlocksRaycasts());
+  tap("w");
+  EXPECT_EQ(controller->Position(), 2);
+  tap("s");
+  tap("h");
+  t.Frame();
+  EXPECT_TRUE(Settings::ShowOnScreenControls());
+  EXPECT_EQ(Layout()->GetGameObject().GetComponent<engine::CanvasGroup>(), nullptr);
+
   tap("escape");
   EXPECT_TRUE(manager->GamePaused);
   EXPECT_FALSE(hud->Controller->IsActiveSelf());

@@ -112,9 +112,9 @@ class TextsFit : public ::testing::Test {
       for (engine::Text* text : root.GetComponentsInChildren<engine::Text>(true)) {
         const std::string where = file + " " + text->GetGameObject().GetName() + " (" + name + ")";
         const auto* localized = dynamic_cast<const Interface::LocalizableText*>(text);
-        const std::string authored =
-            localized && !localized->m_LocalizationKey.empty() ? localized->m_LocalizationKey
-                                                               : text->GetText();
+        const std::string authored = localized && !localized->m_LocalizationKey.empty()
+                                         ? localized->m_LocalizationKey
+                                         : text->GetText();
         ExpectFits(*text, Shown(authored), where);
         for (const FilledText& filled : FilledTexts) {
           if (text->GetGameObject().GetName() != filled.object &&
@@ -147,8 +147,7 @@ TEST_F(TextsFit, EveryTextOfTheDriveScreensFitsItsBoxInEveryLanguage) {
                                 ? &drive->GetTransform().Find("HUD")->GetGameObject()
                                 : drive;
   for (const char* layout : {"Controls_SliderLeft", "Controls_SliderRight", "Controls_Buttons"}) {
-    engine::GameObject* controls =
-        Instantiate(std::string("prefabs/ui/") + layout + ".json", hud);
+    engine::GameObject* controls = Instantiate(std::string("prefabs/ui/") + layout + ".json", hud);
     ASSERT_NE(controls, nullptr);
     ExpectAllFit(*controls, layout);
   }
