@@ -111,6 +111,8 @@ class TextsFit : public ::testing::Test {
       const std::string name = (*table)[language]->FullName;
       for (engine::Text* text : root.GetComponentsInChildren<engine::Text>(true)) {
         const std::string where = file + " " + text->GetGameObject().GetName() + " (" + name + ")";
+        // Two text widgets on one object draw over each other.
+        EXPECT_EQ(text->GetGameObject().GetComponents<engine::Text>().size(), 1u) << where;
         const auto* localized = dynamic_cast<const Interface::LocalizableText*>(text);
         const std::string authored = localized && !localized->m_LocalizationKey.empty()
                                          ? localized->m_LocalizationKey
