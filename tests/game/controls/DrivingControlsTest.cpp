@@ -117,6 +117,36 @@ class DrivingControlsTest : public train_tests::TrainFixture {
     return service;
   }
 
+  // Each model's slider carries a notch per controller position, level with the handle at
+  // that position, named like the position panel; long ranges name every n-th notch.
+  void ExpectNotches(int notchCount, const std::vector<std::string>& expectedLabels) {
+    auto* layout = dynamic_cast<Interface::SliderController*>(Layout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(layout->_notchArea);
+    std::vector<engine::RectTransform*> notches;
+    std::vector<std::string> labels;  // top to bottom
+    for (engine::Transform* child :
+         layout->_notchArea->GetGameObject().GetTransform().GetChildren()) {
+      if (!child->GetGameObject().IsActiveSelf()) continue;  // the template
+      notches.push_back(child->GetGameObject().GetComponent<engine::RectTransform>());
+      const auto* label = child->GetGameObject().GetComponentInChildren<engine::Text>();
+      if (label && !label->GetText().empty()) labels.insert(labels.begin(), label->GetText());
+    }
+    ASSERT_EQ(static_cast<int>(notches.size()), notchCount);
+    EXPECT_EQ(labels, expectedLabels);
+
+    engine::RectTransform* handle = layout->Slider->GetHandleRect();
+    const int lowest = -controller->MaxBackwardPosition();
+    for (int position : {lowest, 0, controller->MaxForwardPosition()}) {
+      controller->SetPosition(position);
+      t.Frame();
+      EXPECT_NEAR(handle->GetScreenRect().Center().y,
+                  notches[static_cast<std::size_t>(position - lowest)]->GetScreenRect().Center().y,
+                  0.5f)
+          << position;
+    }
+  }
+
   PlayerTrain* train = nullptr;
   Systems::ITrainController* controller = nullptr;
   Systems::ITrainARS* ars = nullptr;
@@ -237,6 +267,16 @@ TEST_F(DrivingControlsTest, SliderSetsTheControllerAndFollowsIt) {
   controller->SetPosition(-1);
   t.Frame();
   EXPECT_FLOAT_EQ(slider->GetValue(), -1.0f);
+}
+
+TEST_F(DrivingControlsTest, SliderNotchesNameEveryPositionOfThe81717) {
+  Drive("trains/81-717_Arcade.json", ControllerType::SliderLeft);
+  ExpectNotches(7, {"X3", "X2", "X1", "0", "T1", "T2", "T3"});
+}
+
+TEST_F(DrivingControlsTest, SliderNotchesNameEveryFifthPositionOfTheM110) {
+  Drive("trains/M110_Arcade.json", ControllerType::SliderRight);
+  ExpectNotches(21, {"X100", "X50", "0", "T50", "T100"});
 }
 
 TEST_F(DrivingControlsTest, ChangingTheLayoutMidDriveKeepsThePosition) {
