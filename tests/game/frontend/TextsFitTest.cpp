@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
@@ -13,6 +14,7 @@
 #include "engine/assets/ReadContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlUiRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -43,6 +45,30 @@ constexpr FilledText FilledTexts[] = {
     {"Mistake", "#Penalty.", ""},            // a row of the fail window's mistakes
     {"Messager", "#Penalty.", ": -100 XP"},  // the penalty message strip
 };
+
+// Row templates that code copies into a list: they are measured where the copies go.
+struct PlacedTemplate {
+  const char* row;
+  const char* list;
+};
+constexpr PlacedTemplate PlacedTemplates[] = {
+    {"MistakeRow", "Mistakes"},  // the fail window's list of mistakes
+};
+
+engine::GameObject* FindByName(engine::GameObject& root, std::string_view name) {
+  if (root.GetName() == name) return &root;
+  for (engine::Transform* child : root.GetTransform().GetChildren())
+    if (engine::GameObject* found = FindByName(child->GetGameObject(), name)) return found;
+  return nullptr;
+}
+
+void PlaceTemplates(engine::GameObject& root) {
+  for (const PlacedTemplate& placed : PlacedTemplates) {
+    engine::GameObject* row = FindByName(root, placed.row);
+    engine::GameObject* list = FindByName(root, placed.list);
+    if (row && list) row->GetTransform().SetParent(&list->GetTransform(), false);
+  }
+}
 
 std::shared_ptr<engine::Font> DefaultFont() {
   std::ifstream in(engine::GlUiRenderer::kDefaultFontPath, std::ios::binary);
@@ -143,6 +169,7 @@ TEST_F(TextsFit, EveryTextOfTheDriveScreensFitsItsBoxInEveryLanguage) {
   engine::LogCapture quiet;  // the screens miss their drive; only their layout matters here
   engine::GameObject* drive = Instantiate("prefabs/ui/DriveUI.json");
   ASSERT_NE(drive, nullptr);
+  PlaceTemplates(*drive);
   ExpectAllFit(*drive, "DriveUI");
   // Each layout of the driving controls, where the drive puts it: over the whole screen.
   engine::GameObject* hud = drive->GetTransform().Find("HUD")
