@@ -259,6 +259,29 @@ TEST_F(CamerasTest, PointerLookTurnsByPixelsWhateverTheFrameRateAndOnlyWithTheLo
   Kovrail::Settings::SetLookSensitivity(Kovrail::Settings::DefaultLookSensitivity);
 }
 
+// The gamepad's right stick turns both views at their rate, the same at any frame rate.
+TEST_F(CamerasTest, TheRightStickLooksAroundInTheCabAndOnFoot) {
+  for (int fps : {15, 60}) {
+    SCOPED_TRACE(fps);
+    testing_support::TestWorld w(1.0f / static_cast<float>(fps));
+    Kovrail::TrainCamera& camera = MakeCabCamera(w, nullptr);
+    camera.RotationSpeed = 90.0f;
+    engine::GameObject* figure = w.Create("Player");
+    figure->AddComponent<engine::CharacterController>();
+    auto* player = figure->AddComponent<Kovrail::FPPlayer>();
+    player->m_CameraSpeed = 90.0f;
+    engine::InputSystem& pad = w.world.GetService<engine::InputSystem>();
+    const std::filesystem::path bindings =
+        std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content" / "input" / "Bindings.json";
+    ASSERT_TRUE(pad.LoadBindingsFile(bindings.string()));
+    pad.State().SetGamepadAxis("rightx", 1.0f);
+    w.Frames(fps / 3);  // a third of a second
+    EXPECT_NEAR(camera.CameraX, 30.0f, 0.01f);
+    // The figure turns per physics step of 0.02 s, so it may be one step behind.
+    EXPECT_NEAR(player->CamX(), 30.0f, 1.8f + 0.01f);
+  }
+}
+
 TEST_F(CamerasTest, WalkingPitchStopsAtEightyDegreesAndTheFigureFallsToTheGround) {
   engine::GameObject* floor = t.Create("Floor");
   floor->AddComponent<engine::BoxCollider>()->SetSize({50.0f, 1.0f, 50.0f});
