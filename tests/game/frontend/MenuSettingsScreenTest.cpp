@@ -37,7 +37,7 @@ TEST(MenuSettingsScreen, OneQualityButtonPerLevelAndApplyKeepsThePreferences) {
 
     // The language changes every text of the open screen at once.
     LocalizationSystem::Instance()->ChangeLanguage("RUS");
-    EXPECT_EQ(Label(window->GlobalQualitySelection, 0), "Минимальное");
+    EXPECT_EQ(Label(window->GlobalQualitySelection, 0), "Минимум");
     LocalizationSystem::Instance()->ChangeLanguage("ENG");
 
     window->PassengerScaleSlider->SetValue(50.0f);

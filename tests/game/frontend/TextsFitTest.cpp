@@ -18,6 +18,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlUiRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -25,6 +26,8 @@
 #include "game/frontend/Language.h"
 #include "game/frontend/LanguageData.h"
 #include "game/frontend/LocalizableText.h"
+#include "game/frontend/LocalizationSystem.h"
+#include "tests/game/menu/MenuSession.h"
 #include "tests/support/TestWorld.h"
 
 namespace Kovrail {
@@ -184,6 +187,38 @@ TEST_F(TextsFit, EveryTextOfTheDriveScreensFitsItsBoxInEveryLanguage) {
     engine::GameObject* root = Instantiate(other);
     ASSERT_NE(root, nullptr);
     ExpectAllFit(*root, other);
+  }
+}
+
+// The menu's screens as the player opens them, with the texts the screens show at run time.
+TEST_F(TextsFit, EveryTextOfTheMenuScreensFitsItsBoxInEveryLanguage) {
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(font);
+  testing::TemporaryDataDir data;
+  testing::MenuSession session(data.path);
+  session.Frames(5);
+  auto* localization = LocalizationSystem::Instance();
+  ASSERT_NE(localization, nullptr);
+  auto expectShownTextsFit = [&](const std::string& screen) {
+    for (int language = 0; language < table->Count(); ++language) {
+      localization->ChangeLanguage(language);
+      session.Frames(2);
+      const std::string name = (*table)[language]->FullName;
+      for (engine::Text* text : session.world.FindObjectsOfType<engine::Text>()) {
+        if (engine::CanvasGroup::Effective(text->GetGameObject()).alpha <= 0.0f) continue;
+        ExpectFits(*text, text->GetText(),
+                   screen + " " + text->GetGameObject().GetName() + " (" + name + ")");
+      }
+    }
+    localization->ChangeLanguage(0);
+  };
+  expectShownTextsFit("main menu");
+  for (const char* screen : {"SettingsButton", "ShopButton", "PlayButton"}) {
+    ASSERT_TRUE(session.Press(screen)) << screen;
+    session.Frames(30);
+    expectShownTextsFit(screen);
+    session.Press("BackButton") || session.Press("CloseButton");
+    session.Frames(30);
   }
 }
 
