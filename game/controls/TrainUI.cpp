@@ -7,6 +7,8 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/MathUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -118,6 +120,16 @@ void TrainUI::Update() {
   UpdateDisplay();
   HandleCabKey();
   HandleShowControlsKey();
+  HandlePointerCapture();
+}
+
+void TrainUI::HandlePointerCapture() {
+  const bool paused = _drive && _drive->Get() && _drive->Get()->IsGamePaused();
+  bool captured = engine::Input::IsPointerCaptured();
+  if (Interface::ControlInput::Down(Interface::ControlInput::CaptureLook) && !paused)
+    captured = !captured;
+  if (paused || Interface::ControlInput::Down(Interface::ControlInput::Pause)) captured = false;
+  engine::Input::SetPointerCaptured(captured);
 }
 
 void TrainUI::HandleShowControlsKey() {
@@ -181,4 +193,6 @@ void TrainUI::HandleCabKey() {
 void TrainUI::OnDestroy() {
   _settingsChanged.Remove();
   _penaltyAdded.Remove();
+  if (auto* input = GetGameObject().GetWorld().FindService<engine::InputSystem>())
+    input->SetPointerCaptured(false);
 }

@@ -14,10 +14,12 @@ glm::vec2 WithPitchSense(glm::vec2 turn) {
 
 }  // namespace
 
-bool LookInput::LookButtonHeld() { return engine::Input::GetMouseButton(LookMouseButton); }
+bool LookInput::PointerLooks() {
+  return engine::Input::IsPointerCaptured() || engine::Input::GetMouseButton(LookMouseButton);
+}
 
 glm::vec2 LookInput::PointerTurn() {
-  if (!LookButtonHeld()) return glm::vec2(0.0f);
+  if (!PointerLooks()) return glm::vec2(0.0f);
   // Screen y runs up, so moving the pointer up looks up.
   return WithPitchSense(engine::Input::MouseDelta() * Settings::LookSensitivity());
 }

@@ -392,9 +392,20 @@ TEST_F(DrivingControlsTest, BoundKeysActAsClicksOnTheSameControls) {
   EXPECT_TRUE(Settings::ShowOnScreenControls());
   EXPECT_EQ(Layout()->GetGameObject().GetComponent<engine::CanvasGroup>(), nullptr);
 
+  // The capture key takes the pointer for looking and gives it back; Esc gives it back too.
+  tap("tab");
+  EXPECT_TRUE(input.IsPointerCaptured());
+  tap("tab");
+  EXPECT_FALSE(input.IsPointerCaptured());
+  tap("tab");
+  EXPECT_TRUE(input.IsPointerCaptured());
+
   tap("escape");
+  EXPECT_FALSE(input.IsPointerCaptured());
   EXPECT_TRUE(manager->GamePaused);
   EXPECT_FALSE(hud->Controller->IsActiveSelf());
+  tap("tab");  // windows keep the pointer
+  EXPECT_FALSE(input.IsPointerCaptured());
   tap("w");  // the hidden controls ignore their keys
   EXPECT_EQ(controller->Position(), 1);
   tap("p");

@@ -200,13 +200,15 @@ TEST(MirrorReflection, ReflectsTheLineOfSightAboutThePlane) {
 }
 
 // Yaw and pitch of a cab camera and of a walking figure after one second of pointer motion:
-// `pixels` in total, spread evenly over the frames, with the look button held or not.
+// `pixels` in total, spread evenly over the frames, with the pointer looking (look button
+// held, or the pointer captured) or not.
+enum class PointerMode { Free, LookButton, Captured };
 struct LookAngles {
   glm::vec2 cab{0.0f};
   glm::vec2 onFoot{0.0f};
 };
 
-LookAngles LookAfterPointerMotion(int framesPerSecond, glm::vec2 pixels, bool holdLookButton) {
+LookAngles LookAfterPointerMotion(int framesPerSecond, glm::vec2 pixels, PointerMode mode) {
   testing_support::TestWorld t(1.0f / static_cast<float>(framesPerSecond));
   Kovrail::TrainCamera& camera = MakeCabCamera(t, nullptr);
   camera.MinX = camera.MinY = -170.0f;
@@ -222,7 +224,8 @@ LookAngles LookAfterPointerMotion(int framesPerSecond, glm::vec2 pixels, bool ho
       std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content" / "input" / "Bindings.json";
   EXPECT_TRUE(input.LoadBindingsFile(bindings.string()));
   engine::InputState& state = input.State();
-  state.SetMouseButton(Kovrail::LookInput::LookMouseButton, holdLookButton);
+  state.SetMouseButton(Kovrail::LookInput::LookMouseButton, mode == PointerMode::LookButton);
+  input.SetPointerCaptured(mode == PointerMode::Captured);
   t.Frame();
   glm::vec2 pointer(640.0f, 360.0f);
   const glm::vec2 perFrame = pixels / static_cast<float>(framesPerSecond);
@@ -245,12 +248,14 @@ TEST_F(CamerasTest, PointerLookTurnsByPixelsWhateverTheFrameRateAndOnlyWithTheLo
     const float pitch = invert ? 10.0f : -10.0f;
     for (int fps : {15, 60}) {
       SCOPED_TRACE(fps);
-      const LookAngles held = LookAfterPointerMotion(fps, pixels, true);
-      EXPECT_NEAR(held.cab.x, 30.0f, 1e-3f);
-      EXPECT_NEAR(held.cab.y, pitch, 1e-3f);
-      EXPECT_NEAR(held.onFoot.x, 30.0f, 1e-3f);
-      EXPECT_NEAR(held.onFoot.y, pitch, 1e-3f);
-      const LookAngles free = LookAfterPointerMotion(fps, pixels, false);
+      for (PointerMode looking : {PointerMode::LookButton, PointerMode::Captured}) {
+        const LookAngles held = LookAfterPointerMotion(fps, pixels, looking);
+        EXPECT_NEAR(held.cab.x, 30.0f, 1e-3f);
+        EXPECT_NEAR(held.cab.y, pitch, 1e-3f);
+        EXPECT_NEAR(held.onFoot.x, 30.0f, 1e-3f);
+        EXPECT_NEAR(held.onFoot.y, pitch, 1e-3f);
+      }
+      const LookAngles free = LookAfterPointerMotion(fps, pixels, PointerMode::Free);
       EXPECT_EQ(free.cab, glm::vec2(0.0f));
       EXPECT_EQ(free.onFoot, glm::vec2(0.0f));
     }
