@@ -134,6 +134,8 @@ void TrainUI::HandlePointerCapture() {
 
 void TrainUI::HandleShowControlsKey() {
   if (!Interface::ControlInput::Down(Interface::ControlInput::ShowControls)) return;
+  // A rebuilt layout shows at once, which a window must not see behind it.
+  if (IDrive* drive = _drive ? _drive->Get() : nullptr; drive && drive->IsGamePaused()) return;
   // The settings change rebuilds the layout, which then takes the new visibility.
   Settings::SetShowOnScreenControls(!Settings::ShowOnScreenControls());
 }

@@ -406,6 +406,8 @@ TEST_F(DrivingControlsTest, BoundKeysActAsClicksOnTheSameControls) {
   EXPECT_FALSE(hud->Controller->IsActiveSelf());
   tap("tab");  // windows keep the pointer
   EXPECT_FALSE(input.IsPointerCaptured());
+  tap("h");  // and keep the controls hidden behind them
+  EXPECT_FALSE(hud->Controller->IsActiveSelf());
   tap("w");  // the hidden controls ignore their keys
   EXPECT_EQ(controller->Position(), 1);
   tap("p");
