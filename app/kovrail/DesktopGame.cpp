@@ -429,6 +429,9 @@ bool DesktopGame::ScreenshotDueBy(double gameTime) const {
 
 bool DesktopGame::Step() {
   if (!m_started || !m_platform->PumpEvents()) return false;
+  // The game asks for the pointer (mouse look); the window holds it.
+  m_platform->GetWindow().SetPointerCaptured(
+      m_world->GetService<engine::InputSystem>().IsPointerCaptured());
   if (m_options.drawOnlyScreenshots) {
     const double frameEnd = GameTime() + 1.0 / m_options.drive.fps;
     m_platform->GetBackend().SetDrawing(ScreenshotDueBy(frameEnd));

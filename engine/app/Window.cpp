@@ -177,6 +177,16 @@ void Window::SetSize(int width, int height) {
   UpdateScreenSize();
 }
 
+void Window::SetPointerCaptured(bool captured) {
+  if (captured == m_pointerCaptured) return;
+  if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0) {
+    Log::Warning(Format("The pointer cannot be {0}: {1}", captured ? "captured" : "released",
+                        SDL_GetError()));
+    return;
+  }
+  m_pointerCaptured = captured;
+}
+
 void Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == m_fullscreen) return;
   if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

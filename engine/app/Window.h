@@ -55,6 +55,9 @@ class Window {
   // Desktop-sized borderless fullscreen; switching back restores the windowed size.
   void SetFullscreen(bool fullscreen);
   void ToggleFullscreen() { SetFullscreen(!m_fullscreen); }
+  // Relative mouse mode: the cursor is hidden and held in the window, motion still arrives.
+  void SetPointerCaptured(bool captured);
+  bool IsPointerCaptured() const { return m_pointerCaptured; }
 
   void MakeCurrent();
   void SwapBuffers();
@@ -83,6 +86,7 @@ class Window {
   std::string m_driver;
   std::filesystem::path m_settingsFile;
   bool m_fullscreen = false;
+  bool m_pointerCaptured = false;
   int m_windowedWidth = 0;  // the size to remember and to come back to from fullscreen
   int m_windowedHeight = 0;
   bool m_closeRequested = false;

@@ -38,6 +38,10 @@ bool Input::VirtualButtonExists(std::string_view name) {
   return System().VirtualButtonExists(name);
 }
 void Input::SetButtonDown(std::string_view name) { System().SetButtonDown(name); }
+
+void Input::SetPointerCaptured(bool captured) { System().SetPointerCaptured(captured); }
+
+bool Input::IsPointerCaptured() { return System().IsPointerCaptured(); }
 void Input::SetButtonUp(std::string_view name) { System().SetButtonUp(name); }
 bool Input::RegisterVirtualAxis(std::string_view name) {
   return System().RegisterVirtualAxis(name);

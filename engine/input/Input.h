@@ -48,6 +48,8 @@ class Input {
   static bool UnregisterVirtualAxis(std::string_view name);
   static bool VirtualAxisExists(std::string_view name);
   static void SetAxis(std::string_view name, float value);
+  static void SetPointerCaptured(bool captured);
+  static bool IsPointerCaptured();
 
   static InputSystem& System();
   static InputState& State();

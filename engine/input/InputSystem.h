@@ -97,6 +97,11 @@ class InputSystem {
   bool VirtualAxisExists(std::string_view name) const;
   void SetAxis(std::string_view name, float value);
 
+  // A request to capture the pointer (desktop mouse look: cursor hidden, motion without
+  // positions). The desktop backend applies it; headless runs only keep the flag.
+  void SetPointerCaptured(bool captured) { m_pointerCaptured = captured; }
+  bool IsPointerCaptured() const { return m_pointerCaptured; }
+
  private:
   void Latch();
   void FeedScripted(InputEvent event, std::uint64_t frame);
@@ -117,6 +122,7 @@ class InputSystem {
   std::map<std::string, float, std::less<>> m_virtualAxes;
   std::set<std::string, std::less<>> m_reported;
   double m_latchedTime = 0.0;
+  bool m_pointerCaptured = false;
   Event<> m_frameLatched;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/controls/ControlInput.h"
 #include "game/controls/ControllerButton.h"
+#include "game/controls/ControllerPositionText.h"
 #include "game/controls/UIControllerConfiguration.h"
 #include "game/core/ITrainController.h"
 
@@ -57,9 +58,8 @@ void ButtonsController::ChangePosition(bool forward) {
 void ButtonsController::ShowPositionText() {
   Systems::ITrainController* controller = TrainController.Get();
   const int position = controller ? controller->Position() : 0;
-  const char* prefix = position > 0 ? "X" : position < 0 ? "T" : "";
   if (CurrentPositionText)
-    CurrentPositionText->SetText(engine::Format("{0}{1}", prefix, std::abs(position * multiplier)));
+    CurrentPositionText->SetText(ControllerPositionText(position, multiplier));
 
   auto& tweens = GetWorld().GetService<engine::TweenManager>();
   tweens.Kill(PositionPanelTweenId);

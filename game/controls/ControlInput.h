@@ -21,6 +21,10 @@ class ControlInput {
   static constexpr std::string_view SwitchCamera = "SwitchCamera";
   static constexpr std::string_view ExitTrain = "ExitTrain";  // leaves or enters the cab
   static constexpr std::string_view Pause = "Pause";
+  // Hides or shows the on-screen controls (the keys above keep working).
+  static constexpr std::string_view ShowControls = "ShowControls";
+  // Captures the pointer for looking around (cursor hidden) or releases it; Pause releases it.
+  static constexpr std::string_view CaptureLook = "CaptureLook";
 
   // Edges and level of a named button; a name nothing binds reads as not pressed, quietly,
   // so that worlds without the bindings file (tests, tools) are not warned every frame.

@@ -5,7 +5,9 @@
 #include "game/controls/IControllerGUI.h"
 
 namespace engine {
+class GameObject;
 class Image;
+class RectTransform;
 class Slider;
 }  // namespace engine
 
@@ -18,6 +20,11 @@ class SliderController : public BaseController, public IControllerGUI {
   Interface::ControllerType _ControllerType = Interface::ControllerType::SliderLeft;
   engine::Ref<engine::Image> _controllerBackgroundImage;  // optional
   engine::Ref<engine::Slider> Slider;
+  // Optional notch marks: one copy of the (inactive) template per controller position, laid
+  // along the area the handle's centre travels; its text names the position.
+  engine::Ref<engine::RectTransform> _notchArea;
+  engine::Ref<engine::GameObject> _notchTemplate;
+  int MaxNotchLabels = 9;  // more positions than this label only every n-th one
 
   Interface::ControllerType ControllerType() const override { return _ControllerType; }
 
@@ -32,7 +39,10 @@ class SliderController : public BaseController, public IControllerGUI {
   void OnControllerKeys() override;
 
  private:
+  void BuildNotches();
+
   engine::Subscription _valueChanged;
+  int _multiplier = 1;  // from the train model's configuration
 };
 
 }  // namespace Kovrail::Interface

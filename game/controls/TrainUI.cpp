@@ -7,8 +7,11 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/MathUtils.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -80,6 +83,7 @@ void TrainUI::CreateController() {
     auto* to = layout->GetComponent<engine::RectTransform>();
     if (from && to) to->SetAnchoredPosition(from->GetAnchoredPosition());
     ChangeControllerState(IsEnabled);
+    ApplyOnScreenVisibility();
     return;
   }
 }
@@ -115,6 +119,37 @@ void TrainUI::AddPenalty(std::int32_t newCount) {
 void TrainUI::Update() {
   UpdateDisplay();
   HandleCabKey();
+  HandleShowControlsKey();
+  HandlePointerCapture();
+}
+
+void TrainUI::HandlePointerCapture() {
+  const bool paused = _drive && _drive->Get() && _drive->Get()->IsGamePaused();
+  bool captured = engine::Input::IsPointerCaptured();
+  if (Interface::ControlInput::Down(Interface::ControlInput::CaptureLook) && !paused)
+    captured = !captured;
+  if (paused || Interface::ControlInput::Down(Interface::ControlInput::Pause)) captured = false;
+  engine::Input::SetPointerCaptured(captured);
+}
+
+void TrainUI::HandleShowControlsKey() {
+  if (!Interface::ControlInput::Down(Interface::ControlInput::ShowControls)) return;
+  // A rebuilt layout shows at once, which a window must not see behind it.
+  if (IDrive* drive = _drive ? _drive->Get() : nullptr; drive && drive->IsGamePaused()) return;
+  // The settings change rebuilds the layout, which then takes the new visibility.
+  Settings::SetShowOnScreenControls(!Settings::ShowOnScreenControls());
+}
+
+void TrainUI::ApplyOnScreenVisibility() {
+  engine::GameObject* layout = Controller.Get();
+  if (!layout) return;
+  const bool show = Settings::ShowOnScreenControls();
+  auto* group = layout->GetComponent<engine::CanvasGroup>();
+  if (!group && show) return;
+  if (!group) group = layout->AddComponent<engine::CanvasGroup>();
+  group->SetAlpha(show ? 1.0f : 0.0f);
+  group->SetInteractable(show);
+  group->SetBlocksRaycasts(show);
 }
 
 void TrainUI::UpdateDisplay() {
@@ -160,4 +195,6 @@ void TrainUI::HandleCabKey() {
 void TrainUI::OnDestroy() {
   _settingsChanged.Remove();
   _penaltyAdded.Remove();
+  if (auto* input = GetGameObject().GetWorld().FindService<engine::InputSystem>())
+    input->SetPointerCaptured(false);
 }

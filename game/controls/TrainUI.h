@@ -74,6 +74,13 @@ class TrainUI : public engine::Behaviour {
  private:
   void UpdateDisplay();
   void HandleCabKey();
+  void HandleShowControlsKey();
+  // The pointer is captured for looking by its key and given back by the key again, by Pause,
+  // while the game is paused and when the drive ends, so windows can always be clicked.
+  void HandlePointerCapture();
+  // Fades the layout out (and lets the pointer through) when the player hid the on-screen
+  // controls; the layout stays active, so its keys and the gamepad still drive it.
+  void ApplyOnScreenVisibility();
 
   bool _controllerEnabled = true;
   engine::Ref<Kovrail::Systems::ITrainARS> _ars;

@@ -14,6 +14,12 @@ namespace {
 constexpr const char* PassengerScaleKey = "PassengerScale";
 constexpr const char* MirrorsEnabledKey = "MirrorsEnabled";
 constexpr const char* ControllerTypeKey = "ControllerType";
+constexpr const char* LookSensitivityKey = "LookSensitivity";
+constexpr const char* InvertLookKey = "InvertLook";
+constexpr const char* ShowOnScreenControlsKey = "ShowOnScreenControls";
+// Pointer sensitivities outside this range make the view unusable (degrees per pixel).
+constexpr float MinLookSensitivity = 0.01f;
+constexpr float MaxLookSensitivity = 2.0f;
 constexpr const char* TrainCustomsKey = "TrainCustoms";
 constexpr const char* TrainBoughtCustomsKey = "TrainBoughtCustoms";
 
@@ -39,6 +45,16 @@ float ReadScale(const engine::IPreferenceStore& store) {
   if (value && std::isfinite(*value)) return *value;
   ReportWrongKind(store, PassengerScaleKey, "a finite float", "100");
   return 100.0f;
+}
+
+float ReadLookSensitivity(const engine::IPreferenceStore& store) {
+  auto value = store.TryGetFloat(LookSensitivityKey);
+  if (value && std::isfinite(*value) && *value >= MinLookSensitivity &&
+      *value <= MaxLookSensitivity)
+    return *value;
+  ReportWrongKind(store, LookSensitivityKey, "a sensitivity between 0.01 and 2",
+                  fmt::format("{}", Settings::DefaultLookSensitivity));
+  return Settings::DefaultLookSensitivity;
 }
 
 std::int32_t ReadInt(const engine::IPreferenceStore& store, const char* key,
@@ -87,6 +103,9 @@ engine::ConcurrentEvent<> Settings::SettingsChanged;
 float Settings::_PassengersScale = 100.0f;
 bool Settings::_MirrorsEnabled = true;
 Interface::ControllerType Settings::_SelectedControllerType = Interface::ControllerType::SliderLeft;
+float Settings::_LookSensitivity = Settings::DefaultLookSensitivity;
+bool Settings::_InvertLook = false;
+bool Settings::_ShowOnScreenControls = true;
 
 void Settings::SetPreferenceStore(engine::IPreferenceStore* store) { g_settingsStore = store; }
 
@@ -113,6 +132,23 @@ void Settings::SetMirrorsEnabled(bool value) {
 
 void Settings::SetSelectedControllerType(Interface::ControllerType value) {
   _SelectedControllerType = value;
+  SettingsChanged.Raise();
+}
+
+void Settings::SetLookSensitivity(float degreesPerPixel) {
+  _LookSensitivity = std::isfinite(degreesPerPixel)
+                         ? std::clamp(degreesPerPixel, MinLookSensitivity, MaxLookSensitivity)
+                         : DefaultLookSensitivity;
+  SettingsChanged.Raise();
+}
+
+void Settings::SetInvertLook(bool value) {
+  _InvertLook = value;
+  SettingsChanged.Raise();
+}
+
+void Settings::SetShowOnScreenControls(bool value) {
+  _ShowOnScreenControls = value;
   SettingsChanged.Raise();
 }
 
@@ -158,6 +194,9 @@ void Settings::Save() {
   store->SetFloat(PassengerScaleKey, _PassengersScale);
   store->SetInt(MirrorsEnabledKey, _MirrorsEnabled ? 1 : 0);
   store->SetInt(ControllerTypeKey, static_cast<std::int32_t>(_SelectedControllerType));
+  store->SetFloat(LookSensitivityKey, _LookSensitivity);
+  store->SetInt(InvertLookKey, _InvertLook ? 1 : 0);
+  store->SetInt(ShowOnScreenControlsKey, _ShowOnScreenControls ? 1 : 0);
   store->SetString(TrainCustomsKey, Customization::SavedState::ToText(SavedCustomizationStates));
   store->SetString(TrainBoughtCustomsKey, Customization::SavedState::ToText(BoughtItems));
   store->Save();
@@ -171,6 +210,9 @@ void Settings::Load() {
   _MirrorsEnabled = ReadInt(*store, MirrorsEnabledKey, 1) == 1;
   SetRenderingEnabled(_MirrorsEnabled);
   _SelectedControllerType = ReadControllerType(*store);
+  _LookSensitivity = ReadLookSensitivity(*store);
+  _InvertLook = ReadInt(*store, InvertLookKey, 0) == 1;
+  _ShowOnScreenControls = ReadInt(*store, ShowOnScreenControlsKey, 1) == 1;
   ReadRecords(*store, TrainCustomsKey, SavedCustomizationStates);
   ReadRecords(*store, TrainBoughtCustomsKey, BoughtItems);
 }

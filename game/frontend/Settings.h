@@ -27,7 +27,7 @@ class Settings {
   // Owned priced items, at most one record per train type.
   static std::vector<Customization::SavedState> BoughtItems;
 
-  // Raised after any of the three preferences is set, also to an unchanged value.
+  // Raised after any preference is set, also to an unchanged value.
   static engine::ConcurrentEvent<> SettingsChanged;
 
   // The store read by Load and written by Save; the caller keeps it alive. Null: nothing is
@@ -44,6 +44,16 @@ class Settings {
   static void SetMirrorsEnabled(bool value);
   static Interface::ControllerType SelectedControllerType() { return _SelectedControllerType; }
   static void SetSelectedControllerType(Interface::ControllerType value);
+  // Desktop look-around: degrees the view turns per pixel of pointer motion, and whether
+  // moving the pointer (or a stick) up looks down.
+  static constexpr float DefaultLookSensitivity = 0.15f;
+  static float LookSensitivity() { return _LookSensitivity; }
+  static void SetLookSensitivity(float degreesPerPixel);
+  static bool InvertLook() { return _InvertLook; }
+  static void SetInvertLook(bool value);
+  // Whether the on-screen driving controls show on the desktop (keys and pads work either way).
+  static bool ShowOnScreenControls() { return _ShowOnScreenControls; }
+  static void SetShowOnScreenControls(bool value);
 
   // The train type's record, or null. Valid until the list grows.
   static Customization::SavedState* GetTrainSavedState(TrainType type);
@@ -66,6 +76,9 @@ class Settings {
   static float _PassengersScale;
   static bool _MirrorsEnabled;
   static Interface::ControllerType _SelectedControllerType;
+  static float _LookSensitivity;
+  static bool _InvertLook;
+  static bool _ShowOnScreenControls;
 };
 
 }  // namespace Kovrail

@@ -98,6 +98,7 @@ void SettingsWindow::Reflect(engine::TypeBuilder<SettingsWindow>& type) {
       .Field("ControllerTypeDropdown", &SettingsWindow::ControllerTypeDropdown)
       .Field("LanguageDropdown", &SettingsWindow::LanguageDropdown)
       .Field("MirrorsToggle", &SettingsWindow::MirrorsToggle)
+      .Field("InvertLookToggle", &SettingsWindow::InvertLookToggle)
       .Field("ApplyButton", &SettingsWindow::ApplyButton)
       .Field("PassengerScaleText", &SettingsWindow::PassengerScaleText);
 }
@@ -165,6 +166,10 @@ void SettingsWindow::InitializeSettings() {
     toggle->SetIsOnWithoutNotify(Settings::MirrorsEnabled());
     m_subscriptions += toggle->OnValueChanged().Subscribe([this](bool on) { SetMirrorsState(on); });
   }
+  if (engine::Toggle* toggle = InvertLookToggle.Get()) {
+    toggle->SetIsOnWithoutNotify(Settings::InvertLook());
+    m_subscriptions += toggle->OnValueChanged().Subscribe([this](bool on) { SetInvertLook(on); });
+  }
 
   // Each row shows the engine's value before it listens, so showing it changes nothing.
   GlobalQualitySelection.Initialize();
@@ -204,6 +209,8 @@ void SettingsWindow::RefreshPreferenceWidgets() {
     dropdown->SetValueWithoutNotify(static_cast<int>(Settings::SelectedControllerType()));
   if (engine::Toggle* toggle = MirrorsToggle.Get())
     toggle->SetIsOnWithoutNotify(Settings::MirrorsEnabled());
+  if (engine::Toggle* toggle = InvertLookToggle.Get())
+    toggle->SetIsOnWithoutNotify(Settings::InvertLook());
   ShowPassengerScale();
 }
 
@@ -235,6 +242,8 @@ void SettingsWindow::SetPassengerScale(float value) {
 }
 
 void SettingsWindow::SetMirrorsState(bool value) { Settings::SetMirrorsEnabled(value); }
+
+void SettingsWindow::SetInvertLook(bool value) { Settings::SetInvertLook(value); }
 
 void SettingsWindow::SetControllerType(std::int32_t value) {
   const auto last = static_cast<std::int32_t>(Kovrail::Interface::ControllerType::Buttons);

@@ -23,8 +23,8 @@ class AnimatedButton;
 
 // The menu's settings screen: graphics quality, texture quality and anti-aliasing go
 // straight to the engine's quality settings; passenger amount, mirrors and the controls
-// layout to the player's preferences, which only Apply (or closing the screen) saves; the
-// language to the localization, which remembers it itself.
+// layout and the mouse look to the player's preferences, which only Apply (or closing the screen)
+// saves; the language to the localization, which remembers it itself.
 class SettingsWindow : public engine::Behaviour {
   KOVRAIL_TYPE(SettingsWindow)
 
@@ -64,6 +64,7 @@ class SettingsWindow : public engine::Behaviour {
   engine::Ref<engine::Dropdown> ControllerTypeDropdown;  // options in ControllerType order
   engine::Ref<engine::Dropdown> LanguageDropdown;
   engine::Ref<engine::Toggle> MirrorsToggle;
+  engine::Ref<engine::Toggle> InvertLookToggle;  // optional
   engine::Ref<engine::Button> ApplyButton;
   engine::Ref<engine::Text> PassengerScaleText;  // the slider's value, "100%"
 
@@ -78,6 +79,7 @@ class SettingsWindow : public engine::Behaviour {
   void SetAntiAliasing(std::int32_t value);
   void SetPassengerScale(float value);
   void SetMirrorsState(bool value);
+  void SetInvertLook(bool value);
   void SetControllerType(std::int32_t value);
   void SetLanguage(std::int32_t value);
   void SetVsync(bool value);

@@ -11,6 +11,7 @@
 #include "engine/math/MathUtils.h"
 #include "engine/render/Camera.h"
 #include "game/world/CameraAngles.h"
+#include "game/world/LookInput.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::FPPlayer, "Kovrail.FPPlayer", void)
 
@@ -31,10 +32,16 @@ void FPPlayer::Start() {
   if (m_CameraTransform) originalCamRotation = m_CameraTransform->GetLocalRotation();
 }
 
+void FPPlayer::Update() {
+  // Pointer motion arrives once per frame, whatever the number of physics steps.
+  const glm::vec2 turn = LookInput::PointerTurn();
+  if (turn != glm::vec2(0.0f)) Turn(turn);
+}
+
 void FPPlayer::FixedUpdate() {
   const float step = engine::Time::DeltaTime();
   Walk(step);
-  Look(step);
+  Turn(LookInput::AxisTurn("PlayerCam X", "PlayerCam Y", m_CameraSpeed, step));
 }
 
 void FPPlayer::Walk(float step) {
@@ -52,9 +59,9 @@ void FPPlayer::Walk(float step) {
   IsGrounded = controller->IsGrounded();
 }
 
-void FPPlayer::Look(float step) {
-  m_CamX += engine::Input::GetAxis("PlayerCam X") * step * m_CameraSpeed;
-  m_CamY += engine::Input::GetAxis("PlayerCam Y") * step * m_CameraSpeed;
+void FPPlayer::Turn(glm::vec2 degrees) {
+  m_CamX += degrees.x;
+  m_CamY += degrees.y;
   m_CamX = std::clamp(WrapAngleOnce(m_CamX), -360.0f, 360.0f);
   m_CamY = std::clamp(WrapAngleOnce(m_CamY), -80.0f, 80.0f);
   if (m_PlayerTransform)

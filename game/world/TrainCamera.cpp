@@ -12,6 +12,7 @@
 #include "game/train/BaseTrain.h"
 #include "game/train/Wagon.h"
 #include "game/world/CameraAngles.h"
+#include "game/world/LookInput.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::TrainCamera, "Kovrail.TrainCamera", void)
 
@@ -56,8 +57,10 @@ void TrainCamera::Update() {
 }
 
 void TrainCamera::Look(float deltaTime) {
-  CameraX += engine::Input::GetAxis("Mouse X") * deltaTime * RotationSpeed;
-  CameraY += engine::Input::GetAxis("Mouse Y") * deltaTime * RotationSpeed;
+  const glm::vec2 turn = LookInput::PointerTurn() +
+                         LookInput::AxisTurn("Mouse X", "Mouse Y", RotationSpeed, deltaTime);
+  CameraX += turn.x;
+  CameraY += turn.y;
   CameraX = std::clamp(WrapAngleOnce(CameraX), MinX, MaxX);
   CameraY = std::clamp(WrapAngleOnce(CameraY), MinY, MaxY);
 }

@@ -9,13 +9,14 @@ namespace Kovrail {
 
 class BaseTrain;
 
-// A cab camera: the driver looks around by dragging within the authored limits, and the view
-// sways back as the train accelerates and forward as it brakes.
+// A cab camera: the driver looks around within the authored limits (the pointer with the look
+// button held, on-screen or gamepad sticks through "Mouse X"/"Mouse Y"), and the view sways
+// back as the train accelerates and forward as it brakes.
 class TrainCamera : public engine::Behaviour {
   KOVRAIL_TYPE(TrainCamera)
 
   float ReturnTime = 0.5f;
-  float RotationSpeed = 90.0f;  // degrees per second per unit of look input
+  float RotationSpeed = 90.0f;  // degrees per second per unit of stick deflection
   float DelayReturnSpeed = 1.0f;
   float MinY = -30.0f;  // pitch
   float MaxY = 30.0f;

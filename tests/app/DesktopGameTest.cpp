@@ -93,6 +93,15 @@ SDL_Event MouseMotion(int dx, int dy) {
   return event;
 }
 
+SDL_Event LookButton(bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = SDL_BUTTON_RIGHT;
+  event.button.x = 160;
+  event.button.y = 90;
+  return event;
+}
+
 SDL_Event Click(int x, int y, bool down) {
   SDL_Event event{};
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -128,7 +137,7 @@ class DesktopGameTest : public ::testing::Test {
   std::unique_ptr<Kovrail::DesktopGame> game;
 };
 
-TEST_F(DesktopGameTest, WindowMouseMotionTurnsTheCabCamera) {
+TEST_F(DesktopGameTest, WindowMouseMotionTurnsTheCabCameraWhileTheLookButtonIsHeld) {
   Steps(3);
   auto cameras = ActiveCabCameras();
   ASSERT_EQ(cameras.size(), 1u) << "one cab camera of the player's front cab";
@@ -145,6 +154,15 @@ TEST_F(DesktopGameTest, WindowMouseMotionTurnsTheCabCamera) {
     Push(MouseMotion(40, 0));
     Steps(1);
   }
+  EXPECT_EQ(camera.CameraX, yaw) << "a pointer on its way to a button leaves the view alone";
+
+  Push(LookButton(true));
+  for (int i = 0; i < 5; ++i) {
+    Push(MouseMotion(40, 0));
+    Steps(1);
+  }
+  Push(LookButton(false));
+  Steps(1);
   EXPECT_GT(camera.CameraX, yaw + 1.0f) << "moving the mouse right looks right";
   EXPECT_NEAR(camera.CameraY, pitch, 1e-4f);
 

@@ -23,27 +23,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
 namespace {
-
-// Decodes one UTF-8 sequence at `i` and moves past it; broken bytes read as '?'.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  unsigned char lead = byte(i++);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) > text.size()) return U'?';
-  char32_t code = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    unsigned char next = byte(i);
-    if ((next & 0xC0) != 0x80) return U'?';
-    code = (code << 6) | (next & 0x3F);
-    ++i;
-  }
-  return code;
-}
 
 // A point of the rectangle in [0, 1]², from the lower-left corner.
 using Unit = glm::vec2;
@@ -281,86 +265,6 @@ void GlUiRenderer::DrawImage(const Image& image) {
     AddTriangle(vertexAt(triangles[i]), vertexAt(triangles[i + 1]), vertexAt(triangles[i + 2]));
 }
 
-namespace {
-
-struct PlacedGlyph {
-  const GlFontAtlas* atlas;
-  const GlFontAtlas::Glyph* glyph;
-  float x;
-  Color color;
-  bool bold;
-  bool italic;
-  bool space;
-};
-
-struct Line {
-  std::vector<PlacedGlyph> glyphs;
-  float width = 0.0f;
-  float ascent = 0.0f;
-  float height = 0.0f;
-};
-
-void Measure(Line& line, const GlFontAtlas* fallback) {
-  line.width = 0.0f;
-  line.ascent = fallback ? fallback->Ascent() : 0.0f;
-  line.height = fallback ? fallback->LineHeight() : 0.0f;
-  if (!line.glyphs.empty()) line.ascent = line.height = 0.0f;
-  for (const PlacedGlyph& g : line.glyphs) {
-    line.ascent = std::max(line.ascent, g.atlas->Ascent());
-    line.height = std::max(line.height, g.atlas->LineHeight());
-    if (!g.space) line.width = std::max(line.width, g.x + g.glyph->advance);
-  }
-}
-
-// Lays out styled runs in lines that wrap at spaces when `wrapWidth` is above 0.
-std::vector<Line> LayOut(const std::vector<std::pair<const GlFontAtlas*, const TextRun*>>& runs,
-                         const Color& tint, float wrapWidth) {
-  std::vector<Line> lines(1);
-  const GlFontAtlas* last = nullptr;
-  float penX = 0.0f;
-  std::size_t breakAt = 0;  // glyph index after the last space of the line, 0 for none
-  for (const auto& [atlas, run] : runs) {
-    last = atlas;
-    Color color = run->style.color * tint;
-    for (std::size_t i = 0; i < run->text.size();) {
-      char32_t code = NextCodePoint(run->text, i);
-      if (code == U'\r') continue;
-      if (code == U'\n') {
-        Measure(lines.back(), atlas);
-        lines.emplace_back();
-        penX = 0.0f;
-        breakAt = 0;
-        continue;
-      }
-      const GlFontAtlas::Glyph& glyph = atlas->Find(code);
-      bool space = code == U' ' || code == U'\t';
-      Line& line = lines.back();
-      if (!space && wrapWidth > 0.0f && breakAt > 0 && penX + glyph.advance > wrapWidth + 0.5f) {
-        Line next;
-        float shift = line.glyphs[breakAt].x;
-        for (std::size_t k = breakAt; k < line.glyphs.size(); ++k) {
-          PlacedGlyph moved = line.glyphs[k];
-          moved.x -= shift;
-          next.glyphs.push_back(moved);
-        }
-        line.glyphs.resize(breakAt);
-        Measure(line, atlas);
-        penX -= shift;
-        breakAt = 0;
-        lines.push_back(std::move(next));
-      }
-      lines.back().glyphs.push_back(
-          {atlas, &glyph, penX, color, run->style.bold, run->style.italic, space});
-      penX += glyph.advance;
-      if (space) breakAt = lines.back().glyphs.size();
-    }
-  }
-  for (Line& line : lines) Measure(line, last);
-  return lines;
-}
-
-}  // namespace
-
 void GlUiRenderer::DrawText(const Text& text) {
   const RectTransform* rectTransform = text.GetRectTransform();
   if (!rectTransform || text.GetText().empty()) return;
@@ -375,43 +279,47 @@ void GlUiRenderer::DrawText(const Text& text) {
   if (!font) return;
 
   std::vector<TextRun> runs = text.GetRuns();
-  std::vector<std::pair<const GlFontAtlas*, const TextRun*>> placed;
+  std::vector<const GlFontAtlas*> atlases;
+  std::vector<TextLayout::Run> placed;
   for (const TextRun& run : runs)
     if (const GlFontAtlas* atlas =
-            Atlas(font, static_cast<int>(std::lround(run.style.size * pixelsPerUnit))))
+            Atlas(font, static_cast<int>(std::lround(run.style.size * pixelsPerUnit)))) {
+      atlases.push_back(atlas);
       placed.emplace_back(atlas, &run);
+    }
   if (placed.empty()) return;
   Rect rect = rectTransform->GetScreenRect();
-  std::vector<Line> lines = LayOut(placed, tint, rect.size.x);
+  std::vector<TextLayout::Line> lines = TextLayout::LayOut(placed, rect.size.x);
 
   float spacing = text.GetLineSpacing();
-  float total = 0.0f;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    total += i + 1 < lines.size() ? lines[i].height * spacing : lines[i].height;
+  float total = TextLayout::Height(lines, spacing);
   int anchor = static_cast<int>(text.GetAlignment());
   int row = anchor / 3, column = anchor % 3;
   float top = row == 0   ? rect.Max().y
               : row == 1 ? rect.Center().y + total * 0.5f
                          : rect.min.y + total;
-  for (const Line& line : lines) {
+  for (const TextLayout::Line& line : lines) {
     float left = column == 0   ? rect.min.x
                  : column == 1 ? rect.min.x + (rect.size.x - line.width) * 0.5f
                                : rect.Max().x - line.width;
     float baseline = std::round(top - line.ascent);
     left = std::round(left);
-    for (const PlacedGlyph& g : line.glyphs) {
+    for (const TextLayout::Glyph& g : line.glyphs) {
       if (g.space) continue;
-      const GlFontAtlas::Glyph& q = *g.glyph;
-      SetTexture(g.atlas->Texture());
+      const GlFontAtlas* atlas = atlases[g.run];
+      const TextStyle& style = placed[g.run].second->style;
+      const Color color = style.color * tint;
+      const GlFontAtlas::Glyph& q = atlas->Find(g.codePoint);
+      SetTexture(atlas->Texture());
       float x = left + std::round(g.x);
       float yTop = baseline - q.y0, yBottom = baseline - q.y1;
-      float slant = g.italic ? 0.2f : 0.0f;
-      int passes = g.bold ? 2 : 1;
-      float boldShift = std::max(1.0f, std::round(g.atlas->PixelSize() / 16.0f));
+      float slant = style.italic ? 0.2f : 0.0f;
+      int passes = style.bold ? 2 : 1;
+      float boldShift = std::max(1.0f, std::round(atlas->PixelSize() / 16.0f));
       for (int pass = 0; pass < passes; ++pass) {
         float dx = pass * boldShift;
         auto at = [&](float gx, float gy, float s, float t) {
-          return Vertex{{x + gx + dx + slant * (gy - baseline), gy}, {s, t}, g.color};
+          return Vertex{{x + gx + dx + slant * (gy - baseline), gy}, {s, t}, color};
         };
         Vertex a = at(q.x0, yBottom, q.s0, q.t1), b = at(q.x0, yTop, q.s0, q.t0);
         Vertex c = at(q.x1, yTop, q.s1, q.t0), d = at(q.x1, yBottom, q.s1, q.t1);
@@ -428,17 +336,17 @@ void GlUiRenderer::DrawPlainText(std::string_view text, glm::vec2 topLeft, const
   const GlFontAtlas* atlas = Atlas(DefaultFont(), size);
   if (!atlas) return;
   TextRun run{std::string(text), TextStyle{}};
-  std::vector<std::pair<const GlFontAtlas*, const TextRun*>> runs{{atlas, &run}};
+  std::vector<TextLayout::Run> runs{{atlas, &run}};
   float top = topLeft.y;
-  for (const Line& line : LayOut(runs, color, 0.0f)) {
+  for (const TextLayout::Line& line : TextLayout::LayOut(runs, 0.0f)) {
     float baseline = std::round(top - line.ascent);
-    for (const PlacedGlyph& g : line.glyphs) {
+    for (const TextLayout::Glyph& g : line.glyphs) {
       if (g.space) continue;
-      const GlFontAtlas::Glyph& q = *g.glyph;
+      const GlFontAtlas::Glyph& q = atlas->Find(g.codePoint);
       SetTexture(atlas->Texture());
       float x = std::round(topLeft.x + g.x);
       AddQuad(Rect::MinMax({x + q.x0, baseline - q.y1}, {x + q.x1, baseline - q.y0}), {q.s0, q.t1},
-              {q.s1, q.t0}, g.color);
+              {q.s1, q.t0}, color);
     }
     top -= line.height;
   }

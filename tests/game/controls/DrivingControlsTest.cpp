@@ -117,6 +117,36 @@ class DrivingControlsTest : public train_tests::TrainFixture {
     return service;
   }
 
+  // Each model's slider carries a notch per controller position, level with the handle at
+  // that position, named like the position panel; long ranges name every n-th notch.
+  void ExpectNotches(int notchCount, const std::vector<std::string>& expectedLabels) {
+    auto* layout = dynamic_cast<Interface::SliderController*>(Layout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(layout->_notchArea);
+    std::vector<engine::RectTransform*> notches;
+    std::vector<std::string> labels;  // top to bottom
+    for (engine::Transform* child :
+         layout->_notchArea->GetGameObject().GetTransform().GetChildren()) {
+      if (!child->GetGameObject().IsActiveSelf()) continue;  // the template
+      notches.push_back(child->GetGameObject().GetComponent<engine::RectTransform>());
+      const auto* label = child->GetGameObject().GetComponentInChildren<engine::Text>();
+      if (label && !label->GetText().empty()) labels.insert(labels.begin(), label->GetText());
+    }
+    ASSERT_EQ(static_cast<int>(notches.size()), notchCount);
+    EXPECT_EQ(labels, expectedLabels);
+
+    engine::RectTransform* handle = layout->Slider->GetHandleRect();
+    const int lowest = -controller->MaxBackwardPosition();
+    for (int position : {lowest, 0, controller->MaxForwardPosition()}) {
+      controller->SetPosition(position);
+      t.Frame();
+      EXPECT_NEAR(handle->GetScreenRect().Center().y,
+                  notches[static_cast<std::size_t>(position - lowest)]->GetScreenRect().Center().y,
+                  0.5f)
+          << position;
+    }
+  }
+
   PlayerTrain* train = nullptr;
   Systems::ITrainController* controller = nullptr;
   Systems::ITrainARS* ars = nullptr;
@@ -239,6 +269,16 @@ TEST_F(DrivingControlsTest, SliderSetsTheControllerAndFollowsIt) {
   EXPECT_FLOAT_EQ(slider->GetValue(), -1.0f);
 }
 
+TEST_F(DrivingControlsTest, SliderNotchesNameEveryPositionOfThe81717) {
+  Drive("trains/81-717_Arcade.json", ControllerType::SliderLeft);
+  ExpectNotches(7, {"X3", "X2", "X1", "0", "T1", "T2", "T3"});
+}
+
+TEST_F(DrivingControlsTest, SliderNotchesNameEveryFifthPositionOfTheM110) {
+  Drive("trains/M110_Arcade.json", ControllerType::SliderRight);
+  ExpectNotches(21, {"X100", "X50", "0", "T50", "T100"});
+}
+
 TEST_F(DrivingControlsTest, ChangingTheLayoutMidDriveKeepsThePosition) {
   Drive("trains/81-717_Arcade.json", ControllerType::Buttons);
   auto* buttons = dynamic_cast<Interface::ButtonsController*>(Layout());
@@ -335,8 +375,38 @@ TEST_F(DrivingControlsTest, BoundKeysActAsClicksOnTheSameControls) {
   t.Frame();
   EXPECT_FALSE(layout->HornButton->IsPressed);
 
+  // Hidden on-screen controls let the pointer through and still answer their keys.
+  tap("h");
+  t.Frame();  // the rebuilt layout replaces the old one at the end of the frame
+  layout = Layout();
+  ASSERT_NE(layout, nullptr);
+  auto* hidden = layout->GetGameObject().GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(hidden->GetAlpha(), 0.0f);
+  EXPECT_FALSE(hidden->GetBlocksRaycasts());
+  tap("w");
+  EXPECT_EQ(controller->Position(), 2);
+  tap("s");
+  tap("h");
+  t.Frame();
+  EXPECT_TRUE(Settings::ShowOnScreenControls());
+  EXPECT_EQ(Layout()->GetGameObject().GetComponent<engine::CanvasGroup>(), nullptr);
+
+  // The capture key takes the pointer for looking and gives it back; Esc gives it back too.
+  tap("tab");
+  EXPECT_TRUE(input.IsPointerCaptured());
+  tap("tab");
+  EXPECT_FALSE(input.IsPointerCaptured());
+  tap("tab");
+  EXPECT_TRUE(input.IsPointerCaptured());
+
   tap("escape");
+  EXPECT_FALSE(input.IsPointerCaptured());
   EXPECT_TRUE(manager->GamePaused);
+  EXPECT_FALSE(hud->Controller->IsActiveSelf());
+  tap("tab");  // windows keep the pointer
+  EXPECT_FALSE(input.IsPointerCaptured());
+  tap("h");  // and keep the controls hidden behind them
   EXPECT_FALSE(hud->Controller->IsActiveSelf());
   tap("w");  // the hidden controls ignore their keys
   EXPECT_EQ(controller->Position(), 1);

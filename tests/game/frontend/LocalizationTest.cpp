@@ -4,9 +4,13 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -364,6 +368,32 @@ TEST_F(AuthoredLocalization, TheKeysThatCodeFormsAreAllDefined) {
                      Customization::ToString(static_cast<Customization::ReplacementType>(value)));
   const std::set<std::string> keys(table->Keys.begin(), table->Keys.end());
   for (const std::string& key : formed) EXPECT_TRUE(keys.count(key)) << key;
+}
+
+// Every key written in the content (widgets, train and item names) or in the code's string
+// literals has a row in the table; keys that code builds from placeholders are checked above.
+TEST_F(AuthoredLocalization, EveryKeyThatContentOrCodeNamesIsDefined) {
+  ASSERT_TRUE(table);
+  const std::set<std::string> keys(table->Keys.begin(), table->Keys.end());
+  const std::regex quotedKey(R"re("(#[A-Za-z][A-Za-z0-9_]*(?:\.[A-Za-z0-9_]+)+)")re");
+  const std::filesystem::path source(KOVRAIL_SOURCE_DIR);
+  int filesRead = 0;
+  for (const char* folder : {"content", "game", "app", "engine"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() ||
+          (extension != ".json" && extension != ".cpp" && extension != ".h"))
+        continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      ++filesRead;
+      for (std::sregex_iterator it(text.begin(), text.end(), quotedKey), end; it != end; ++it)
+        EXPECT_TRUE(keys.count((*it)[1].str()))
+            << (*it)[1].str() << " in " << std::filesystem::relative(entry.path(), source);
+    }
+  }
+  EXPECT_GT(filesRead, 100);
 }
 
 }  // namespace

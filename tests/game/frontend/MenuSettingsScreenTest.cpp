@@ -4,6 +4,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "game/frontend/AnimatedButton.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
@@ -36,16 +37,22 @@ TEST(MenuSettingsScreen, OneQualityButtonPerLevelAndApplyKeepsThePreferences) {
 
     // The language changes every text of the open screen at once.
     LocalizationSystem::Instance()->ChangeLanguage("RUS");
-    EXPECT_EQ(Label(window->GlobalQualitySelection, 0), "Минимальное");
+    EXPECT_EQ(Label(window->GlobalQualitySelection, 0), "Минимум");
     LocalizationSystem::Instance()->ChangeLanguage("ENG");
 
     window->PassengerScaleSlider->SetValue(50.0f);
+    ASSERT_TRUE(window->InvertLookToggle);
+    window->InvertLookToggle->SetIsOn(true);
+    EXPECT_TRUE(Settings::InvertLook());
     ASSERT_TRUE(session.Press("ApplySettingsButton"));
   }
   Settings::SetPassengersScale(100.0f);
+  Settings::SetInvertLook(false);
   testing::MenuSession next(data.path);
   next.Frames(2);
   EXPECT_EQ(Settings::PassengersScale(), 50.0f);
+  EXPECT_TRUE(Settings::InvertLook());
+  Settings::SetInvertLook(false);
 }
 
 }  // namespace

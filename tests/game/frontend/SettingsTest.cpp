@@ -26,6 +26,10 @@ class SettingsTest : public testing::PreferenceStoreFixture {
   }
   void TearDown() override {
     Settings::SettingsChanged.Clear();
+    // Later suites of this program read these without loading a store.
+    Settings::SetLookSensitivity(Settings::DefaultLookSensitivity);
+    Settings::SetInvertLook(false);
+    Settings::SetShowOnScreenControls(true);
     Settings::SetShaderGlobalSetter(nullptr);
     PreferenceStoreFixture::TearDown();
   }
@@ -47,6 +51,9 @@ TEST_F(SettingsTest, PreferencesRoundTripThroughTheStoreWithoutEvents) {
   Settings::SetPassengersScale(55.5f);
   Settings::SetMirrorsEnabled(false);
   Settings::SetSelectedControllerType(ControllerType::Buttons);
+  Settings::SetLookSensitivity(0.4f);
+  Settings::SetInvertLook(true);
+  Settings::SetShowOnScreenControls(false);
   Settings::Save();
   EXPECT_FALSE(Plain().TryGetFloat("PassengerScale"));  // enciphered underneath
 
@@ -61,6 +68,9 @@ TEST_F(SettingsTest, PreferencesRoundTripThroughTheStoreWithoutEvents) {
   EXPECT_FALSE(Settings::MirrorsEnabled());
   EXPECT_EQ(m_shaderValues.at("_RenderingEnabled"), 0.0f);
   EXPECT_EQ(Settings::SelectedControllerType(), ControllerType::Buttons);
+  EXPECT_EQ(Settings::LookSensitivity(), 0.4f);
+  EXPECT_TRUE(Settings::InvertLook());
+  EXPECT_FALSE(Settings::ShowOnScreenControls());
   EXPECT_EQ(events, 0);
 }
 
@@ -68,12 +78,15 @@ TEST_F(SettingsTest, StoredValuesOutsideTheirFormsFallBack) {
   Encrypted().SetInt("MirrorsEnabled", 2);
   Encrypted().SetInt("ControllerType", 7);
   Encrypted().SetString("PassengerScale", "big");
+  Encrypted().SetFloat("LookSensitivity", 50.0f);
   engine::LogCapture capture;
   Settings::Load();
   EXPECT_FALSE(Settings::MirrorsEnabled());  // anything but 1 is off, and not an error
   EXPECT_EQ(m_shaderValues.at("_RenderingEnabled"), 0.0f);
   EXPECT_EQ(Settings::SelectedControllerType(), ControllerType::SliderLeft);
   EXPECT_EQ(Settings::PassengersScale(), 100.0f);
+  EXPECT_EQ(Settings::LookSensitivity(), Settings::DefaultLookSensitivity);
+  EXPECT_TRUE(AnyWarningContains(capture, "\"LookSensitivity\""));
   EXPECT_TRUE(AnyWarningContains(capture, "\"ControllerType\""));
   EXPECT_TRUE(AnyWarningContains(capture, "\"PassengerScale\""));
   EXPECT_FALSE(AnyWarningContains(capture, "\"MirrorsEnabled\""));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -14,6 +16,7 @@
 #include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
 #include "game/world/FPPlayer.h"
+#include "game/world/LookInput.h"
 #include "game/world/MirrorReflection.h"
 #include "game/world/PlayerFootsteps.h"
 #include "game/world/PultCameras.h"
@@ -194,6 +197,94 @@ TEST(MirrorReflection, ReflectsTheLineOfSightAboutThePlane) {
   EXPECT_NEAR(side.x, 0.70710678f, 1e-5f);
   EXPECT_NEAR(side.z, -0.70710678f, 1e-5f);
   EXPECT_EQ(Kovrail::ReflectedView({1, 1, 1}, {1, 1, 1}, {0, 0, 1}), glm::vec3(0.0f));
+}
+
+// Yaw and pitch of a cab camera and of a walking figure after one second of pointer motion:
+// `pixels` in total, spread evenly over the frames, with the pointer looking (look button
+// held, or the pointer captured) or not.
+enum class PointerMode { Free, LookButton, Captured };
+struct LookAngles {
+  glm::vec2 cab{0.0f};
+  glm::vec2 onFoot{0.0f};
+};
+
+LookAngles LookAfterPointerMotion(int framesPerSecond, glm::vec2 pixels, PointerMode mode) {
+  testing_support::TestWorld t(1.0f / static_cast<float>(framesPerSecond));
+  Kovrail::TrainCamera& camera = MakeCabCamera(t, nullptr);
+  camera.MinX = camera.MinY = -170.0f;
+  camera.MaxX = camera.MaxY = 170.0f;
+  engine::GameObject* figure = t.Create("Player");
+  figure->AddComponent<engine::CharacterController>();
+  engine::GameObject* head = t.Create("Head");
+  head->GetTransform().SetParent(&figure->GetTransform(), false);
+  head->AddComponent<engine::Camera>();
+  auto* player = figure->AddComponent<Kovrail::FPPlayer>();
+  engine::InputSystem& input = t.world.GetService<engine::InputSystem>();
+  const std::filesystem::path bindings =
+      std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content" / "input" / "Bindings.json";
+  EXPECT_TRUE(input.LoadBindingsFile(bindings.string()));
+  engine::InputState& state = input.State();
+  state.SetMouseButton(Kovrail::LookInput::LookMouseButton, mode == PointerMode::LookButton);
+  input.SetPointerCaptured(mode == PointerMode::Captured);
+  t.Frame();
+  glm::vec2 pointer(640.0f, 360.0f);
+  const glm::vec2 perFrame = pixels / static_cast<float>(framesPerSecond);
+  for (int frame = 0; frame < framesPerSecond; ++frame) {
+    pointer += perFrame;
+    state.SetMousePosition(pointer);
+    state.AddMouseDelta(perFrame);
+    t.Frame();
+  }
+  t.Frame();  // the last motion becomes visible
+  return {{camera.CameraX, camera.CameraY}, {player->CamX(), player->CamY()}};
+}
+
+TEST_F(CamerasTest, PointerLookTurnsByPixelsWhateverTheFrameRateAndOnlyWithTheLookButton) {
+  Kovrail::Settings::SetLookSensitivity(0.25f);
+  const glm::vec2 pixels(120.0f, -40.0f);  // right and down
+  for (bool invert : {false, true}) {
+    SCOPED_TRACE(invert ? "inverted" : "normal");
+    Kovrail::Settings::SetInvertLook(invert);
+    const float pitch = invert ? 10.0f : -10.0f;
+    for (int fps : {15, 60}) {
+      SCOPED_TRACE(fps);
+      for (PointerMode looking : {PointerMode::LookButton, PointerMode::Captured}) {
+        const LookAngles held = LookAfterPointerMotion(fps, pixels, looking);
+        EXPECT_NEAR(held.cab.x, 30.0f, 1e-3f);
+        EXPECT_NEAR(held.cab.y, pitch, 1e-3f);
+        EXPECT_NEAR(held.onFoot.x, 30.0f, 1e-3f);
+        EXPECT_NEAR(held.onFoot.y, pitch, 1e-3f);
+      }
+      const LookAngles free = LookAfterPointerMotion(fps, pixels, PointerMode::Free);
+      EXPECT_EQ(free.cab, glm::vec2(0.0f));
+      EXPECT_EQ(free.onFoot, glm::vec2(0.0f));
+    }
+  }
+  Kovrail::Settings::SetInvertLook(false);
+  Kovrail::Settings::SetLookSensitivity(Kovrail::Settings::DefaultLookSensitivity);
+}
+
+// The gamepad's right stick turns both views at their rate, the same at any frame rate.
+TEST_F(CamerasTest, TheRightStickLooksAroundInTheCabAndOnFoot) {
+  for (int fps : {15, 60}) {
+    SCOPED_TRACE(fps);
+    testing_support::TestWorld w(1.0f / static_cast<float>(fps));
+    Kovrail::TrainCamera& camera = MakeCabCamera(w, nullptr);
+    camera.RotationSpeed = 90.0f;
+    engine::GameObject* figure = w.Create("Player");
+    figure->AddComponent<engine::CharacterController>();
+    auto* player = figure->AddComponent<Kovrail::FPPlayer>();
+    player->m_CameraSpeed = 90.0f;
+    engine::InputSystem& pad = w.world.GetService<engine::InputSystem>();
+    const std::filesystem::path bindings =
+        std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content" / "input" / "Bindings.json";
+    ASSERT_TRUE(pad.LoadBindingsFile(bindings.string()));
+    pad.State().SetGamepadAxis("rightx", 1.0f);
+    w.Frames(fps / 3);  // a third of a second
+    EXPECT_NEAR(camera.CameraX, 30.0f, 0.01f);
+    // The figure turns per physics step of 0.02 s, so it may be one step behind.
+    EXPECT_NEAR(player->CamX(), 30.0f, 1.8f + 0.01f);
+  }
 }
 
 TEST_F(CamerasTest, WalkingPitchStopsAtEightyDegreesAndTheFigureFallsToTheGround) {
