@@ -34,6 +34,7 @@ float DistanceFade(const AudioSource& source, float distance) {
 
 AudioSystem::AudioSystem(World& world)
     : m_world(world), m_device(std::make_unique<NullAudioDevice>()) {
+  m_freeVoices.reserve(kMaxPooledVoices);
   m_frameSubscription =
       world.LateFrame().Subscribe([this] { Update(m_world.GetTime().unscaledDeltaTime); });
 }
@@ -128,6 +129,9 @@ void AudioSystem::PushListener() {
 
 void AudioSystem::Register(AudioSource& source) {
   m_sources.push_back(&source);
+  // Any registered source may start sounding during play: the list has room for all of them,
+  // so that starting one never grows it then.
+  if (m_sounding.capacity() < m_sources.capacity()) m_sounding.reserve(m_sources.capacity());
   source.m_registration = m_nextRegistration++;
 }
 

@@ -22,6 +22,13 @@ class NullAudioDevice final : public AudioDevice {
     double position = 0.0;  // seconds of the clip
   };
 
+  // Room for the voices of a whole line's trains: a headless drive makes them as sounds first
+  // start, which must not allocate once the drive runs.
+  NullAudioDevice() {
+    m_voices.reserve(kReservedVoices);
+    m_free.reserve(kReservedVoices);
+  }
+
   std::string_view Name() const override { return "null"; }
 
   VoiceHandle CreateVoice() override;
@@ -45,6 +52,8 @@ class NullAudioDevice final : public AudioDevice {
   const ListenerSettings& Listener() const { return m_listener; }
 
  private:
+  static constexpr std::size_t kReservedVoices = 512;
+
   Voice* Get(VoiceHandle voice);
 
   std::vector<Voice> m_voices;  // handle n is m_voices[n - 1]

@@ -12,7 +12,8 @@ namespace engine {
 // lists by size and reused, so once each kind has been made, making one allocates nothing.
 // The lists belong to the thread that frees the block (routines and tweens stay on their
 // world's thread), so no lock is taken: the task memory (Task.h) serves what crosses threads.
-// A block larger than the biggest size class goes to the heap.
+// New blocks are carved from large chunks, which are kept for the life of the process; a
+// block larger than the biggest size class goes to the heap.
 class BlockPool {
  public:
   static void* Allocate(std::size_t size);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -31,6 +33,21 @@ TEST(BlockPool, SharedObjectsReturnTheirBlockWhenTheLastHandleGoes) {
   before.reset();
   auto after = BlockPool::MakeShared<std::vector<int>>();
   EXPECT_EQ(after.get(), block);
+}
+
+// A block made on a thread that has ended stays valid (its chunk outlives the thread), and
+// the thread that frees it reuses it.
+TEST(BlockPool, BlocksOutliveTheThreadThatMadeThem) {
+  void* block = nullptr;
+  std::thread([&] {
+    block = BlockPool::Allocate(200);
+    BlockPool::Free(BlockPool::Allocate(200), 200);  // a freed one left on the ended thread
+  }).join();
+  std::memset(block, 0x5a, 200);
+  BlockPool::Free(block, 200);
+  void* again = BlockPool::Allocate(200);
+  EXPECT_EQ(again, block);
+  BlockPool::Free(again, 200);
 }
 
 }  // namespace engine
