@@ -90,9 +90,8 @@ void PreferenceFolder::Lock() {
     m_owned = false;
     return;
   }
-  Log::Warning(fmt::format(
-      "Can't lock {}: {}; another program could change the preferences too",
-      lockFile.string(), std::strerror(errno)));
+  Log::Warning(fmt::format("Can't lock {}: {}; another program could change the preferences too",
+                           lockFile.string(), std::strerror(errno)));
 }
 
 void PreferenceFolder::OpenShared() {
@@ -174,8 +173,7 @@ std::optional<PreferenceKey> PreferenceFolder::TakeKey() {
   };
   switch (state) {
     case PreferenceKey::FileState::Loaded:
-      if (FitOf(key) == Fit::DoesNotFit && !SetAsideUndecryptable(false, key))
-        return std::nullopt;
+      if (FitOf(key) == Fit::DoesNotFit && !SetAsideUndecryptable(false, key)) return std::nullopt;
       return key;
     case PreferenceKey::FileState::Missing:
       if (HoldsSealedValues() && !SetAsideUndecryptable(false)) return std::nullopt;
@@ -231,19 +229,19 @@ bool PreferenceFolder::SetAsideUndecryptable(bool withKeyFile,
   Notice notice = MakeNotice(Notice::Kind::Undecryptable, m_plain->FilePath());
   if (!MoveAside("undecryptable", withKeyFile, notice)) return false;
   if (key) notice.restored = RestoreFitting(*key, notice.setAside);
-  const std::string keyName =
-      withKeyFile ? fmt::format(" with the key file it was found with, {},",
-                                notice.setAsideKey.string())
-                  : std::string();
+  const std::string keyName = withKeyFile ? fmt::format(" with the key file it was found with, {},",
+                                                        notice.setAsideKey.string())
+                                          : std::string();
   const std::string instead =
       notice.restored.empty()
           ? fmt::format(
                 " and a fresh store was started. Move it back as {} together with its own key "
                 "file {} to play on with it",
                 PreferenceStore::FileName, EncryptedPreferenceStore::KeyFileName)
-          : fmt::format("; the store set aside earlier as {} opens with this key and is in use "
-                        "again",
-                        notice.restored.string());
+          : fmt::format(
+                "; the store set aside earlier as {} opens with this key and is in use "
+                "again",
+                notice.restored.string());
   notice.text = fmt::format(
       "The stored progress in {} cannot be read with the key at hand (the key of another "
       "install, or a lost one); it was set aside whole as {}{}{}",

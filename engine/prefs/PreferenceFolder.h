@@ -33,9 +33,9 @@ class PreferenceFolder {
       // setAside (and setAsideKey) hold the old store; `store` is fresh, or `restored` (a
       // store set aside earlier that opens with the key at hand) went back in its place
       Undecryptable,
-      Damaged,        // setAside holds the damaged file; `store` is fresh
-      InUse,          // another program holds the folder; nothing of this run is kept
-      NotSaved,       // the store cannot be written (full disk, no key): see `reason`
+      Damaged,   // setAside holds the damaged file; `store` is fresh
+      InUse,     // another program holds the folder; nothing of this run is kept
+      NotSaved,  // the store cannot be written (full disk, no key): see `reason`
     };
     Kind kind = Kind::NotSaved;
     std::filesystem::path store;
@@ -70,7 +70,8 @@ class PreferenceFolder {
   Fit FitOf(const std::optional<PreferenceKey>& key) const { return FitOf(*m_plain, key); }
   static bool HoldsSealedValues(const PreferenceStore& store);
   bool HoldsSealedValues() const { return HoldsSealedValues(*m_plain); }
-  std::filesystem::path RestoreFitting(const PreferenceKey& key, const std::filesystem::path& except);
+  std::filesystem::path RestoreFitting(const PreferenceKey& key,
+                                       const std::filesystem::path& except);
   bool SetAsideUndecryptable(bool withKeyFile, const std::optional<PreferenceKey>& key = {});
   bool MoveAside(const std::string& reason, bool withKeyFile, Notice& notice);
   void Add(Notice notice, bool isError);

@@ -82,8 +82,8 @@ TEST_F(PreferenceFolderTest, StoreThatTheKeyAtHandCannotOpenIsSetAsideWhole) {
   };
   const Case cases[] = {
       {"key file deleted", [&] { fs::remove(KeyFile()); }, false},
-      {"key of another install", [&] { WriteFile(KeyFile(), PreferenceKey::Generate().ToBase64()); },
-       false},
+      {"key of another install",
+       [&] { WriteFile(KeyFile(), PreferenceKey::Generate().ToBase64()); }, false},
       {"key file emptied", [&] { WriteFile(KeyFile(), ""); }, true},
       {"key file cut short", [&] { WriteFile(KeyFile(), ReadFile(KeyFile()).substr(0, 20)); },
        true},
