@@ -405,9 +405,9 @@ void DesktopGame::DrawStoreNotices() {
   auto& overlay = m_world->GetService<engine::DebugOverlay>();
   const float width = static_cast<float>(engine::Screen::GetWidth());
   const float top = static_cast<float>(engine::Screen::GetHeight());
-  // About half an em per character of DejaVu Sans.
+  // Wide enough for Cyrillic in DejaVu Sans, whose letters are broader than Latin ones.
   const auto columns =
-      static_cast<std::size_t>(std::max(20.0f, (width - 40.0f) / (kNoticeTextSize * 0.55f)));
+      static_cast<std::size_t>(std::max(20.0f, (width - 40.0f) / (kNoticeTextSize * 0.64f)));
   std::vector<std::string> lines;
   for (const auto& notice : m_stores->data.Notices())
     for (std::string& line : WrapText(StoreNotice::TextOf(notice), columns))

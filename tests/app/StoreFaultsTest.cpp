@@ -170,7 +170,8 @@ TEST_F(StoreFaults, DamagedStoreIsSetAsideNamedAndAFreshOneKeepsTheNextRewards) 
     EXPECT_EQ(afterDamage.money, 100 + kRewardMoney);
     std::optional<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(Data()))
-      if (entry.path().filename().string().starts_with("preferences-damaged-")) aside = entry.path();
+      if (entry.path().filename().string().starts_with("preferences-damaged-"))
+        aside = entry.path();
     ASSERT_TRUE(aside);
     EXPECT_TRUE(Contains(afterDamage.output, "set aside as " + aside->string()))
         << afterDamage.output;
@@ -226,8 +227,8 @@ TEST_F(StoreFaults, SecondProgramOnTheFolderSaysSoAndSavesNothing) {
   firstRun.join();
   ASSERT_EQ(firstStatus, 0) << firstOutput;
   EXPECT_FALSE(Contains(firstOutput, "is using the data folder")) << firstOutput;
-  EXPECT_TRUE(Contains(second.output, "Another Kovrail program is using the data folder " +
-                                          Data().string()))
+  EXPECT_TRUE(Contains(second.output,
+                       "Another Kovrail program is using the data folder " + Data().string()))
       << second.output;
   EXPECT_TRUE(Contains(second.output, "nothing it earns or changes is saved")) << second.output;
   EXPECT_EQ(second.money, 100 + 3 * kRewardMoney) << "it plays on a copy of the progress";

@@ -60,8 +60,8 @@ Stored Read(const fs::path& data) {
   engine::PreferenceStore plain(data);
   engine::PreferenceKey::FileState state{};
   engine::EncryptedPreferenceStore secure(
-      plain, engine::PreferenceKey::ReadFile(
-                 data / engine::EncryptedPreferenceStore::KeyFileName, state));
+      plain,
+      engine::PreferenceKey::ReadFile(data / engine::EncryptedPreferenceStore::KeyFileName, state));
   Stored stored;
   stored.money = secure.GetInt("_M", -1);
   const int level = secure.GetInt("_L", 1);
