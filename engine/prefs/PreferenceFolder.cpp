@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/FolderSync.h"
 
 namespace engine {
 
@@ -20,15 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void SyncFolder(const fs::path& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // "20270102-044512", in UTC.
-std::string Timestamp() {
+std::string SetAsideTimestamp() {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   gmtime_r(&now, &parts);
@@ -37,12 +31,12 @@ std::string Timestamp() {
   return text;
 }
 
-fs::path WithSuffix(fs::path path, const char* suffix) {
+fs::path PathWithSuffix(fs::path path, const char* suffix) {
   path += suffix;
   return path;
 }
 
-bool Exists(const fs::path& path) {
+bool EntryExists(const fs::path& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
 }
@@ -273,8 +267,8 @@ fs::path PreferenceFolder::RestoreFitting(const PreferenceKey& key, const fs::pa
       m_plain = std::make_unique<PreferenceStore>(m_directory);
       return {};
     }
-    const fs::path journal = WithSuffix(path, "-journal");
-    if (Exists(journal)) rename(journal.c_str(), WithSuffix(store, "-journal").c_str());
+    const fs::path journal = PathWithSuffix(path, "-journal");
+    if (EntryExists(journal)) rename(journal.c_str(), PathWithSuffix(store, "-journal").c_str());
     SyncFolder(m_directory);
     m_plain = std::make_unique<PreferenceStore>(m_directory);
     return path;
@@ -284,20 +278,21 @@ fs::path PreferenceFolder::RestoreFitting(const PreferenceKey& key, const fs::pa
 
 bool PreferenceFolder::MoveAside(const std::string& reason, bool withKeyFile, Notice& notice) {
   const fs::path store = m_plain->FilePath();
-  fs::path base = m_directory / fmt::format("preferences-{}-{}", reason, Timestamp());
-  for (int copy = 2; Exists(WithSuffix(base, ".db")); ++copy)
-    base = m_directory / fmt::format("preferences-{}-{}-{}", reason, Timestamp(), copy);
-  notice.setAside = WithSuffix(base, ".db");
+  fs::path base = m_directory / fmt::format("preferences-{}-{}", reason, SetAsideTimestamp());
+  for (int copy = 2; EntryExists(PathWithSuffix(base, ".db")); ++copy)
+    base = m_directory / fmt::format("preferences-{}-{}-{}", reason, SetAsideTimestamp(), copy);
+  notice.setAside = PathWithSuffix(base, ".db");
   // Closed first: the store must not go on writing to the file under its new name.
   m_plain.reset();
   bool moved = rename(store.c_str(), notice.setAside.c_str()) == 0;
   const int moveErrno = errno;
   if (moved) {
     // A journal left by a killed save belongs to its database: it must keep its name.
-    const fs::path journal = WithSuffix(store, "-journal");
-    if (Exists(journal)) rename(journal.c_str(), WithSuffix(notice.setAside, "-journal").c_str());
-    if (withKeyFile && rename(m_keyFile.c_str(), WithSuffix(base, ".key").c_str()) == 0)
-      notice.setAsideKey = WithSuffix(base, ".key");
+    const fs::path journal = PathWithSuffix(store, "-journal");
+    if (EntryExists(journal))
+      rename(journal.c_str(), PathWithSuffix(notice.setAside, "-journal").c_str());
+    if (withKeyFile && rename(m_keyFile.c_str(), PathWithSuffix(base, ".key").c_str()) == 0)
+      notice.setAsideKey = PathWithSuffix(base, ".key");
     SyncFolder(m_directory);
     m_plain = std::make_unique<PreferenceStore>(m_directory);
     return true;

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Base64.h"
+#include "engine/prefs/FolderSync.h"
 #include "engine/prefs/Sodium.h"
 
 namespace engine {
@@ -35,14 +36,6 @@ bool WriteAll(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
-}
-
-// Makes the folder's latest renames and links survive a power cut.
-void SyncFolder(const std::filesystem::path& folder) {
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 enum class Created { Yes, AlreadyThere, Failed };
