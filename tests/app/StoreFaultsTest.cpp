@@ -43,9 +43,10 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// The rewarded drive of the tests: line 2 with the M110 pays 500 money and 500 experience.
+// The rewarded drive of the tests: the last stretch of line 2 with the M110 pays 500 money
+// and 500 experience.
 constexpr const char* kDrive =
-    " --headless --line 2 --train m110 --autopilot --seed 7 --quiet --data-dir ";
+    " --headless --line 2 --train m110 --start 11 --autopilot --seed 7 --quiet --data-dir ";
 constexpr int kRewardMoney = 500;
 
 struct ProgramRun {
@@ -211,10 +212,10 @@ bool FolderIsHeld(const fs::path& lockFile) {
 // is saved; the first one's reward is kept, and no reward is overwritten by a stale copy.
 TEST_F(StoreFaults, SecondProgramOnTheFolderSaysSoAndSavesNothing) {
   PlayTwice();
-  // The first program: line 1, a longer drive, with its own reward.
+  // The first program: the whole of line 2, a longer drive, with its own reward.
   const fs::path firstReport = m_root / "first.json";
   const std::string first = std::string(KOVRAIL_GAME_PROGRAM) +
-                            " --headless --line 1 --autopilot --seed 7 --quiet --data-dir " +
+                            " --headless --line 2 --autopilot --seed 7 --quiet --data-dir " +
                             Data().string() + " --report " + firstReport.string();
   std::string firstOutput;
   int firstStatus = -1;
@@ -236,7 +237,7 @@ TEST_F(StoreFaults, SecondProgramOnTheFolderSaysSoAndSavesNothing) {
   const Json firstReportJson = Json::parse(ReadFile(firstReport), nullptr, false);
   ASSERT_TRUE(firstReportJson.is_object());
   const int afterFirst = firstReportJson.value("money", -1);
-  EXPECT_GT(afterFirst, 100 + 2 * kRewardMoney);
+  EXPECT_EQ(afterFirst, 100 + 3 * kRewardMoney);
   EXPECT_EQ(Drive().money, afterFirst + kRewardMoney) << "the first program's reward is kept";
 }
 

@@ -31,6 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kovrail::EconomyManager;
+
+// Drives killed; fewer where the sanitizers make each drive ten times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kKills = 8;
+#else
+constexpr int kKills = 24;
+#endif
 using Clock = std::chrono::steady_clock;
 
 // What the store holds, read as the next start reads it (a hot journal is rolled back).
@@ -109,8 +116,8 @@ pid_t StartDrive(const fs::path& data, int& errorPipe) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     execl(KOVRAIL_GAME_PROGRAM, KOVRAIL_GAME_PROGRAM, "--headless", "--line", "2", "--train",
-          "m110", "--autopilot", "--seed", "7", "--quiet", "--data-dir", data.c_str(),
-          static_cast<char*>(nullptr));
+          "m110", "--start", "11", "--autopilot", "--seed", "7", "--quiet", "--data-dir",
+          data.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -134,8 +141,8 @@ bool WaitForMarker(int errorPipe, const std::string& marker, Clock::time_point u
   return false;
 }
 
-// A third of the kills falls anywhere in the drive; the others just after the reward is
-// announced in the log, within the few milliseconds its save takes.
+// The last stretch of line 2. A third of the kills falls anywhere in the drive; the others
+// just after the reward is announced in the log, within the few milliseconds its save takes.
 TEST_F(StoreKill, RewardedDriveKilledAtRandomMomentsKeepsTheOldOrTheNewRewardWhole) {
   const auto start = Clock::now();
   int errorPipe = -1;
@@ -152,7 +159,6 @@ TEST_F(StoreKill, RewardedDriveKilledAtRandomMomentsKeepsTheOldOrTheNewRewardWho
   ASSERT_GT(rewardMoney, 0);
   ASSERT_GT(rewardExperience, 0);
 
-  constexpr int kKills = 24;
   int kept = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE(kill);
@@ -198,7 +204,6 @@ TEST_F(StoreKill, PurchasesKilledAtRandomMomentsKeepTheMoneyAndTheOwnedItemsToge
     auto stores = open();
     EconomyManager::AddMoney(kStartMoney - EconomyManager::Money());
   }
-  constexpr int kKills = 24;
   int nextId = 1000;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE(kill);
