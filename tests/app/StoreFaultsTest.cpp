@@ -4,7 +4,9 @@
 // a name the program states.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -200,45 +202,57 @@ TEST_F(StoreFaults, FullDiskOnTheFirstStartThenSpaceFreed) {
   EXPECT_EQ(Drive().money, 100 + 2 * kRewardMoney);
 }
 
+// Whether a program holds an flock on `lockFile`, read from /proc/locks: trying the lock
+// here could make the program find it taken.
 bool FolderIsHeld(const fs::path& lockFile) {
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  ::close(fd);
-  return held;
+  struct stat info {};
+  if (::stat(lockFile.c_str(), &info) != 0) return false;
+  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);)
+    if (Contains(line, "FLOCK") && Contains(line, inode)) return true;
+  return false;
 }
 
 // Two programs at once: the second says the folder is in use and that nothing of its run
 // is saved; the first one's reward is kept, and no reward is overwritten by a stale copy.
+// The first program is held still (SIGSTOP) while the second runs, so that they overlap
+// however fast either is.
 TEST_F(StoreFaults, SecondProgramOnTheFolderSaysSoAndSavesNothing) {
   PlayTwice();
-  // The first program: the whole of line 2, a longer drive, with its own reward.
   const fs::path firstReport = m_root / "first.json";
-  const std::string first = std::string(KOVRAIL_GAME_PROGRAM) +
-                            " --headless --line 2 --autopilot --seed 7 --quiet --data-dir " +
-                            Data().string() + " --report " + firstReport.string();
-  std::string firstOutput;
-  int firstStatus = -1;
-  std::thread firstRun([&] { firstStatus = RunProgram(first, firstOutput); });
+  const fs::path firstOutput = m_root / "first.log";
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    const int log = ::open(firstOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    execl(KOVRAIL_GAME_PROGRAM, KOVRAIL_GAME_PROGRAM, "--headless", "--line", "2", "--train",
+          "m110", "--autopilot", "--seed", "7", "--quiet", "--data-dir", Data().c_str(), "--report",
+          firstReport.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!FolderIsHeld(Data() / "kovrail.lock") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ::kill(first, SIGSTOP);
   const ProgramRun second = Drive();
-  firstRun.join();
-  ASSERT_EQ(firstStatus, 0) << firstOutput;
-  EXPECT_FALSE(Contains(firstOutput, "is using the data folder")) << firstOutput;
+  ::kill(first, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(firstOutput);
+
+  EXPECT_FALSE(Contains(ReadFile(firstOutput), "is using the data folder"));
   EXPECT_TRUE(Contains(second.output,
                        "Another Kovrail program is using the data folder " + Data().string()))
       << second.output;
   EXPECT_TRUE(Contains(second.output, "nothing it earns or changes is saved")) << second.output;
   EXPECT_EQ(second.money, 100 + 3 * kRewardMoney) << "it plays on a copy of the progress";
-
   const Json firstReportJson = Json::parse(ReadFile(firstReport), nullptr, false);
   ASSERT_TRUE(firstReportJson.is_object());
-  const int afterFirst = firstReportJson.value("money", -1);
-  EXPECT_EQ(afterFirst, 100 + 3 * kRewardMoney);
-  EXPECT_EQ(Drive().money, afterFirst + kRewardMoney) << "the first program's reward is kept";
+  EXPECT_EQ(firstReportJson.value("money", -1), 100 + 3 * kRewardMoney);
+  EXPECT_EQ(Drive().money, 100 + 4 * kRewardMoney) << "the first program's reward is kept";
 }
 
 }  // namespace
