@@ -41,6 +41,7 @@
 #include "game/frontend/Debugger.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/Settings.h"
+#include "game/frontend/StoreNotice.h"
 #include "game/rules/EconomyManager.h"
 #include "game/train/PlayerTrain.h"
 
@@ -52,6 +53,36 @@ namespace fs = std::filesystem;
 
 constexpr int kOverlayTextSize = 14;
 constexpr float kOverlayLineHeight = 18.0f;  // pixels per label line
+constexpr int kNoticeTextSize = 18;
+constexpr float kNoticeLineHeight = 24.0f;
+constexpr double kStoreNoticeSeconds = 30.0;  // game time the data folder's notices stay up
+
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Lines of about `columns` characters, broken between words (a longer word keeps its line).
+std::vector<std::string> WrapText(const std::string& text, std::size_t columns) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view word(text.data() + start, end - start);
+    if (!line.empty() && CharacterCount(line) + 1 + CharacterCount(word) > columns) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
 constexpr const char* kBindingsPath = "input/Bindings.json";
 constexpr const char* kNoWindowHint =
     "To drive without a window: kovrail --headless --autopilot --report -";
@@ -369,7 +400,30 @@ bool DesktopGame::ClickOverlayButton(float windowX, float windowY) {
   return true;
 }
 
+void DesktopGame::DrawStoreNotices() {
+  if (!m_stores || m_stores->data.Notices().empty() || GameTime() > kStoreNoticeSeconds) return;
+  auto& overlay = m_world->GetService<engine::DebugOverlay>();
+  const float width = static_cast<float>(engine::Screen::GetWidth());
+  const float top = static_cast<float>(engine::Screen::GetHeight());
+  // Wide enough for Cyrillic in DejaVu Sans, whose letters are broader than Latin ones.
+  const auto columns =
+      static_cast<std::size_t>(std::max(20.0f, (width - 40.0f) / (kNoticeTextSize * 0.64f)));
+  std::vector<std::string> lines;
+  for (const auto& notice : m_stores->data.Notices())
+    for (std::string& line : WrapText(StoreNotice::TextOf(notice), columns))
+      lines.push_back(std::move(line));
+  const float height = static_cast<float>(lines.size()) * kNoticeLineHeight + 16.0f;
+  overlay.AddRect({{8.0f, top - 8.0f - height}, {width - 16.0f, height}},
+                  engine::Color(0.45f, 0.05f, 0.05f, 0.9f));
+  float y = top - 16.0f;
+  for (const std::string& line : lines) {
+    overlay.AddText({20.0f, y}, line, engine::Color(1.0f), kNoticeTextSize);
+    y -= kNoticeLineHeight;
+  }
+}
+
 void DesktopGame::DrawOverlay() {
+  DrawStoreNotices();
   if (!m_overlayVisible) return;
   auto& overlay = m_world->GetService<engine::DebugOverlay>();
   const int width = engine::Screen::GetWidth();

@@ -110,6 +110,9 @@ class DesktopGame {
   void FinishStart();
   void OnWindowEvent(const SDL_Event& event);
   void DrawOverlay();
+  // What opening the data folder set aside or cannot keep, over the top of the window for
+  // the first seconds of the run.
+  void DrawStoreNotices();
   bool ClickOverlayButton(float windowX, float windowY);
   void TakeDueScreenshots();
   bool ScreenshotDueBy(double gameTime) const;

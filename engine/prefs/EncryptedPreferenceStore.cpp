@@ -79,32 +79,50 @@ void EncryptedPreferenceStore::Write(std::string_view key, Kind kind,
   m_reportedKeys.erase(std::string(key));
 }
 
-std::optional<EncryptedPreferenceStore::Plain> EncryptedPreferenceStore::Read(
+std::optional<EncryptedPreferenceStore::Plain> EncryptedPreferenceStore::Unseal(
     std::string_view key) const {
-  if (!m_key || !m_inner.HasKey(key)) return std::nullopt;
+  if (!m_key) return std::nullopt;
   auto text = m_inner.TryGetString(key);
   auto sealed = text ? Base64Decode(*text) : std::nullopt;
-  if (!sealed || sealed->size() < NonceSize + TagSize + 1) {
-    ReportUndecryptable(key);
-    return std::nullopt;
-  }
+  if (!sealed || sealed->size() < NonceSize + TagSize + 1) return std::nullopt;
   std::vector<std::uint8_t> plain(sealed->size() - NonceSize - TagSize);
   unsigned long long plainLength = 0;
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainLength, nullptr,
                                                  sealed->data() + NonceSize,
                                                  sealed->size() - NonceSize, AdditionalData(key),
-                                                 key.size(), sealed->data(), m_key->Data()) != 0) {
-    ReportUndecryptable(key);
+                                                 key.size(), sealed->data(), m_key->Data()) != 0)
     return std::nullopt;
-  }
   auto kind = static_cast<Kind>(plain[0]);
   bool sized = kind == Kind::Text || plain.size() == 5;
-  if (!sized || (kind != Kind::Int && kind != Kind::Float && kind != Kind::Text)) {
-    ReportUndecryptable(key);
+  if (!sized || (kind != Kind::Int && kind != Kind::Float && kind != Kind::Text))
     return std::nullopt;
-  }
   plain.erase(plain.begin());
   return Plain{kind, std::move(plain)};
+}
+
+std::optional<EncryptedPreferenceStore::Plain> EncryptedPreferenceStore::Read(
+    std::string_view key) const {
+  if (!m_key || !m_inner.HasKey(key)) return std::nullopt;
+  auto plain = Unseal(key);
+  if (!plain) ReportUndecryptable(key);
+  return plain;
+}
+
+bool EncryptedPreferenceStore::LooksSealed(std::string_view text) {
+  auto sealed = Base64Decode(text);
+  return sealed && sealed->size() >= NonceSize + TagSize + 1;
+}
+
+bool EncryptedPreferenceStore::Opens(std::string_view key) const { return Unseal(key).has_value(); }
+
+void EncryptedPreferenceStore::MarkKey() {
+  constexpr std::string_view check = "kovrail";
+  auto plain = Unseal(KeyCheckName);
+  if (plain && plain->first == Kind::Text &&
+      std::string_view(reinterpret_cast<const char*>(plain->second.data()), plain->second.size()) ==
+          check)
+    return;
+  SetString(KeyCheckName, check);
 }
 
 void EncryptedPreferenceStore::ReportUndecryptable(std::string_view key) const {

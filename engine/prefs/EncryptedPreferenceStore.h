@@ -23,6 +23,8 @@ namespace engine {
 class EncryptedPreferenceStore : public IPreferenceStore {
  public:
   static constexpr const char* KeyFileName = "preferences.key";
+  // A known value sealed under the key, by which a later start tells its key from another.
+  static constexpr const char* KeyCheckName = "~KeyCheck";
 
   // The key comes from KOVRAIL_PREFS_KEY when that is set, else from keyFile, which is
   // created with a new random key at first run.
@@ -33,6 +35,13 @@ class EncryptedPreferenceStore : public IPreferenceStore {
   static std::filesystem::path KeyFileNextTo(const std::filesystem::path& databaseFile);
 
   bool HasCipherKey() const { return m_key.has_value(); }
+  // True for text of the form this store writes: Base64 of a nonce, a sealed kind byte and
+  // a tag at least.
+  static bool LooksSealed(std::string_view text);
+  // Whether the value under `key` opens with this store's key; nothing is reported.
+  bool Opens(std::string_view key) const;
+  // Writes the key check (not saved yet) unless it is there and opens.
+  void MarkKey();
 
   void SetInt(std::string_view key, std::int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
@@ -55,6 +64,7 @@ class EncryptedPreferenceStore : public IPreferenceStore {
 
   void Write(std::string_view key, Kind kind, std::span<const std::uint8_t> payload);
   std::optional<Plain> Read(std::string_view key) const;
+  std::optional<Plain> Unseal(std::string_view key) const;
   void ReportUndecryptable(std::string_view key) const;
   bool CanChange(std::string_view key);
 

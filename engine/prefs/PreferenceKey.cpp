@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Base64.h"
+#include "engine/prefs/FolderSync.h"
 #include "engine/prefs/Sodium.h"
 
 namespace engine {
@@ -39,34 +40,42 @@ bool WriteAll(int fd, std::string_view text) {
 
 enum class Created { Yes, AlreadyThere, Failed };
 
-// Writes a new key to `target` with owner-only permissions given at creation (O_EXCL, so
-// an existing file is never replaced). The key goes to a temporary file first and is linked
-// into place, so a crash never leaves a half-written key file.
-Created CreateKeyFile(const std::filesystem::path& target, const std::string& text) {
-  auto writeFile = [&](const std::filesystem::path& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    int savedErrno = errno;
-    close(fd);
-    errno = savedErrno;
-    return ok;
-  };
+// Writes `text` to a temporary file beside `target` with owner-only permissions given at
+// creation, syncs it and moves it into place: a crash or a full disk never leaves a
+// half-written key file. Without `replace` an existing target is kept (link refuses to
+// replace); file systems without hard links rename instead.
+Created PlaceKeyFile(const std::filesystem::path& target, const std::string& text, bool replace) {
   auto temporary = target;
   temporary += fmt::format(".new-{}-{:08x}", getpid(), randombytes_random());
-  if (writeFile(temporary)) {
-    int linked = link(temporary.c_str(), target.c_str());
-    int savedErrno = errno;
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return Created::Failed;
+  bool written = WriteAll(fd, text) && fsync(fd) == 0;
+  int savedErrno = errno;
+  close(fd);
+  if (!written) {
     unlink(temporary.c_str());
-    if (linked == 0) return Created::Yes;
-    if (savedErrno == EEXIST) return Created::AlreadyThere;
-    // Some file systems have no hard links; create the key file in place instead.
-  } else {
-    unlink(temporary.c_str());
+    errno = savedErrno;
+    return Created::Failed;
   }
-  if (writeFile(target)) return Created::Yes;
-  if (errno == EEXIST) return Created::AlreadyThere;
-  return Created::Failed;
+  int placed = -1;
+  if (!replace) {
+    placed = link(temporary.c_str(), target.c_str());
+    savedErrno = errno;
+    if (placed != 0 && savedErrno == EEXIST) {
+      unlink(temporary.c_str());
+      return Created::AlreadyThere;
+    }
+  }
+  if (placed == 0) {
+    unlink(temporary.c_str());
+  } else {
+    placed = rename(temporary.c_str(), target.c_str());
+    savedErrno = errno;
+    if (placed != 0) unlink(temporary.c_str());
+  }
+  SyncFolder(target.parent_path());
+  errno = savedErrno;
+  return placed == 0 ? Created::Yes : Created::Failed;
 }
 
 void ReportUnavailable(std::string_view reason) {
@@ -98,10 +107,10 @@ std::optional<PreferenceKey> PreferenceKey::FromBase64(std::string_view text) {
 
 std::string PreferenceKey::ToBase64() const { return Base64Encode(m_bytes); }
 
-std::optional<PreferenceKey> PreferenceKey::FromSettingOrFile(
-    const std::filesystem::path& keyFile) {
+std::optional<PreferenceKey> PreferenceKey::FromSetting(bool& isSet) {
   const char* setting = std::getenv(EnvironmentVariable);
-  if (setting == nullptr || *setting == '\0') return LoadOrCreate(keyFile);
+  isSet = setting != nullptr && *setting != '\0';
+  if (!isSet) return std::nullopt;
   auto key = FromBase64(Trim(setting));
   if (!key)
     ReportUnavailable(
@@ -109,62 +118,78 @@ std::optional<PreferenceKey> PreferenceKey::FromSettingOrFile(
   return key;
 }
 
-std::optional<PreferenceKey> PreferenceKey::LoadOrCreate(const std::filesystem::path& keyFile) {
+std::optional<PreferenceKey> PreferenceKey::FromSettingOrFile(
+    const std::filesystem::path& keyFile) {
+  bool isSet = false;
+  auto key = FromSetting(isSet);
+  return isSet ? key : LoadOrCreate(keyFile);
+}
+
+std::optional<PreferenceKey> PreferenceKey::ReadFile(const std::filesystem::path& keyFile,
+                                                     FileState& state) {
   InitSodium();
-  // Two passes: when another process creates the file between our read and our create,
-  // the second pass reads its key.
-  for (int pass = 0; pass < 2; ++pass) {
-    int fd = open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      std::string text(256, '\0');
-      ssize_t length;
-      do length = read(fd, text.data(), text.size());
-      while (length < 0 && errno == EINTR);
-      int readErrno = errno;
-      struct stat info {};
-      bool shared = fstat(fd, &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
-      close(fd);
-      if (length < 0) {
-        ReportUnavailable(fmt::format("Can't read the preferences key {}: {}", keyFile.string(),
-                                      std::strerror(readErrno)));
-        return std::nullopt;
-      }
-      text.resize(static_cast<std::size_t>(length));
-      auto key = FromBase64(Trim(text));
-      sodium_memzero(text.data(), text.size());
-      if (!key) {
-        ReportUnavailable(fmt::format(
-            "The preferences key {} does not hold a {}-byte key in Base64; the file is kept",
-            keyFile.string(), Size));
-        return std::nullopt;
-      }
-      if (shared)
-        Log::Warning(
-            fmt::format("The preferences key {} can be read by other users", keyFile.string()));
-      return key;
-    }
-    if (errno != ENOENT) {
+  int fd = open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    state = errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    if (state == FileState::Unreadable)
       ReportUnavailable(fmt::format("Can't open the preferences key {}: {}", keyFile.string(),
                                     std::strerror(errno)));
-      return std::nullopt;
-    }
-    std::error_code error;
-    if (keyFile.has_parent_path())
-      std::filesystem::create_directories(keyFile.parent_path(), error);
-    auto key = Generate();
-    std::string text = key.ToBase64() + "\n";
-    Created created = CreateKeyFile(keyFile, text);
-    int createErrno = errno;
-    sodium_memzero(text.data(), text.size());
-    if (created == Created::Yes) return key;
-    if (created == Created::Failed) {
-      ReportUnavailable(fmt::format("Can't create the preferences key {}: {}", keyFile.string(),
-                                    std::strerror(createErrno)));
-      return std::nullopt;
-    }
+    return std::nullopt;
   }
-  ReportUnavailable(fmt::format("Can't read the preferences key {}", keyFile.string()));
+  std::string text(256, '\0');
+  ssize_t length;
+  do length = read(fd, text.data(), text.size());
+  while (length < 0 && errno == EINTR);
+  int readErrno = errno;
+  struct stat info {};
+  bool shared = fstat(fd, &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+  close(fd);
+  if (length < 0) {
+    state = FileState::Unreadable;
+    ReportUnavailable(fmt::format("Can't read the preferences key {}: {}", keyFile.string(),
+                                  std::strerror(readErrno)));
+    return std::nullopt;
+  }
+  text.resize(static_cast<std::size_t>(length));
+  auto key = FromBase64(Trim(text));
+  sodium_memzero(text.data(), text.size());
+  state = key ? FileState::Loaded : FileState::Invalid;
+  if (key && shared)
+    Log::Warning(
+        fmt::format("The preferences key {} can be read by other users", keyFile.string()));
+  return key;
+}
+
+std::optional<PreferenceKey> PreferenceKey::CreateFile(const std::filesystem::path& keyFile,
+                                                       bool replace, std::string* failure) {
+  InitSodium();
+  std::error_code error;
+  if (keyFile.has_parent_path()) std::filesystem::create_directories(keyFile.parent_path(), error);
+  auto key = Generate();
+  std::string text = key.ToBase64() + "\n";
+  Created created = PlaceKeyFile(keyFile, text, replace);
+  int createErrno = errno;
+  sodium_memzero(text.data(), text.size());
+  if (created == Created::Yes) return key;
+  if (created == Created::AlreadyThere) {
+    FileState state{};
+    return ReadFile(keyFile, state);
+  }
+  if (failure) *failure = std::strerror(createErrno);
+  ReportUnavailable(fmt::format("Can't create the preferences key {}: {}", keyFile.string(),
+                                std::strerror(createErrno)));
   return std::nullopt;
+}
+
+std::optional<PreferenceKey> PreferenceKey::LoadOrCreate(const std::filesystem::path& keyFile) {
+  FileState state{};
+  auto key = ReadFile(keyFile, state);
+  if (state == FileState::Missing) return CreateFile(keyFile, false);
+  if (state == FileState::Invalid)
+    ReportUnavailable(fmt::format(
+        "The preferences key {} does not hold a {}-byte key in Base64; the file is kept",
+        keyFile.string(), Size));
+  return key;
 }
 
 }  // namespace engine

@@ -40,16 +40,20 @@ bool Exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(const std::filesystem::path& directory) { Open(directory); }
+PreferenceStore::PreferenceStore(const std::filesystem::path& directory, Access access,
+                                 const char* fileName) {
+  Open(directory, access, fileName);
+}
 
 PreferenceStore::~PreferenceStore() { Close(); }
 
-void PreferenceStore::Open(const std::filesystem::path& directory) {
+void PreferenceStore::Open(const std::filesystem::path& directory, Access access,
+                           const char* fileName) {
   if (directory.empty()) {
     Log::Error("No data directory for preferences; they are kept in memory only");
     return;
   }
-  m_path = directory / FileName;
+  m_path = directory / fileName;
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) {
@@ -60,14 +64,22 @@ void PreferenceStore::Open(const std::filesystem::path& directory) {
   }
   // The rollback journal (SQLite's default mode) makes each save all-or-nothing: a hot
   // journal left by a killed process is rolled back by the next open.
-  int result =
-      sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const bool snapshot = access == Access::Snapshot;
+  if (snapshot && !std::filesystem::exists(m_path, error)) return;
+  int result = sqlite3_open_v2(
+      m_path.c_str(), &m_db,
+      snapshot ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (result == SQLITE_OK) {
     sqlite3_busy_timeout(m_db, 2000);
     sqlite3_extended_result_codes(m_db, 1);
   }
-  if (result != SQLITE_OK || !ReadRows()) {
-    const char* reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result);
+  if (result != SQLITE_OK || !ReadRows(access)) {
+    const int code = (m_db ? sqlite3_errcode(m_db) : result) & 0xff;
+    // A failed page check leaves no error code of its own.
+    const char* reason = code == SQLITE_OK && m_damaged ? "its pages are damaged"
+                         : m_db                         ? sqlite3_errmsg(m_db)
+                                                        : sqlite3_errstr(result);
+    m_damaged = m_damaged || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
     Log::Error(fmt::format("Can't read preferences {}: {}; using defaults in memory",
                            m_path.string(), reason));
     // Closing writes nothing, so the file stays exactly as it was found.
@@ -75,13 +87,30 @@ void PreferenceStore::Open(const std::filesystem::path& directory) {
     m_values.clear();
     return;
   }
+  if (snapshot) {
+    Close();
+    return;
+  }
   if (sqlite3_db_readonly(m_db, "main") == 1)
     Log::Warning(
         fmt::format("Preferences {} are read-only; changes will not be saved", m_path.string()));
 }
 
-bool PreferenceStore::ReadRows() {
-  if (!Exec(m_db,
+// A quick check of every page: a file cut short or overwritten in part may still answer
+// the first query.
+bool PreferenceStore::CheckIntegrity() {
+  auto check = Prepare(m_db, "PRAGMA quick_check(1)");
+  if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return false;
+  auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+  if (verdict && std::string_view(verdict) == "ok") return true;
+  m_damaged = true;
+  return false;
+}
+
+bool PreferenceStore::ReadRows(Access access) {
+  if (!CheckIntegrity()) return false;
+  if (access == Access::ReadWrite &&
+      !Exec(m_db,
             "CREATE TABLE IF NOT EXISTS preferences ("
             "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"))
     return false;
@@ -157,6 +186,13 @@ std::optional<std::string> PreferenceStore::TryGetString(std::string_view key) c
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return m_values.contains(key); }
+
+std::vector<std::string> PreferenceStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(m_values.size());
+  for (const auto& entry : m_values) keys.push_back(entry.first);
+  return keys;
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   if (HasKey(key)) Change(key, std::nullopt);

@@ -12,6 +12,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PreferenceTransaction.h"
 #include "game/controls/TrainUI.h"
 #include "game/core/ActiveDrive.h"
 #include "game/core/TrainSettings.h"
@@ -211,6 +212,8 @@ void GameManager::FinishRoute(BaseTrain* train) {
 
 engine::Routine GameManager::EndRoute(engine::Ref<BaseTrain> train) {
   const std::int32_t cost = PenaltySystem::GetFullPenaltyCost();
+  // The whole reward (experience, level and money) reaches the store in one save.
+  engine::PreferenceTransaction reward{EconomyManager::GetPreferenceStore()};
   EconomyManager::AddExperience(std::clamp(500 - cost, 0, 500));
 
   const std::int32_t spawned = PassengersSystem::SpawnedPassengersCount;
@@ -221,6 +224,7 @@ engine::Routine GameManager::EndRoute(engine::Ref<BaseTrain> train) {
   engine::Log::Info(engine::Format("money to add: {0} total: {1}, spawned: {2}, mult: {3}", money,
                                    total, spawned, multiplier));
   EconomyManager::AddMoney(money);
+  reward.Commit();
 
   // Only the window waits for the train to stand still; the reward is already paid.
   while (train && train->Speed >= 0.1f) co_await engine::WaitForNextFrame{};

@@ -71,8 +71,7 @@ std::string LineScene::MapDataPathOf(engine::AssetDatabase& assets, const std::s
 }
 
 LineScene::Stores::Stores(const std::filesystem::path& folder)
-    : plain(folder),
-      secure(plain, engine::EncryptedPreferenceStore::KeyFileNextTo(plain.FilePath())) {
+    : data(folder), plain(data.Plain()), secure(data.Secure()) {
   EconomyManager::SetPreferenceStore(&secure);
   Settings::SetPreferenceStore(&secure);
   LocalizationSystem::SetPreferenceStore(&plain);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/prefs/EncryptedPreferenceStore.h"
+#include "engine/prefs/PreferenceFolder.h"
 #include "engine/prefs/PreferenceStore.h"
 
 namespace engine {
@@ -25,15 +26,17 @@ class LineScene {
   // it instantiates; empty when there is none.
   static std::string MapDataPathOf(engine::AssetDatabase& assets, const std::string& scenePath);
 
-  // The stores given to the economy, the settings and localization while a drive runs;
-  // saved and taken back when it ends.
+  // The stores of the player's data folder given to the economy, the settings and
+  // localization while a drive runs; saved and taken back when it ends. The folder is held
+  // for as long (see engine::PreferenceFolder for what its opening settles).
   struct Stores {
     explicit Stores(const std::filesystem::path& folder);
     ~Stores();
     Stores(const Stores&) = delete;
     Stores& operator=(const Stores&) = delete;
-    engine::PreferenceStore plain;
-    engine::EncryptedPreferenceStore secure;
+    engine::PreferenceFolder data;
+    engine::PreferenceStore& plain;
+    engine::EncryptedPreferenceStore& secure;
   };
 };
 

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Base64.h"
+#include "engine/prefs/PreferenceTransaction.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/AdsManager.h"
@@ -141,9 +142,13 @@ void MoneyShopGraphics::RequestRewardedAd() {
 }
 
 std::int64_t MoneyShopGraphics::GrantReward() {
+  // The money and the start of the cooldown are stored together: a reward is never kept
+  // without its cooldown, nor the cooldown without the money.
+  engine::IPreferenceStore* store = AdsManager::PreferenceStore();
+  engine::PreferenceTransaction reward{store};
   EconomyManager::AddMoney(RewardMoney);
   const std::int64_t now = Now();
-  if (engine::IPreferenceStore* store = AdsManager::PreferenceStore()) {
+  if (store) {
     store->SetString(LastTimeWatchedKey, EncodeTicks(now));
     store->Save();
   }

@@ -412,6 +412,31 @@ TEST(DesktopGameMenu, QuitButtonEndsTheRunWithThePreferencesSaved) {
   EXPECT_EQ(secure.TryGetInt("_M"), 100);
 }
 
+// A damaged store set aside at the start is told over the top of the window, naming the file.
+TEST(DesktopGameMenu, StoreSetAsideAtTheStartIsToldInTheWindow) {
+  TempDirectory data{"kovrail-desktop-notice"};
+  std::ofstream(data.path / engine::PreferenceStore::FileName, std::ios::binary)
+      << std::string(8192, '\x5a');
+  auto options = OffscreenOptions(data.path);
+  options.menu = true;
+  Kovrail::DesktopGame game(options);
+  std::string error;
+  if (!game.Start(error)) {
+    if (error.find("window") != std::string::npos) GTEST_SKIP() << error;
+    FAIL() << error;
+  }
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(game.Step());
+  std::string setAside;
+  for (const auto& entry : fs::directory_iterator(data.path))
+    if (entry.path().filename().string().starts_with("preferences-damaged-"))
+      setAside = entry.path().string();
+  ASSERT_FALSE(setAside.empty());
+  bool told = false;
+  for (const auto& item : game.GetWorld().GetService<engine::DebugOverlay>().GetItems())
+    told = told || item.text.find(setAside) != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
 TEST(DesktopGameProgram, QualityOptionPicksTheLevelForTheRun) {
   Kovrail::DesktopGame::Options options;
   bool help = false;
