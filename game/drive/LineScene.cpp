@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/JsonText.h"
+#include "engine/assets/ReadContext.h"
 #include "engine/assets/SceneManager.h"
 #include "game/frontend/AdsManager.h"
 #include "game/frontend/LocalizationSystem.h"
@@ -24,7 +26,11 @@ std::string FindMapDataPath(engine::AssetDatabase& assets, const std::string& pa
   std::string bytes;
   std::string reason;
   if (depth > 4 || !assets.ReadFile(path, bytes, reason)) return {};
-  const Json document = Json::parse(bytes, nullptr, false);
+  // The scene's own load reports a file that cannot be read; here it only has no map data.
+  engine::ReadContext context(path);
+  context.SetLogging(false);
+  Json document;
+  if (!engine::JsonText::Parse(bytes, document, context)) return {};
   std::string found;
   std::vector<std::string> prefabs;
   const auto visit = [&](const auto& self, const Json& node) -> void {
@@ -45,7 +51,7 @@ std::string FindMapDataPath(engine::AssetDatabase& assets, const std::string& pa
       for (const auto& item : node) self(self, item);
     }
   };
-  if (!document.is_discarded()) visit(visit, document);
+  visit(visit, document);
   for (std::size_t i = 0; i < prefabs.size() && found.empty(); ++i)
     found = FindMapDataPath(assets, prefabs[i], depth + 1);
   return found;
