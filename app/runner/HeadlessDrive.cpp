@@ -18,6 +18,8 @@
 #include "app/runner/PlayerDriver.h"
 #include "engine/app/Clock.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
 #include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
@@ -67,6 +69,18 @@ bool CanWriteReport(const std::string& path, std::string& error) {
   if (reason.empty()) return true;
   error = fmt::format("cannot write report {}: {}", path, reason);
   return false;
+}
+
+// A drive on content with values outside their sane range would run with the defaults
+// kept in their place: a result that is not the content's. The first such value is named.
+bool ContentRefused(engine::World& world, std::string& error) {
+  const auto& refused = world.GetService<engine::AssetDatabase>().RefusedValues();
+  if (refused.empty()) return false;
+  error = refused.size() == 1
+              ? fmt::format("the content holds a value outside its sane range: {}", refused[0])
+              : fmt::format("the content holds {} values outside their sane range, the first: {}",
+                            refused.size(), refused[0]);
+  return true;
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
@@ -148,14 +162,15 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
     world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
     DriveSetup::Drive drive;
     if (!DriveSetup::UseContent(world, options.contentDir, result.error) ||
-        !DriveSetup::Check(world, options.Choice(), drive, result.error))
+        !DriveSetup::Check(world, options.Choice(), drive, result.error) ||
+        ContentRefused(world, result.error))
       return result;
 
     // As in the window: a restart or return during the run goes through the loading screen.
     LoadingScreen::CreateIn(world);
     report.Begin();
     PlayerTrain* player = DriveSetup::Load(world, drive, result.error);
-    if (!player) return result;
+    if (!player || ContentRefused(world, result.error)) return result;
     GameManager* manager = GameManager::Instance;
     Autopilot* autopilot = PlayerDriver::Attach(world, *player, options.autopilot, script);
     report.Attach(*player);
@@ -167,6 +182,8 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
       report.Frame();
       trace.Frame();
       if (options.afterFrame) options.afterFrame(world.GetTime().frameCount);
+      // Computer trains are made from their templates during the first steps.
+      if (ContentRefused(world, result.error)) return result;
       result.finished = manager->RouteFinished && manager->GamePaused;
       result.failed = !result.finished && PenaltySystem::Count() >= PenaltySystem::PenaltiesLimit &&
                       manager->GamePaused;
@@ -202,6 +219,7 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& options) {
                             result.frames, extra.dump());
   }
   GameManager::Instance = nullptr;
+  engine::Log::Flush();
 
   result.report = summary;
   if (!options.reportPath.empty() && !WriteText(options.reportPath, summary)) {

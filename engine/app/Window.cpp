@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
+#include "engine/assets/ReadContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/prefs/DataDirectory.h"
@@ -110,8 +113,12 @@ void Window::LoadSettings(WindowOptions& options) const {
   if (m_settingsFile.empty()) return;
   std::ifstream in(m_settingsFile);
   if (!in) return;  // first run
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-  if (!json.is_object()) {
+  std::ostringstream text;
+  text << in.rdbuf();
+  ReadContext context(m_settingsFile.string());
+  context.SetLogging(false);
+  nlohmann::json json;
+  if (!JsonText::Parse(text.str(), json, context) || !json.is_object()) {
     Log::Warning(
         Format("{0}: not a window settings object; using defaults", m_settingsFile.string()));
     return;

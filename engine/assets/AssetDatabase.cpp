@@ -214,6 +214,7 @@ void AssetDatabase::SetContentRoot(const std::filesystem::path& root) {
 void AssetDatabase::SetContentSource(std::shared_ptr<const ContentSource> source) {
   m_source = source ? std::move(source) : std::make_shared<MemoryContentSource>();
   m_cache.clear();
+  m_refusedValues.clear();
 }
 
 std::shared_ptr<Reflected> AssetDatabase::Load(std::string_view path, const TypeInfo* expected) {
@@ -315,6 +316,7 @@ void AssetDatabase::Attach(ReadContext& context) {
                                ReadContext& referrer) {
     return LoadReferenced(path, expected, referrer);
   };
+  context.refusalSink = [this](const std::string& message) { NoteRefusedValue(message); };
 }
 
 bool AssetDatabase::ReadFile(std::string_view path, std::string& bytes, std::string& reason) const {

@@ -71,8 +71,15 @@ class AssetDatabase {
   std::size_t UnloadUnusedAssets();
   void Clear() { m_cache.clear(); }
 
-  // Makes the AssetRef fields read through `context` load from this database.
+  // Makes the AssetRef fields read through `context` load from this database, and its
+  // refused values count here.
   void Attach(ReadContext& context);
+
+  // Values outside their sane range met in the files read since the content root was set
+  // ("file: place: reason"); the fields kept their defaults. A program that must not run on
+  // such content (the headless runner) refuses when there are any.
+  const std::vector<std::string>& RefusedValues() const { return m_refusedValues; }
+  void NoteRefusedValue(std::string message) { m_refusedValues.push_back(std::move(message)); }
 
   // A file's bytes by content path, checked like every asset path; false with the reason.
   bool ReadFile(std::string_view path, std::string& bytes, std::string& reason) const;
@@ -91,6 +98,7 @@ class AssetDatabase {
   std::unordered_map<std::string, std::shared_ptr<Reflected>> m_cache;
   // Files being read right now, outermost first: a path met again is a cycle.
   std::vector<std::string> m_loading;
+  std::vector<std::string> m_refusedValues;
 };
 
 template <class T>

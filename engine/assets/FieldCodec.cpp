@@ -26,6 +26,10 @@ std::string JsonKindName(const nlohmann::json& value) {
   }
 }
 
+std::string FiniteNumberReason(const nlohmann::json& value) {
+  return "number " + value.dump() + " is too large for this field";
+}
+
 void FieldCodec<glm::quat>::Read(const nlohmann::json& in, glm::quat& out, ReadContext& context) {
   if (in.is_array() && in.size() == 3) {
     float euler[3] = {0, 0, 0};

@@ -30,6 +30,8 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 std::string JsonKindName(const nlohmann::json& value);
+// "number 1e+300 is too large for this field" (a number that is infinite as a float).
+std::string FiniteNumberReason(const nlohmann::json& value);
 
 template <>
 struct FieldCodec<bool> {
@@ -51,7 +53,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
       if (in.is_number_unsigned()) {
         auto value = in.get<unsigned long long>();
         if (value > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
-          return context.Error("integer " + std::to_string(value) + " out of range");
+          return context.Refuse("integer " + std::to_string(value) + " out of range");
         out = static_cast<T>(value);
         return;
       }
@@ -59,7 +61,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
       if (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
           (value > 0 && static_cast<unsigned long long>(value) >
                             static_cast<unsigned long long>(std::numeric_limits<T>::max())))
-        return context.Error("integer " + std::to_string(value) + " out of range");
+        return context.Refuse("integer " + std::to_string(value) + " out of range");
       out = static_cast<T>(value);
     } else {
       context.Error("expected an integer, found " + JsonKindName(in));
@@ -71,10 +73,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(const nlohmann::json& in, T& out, ReadContext& context) {
-    if (in.is_number())
-      out = in.get<T>();
-    else
-      context.Error("expected a number, found " + JsonKindName(in));
+    if (!in.is_number()) return context.Error("expected a number, found " + JsonKindName(in));
+    // 1e300 is an infinite float: no authored value means that.
+    const T value = in.get<T>();
+    if (!std::isfinite(value)) return context.Refuse(FiniteNumberReason(in));
+    out = value;
   }
   static void Write(T value, nlohmann::json& out, WriteContext&) {
     if (std::isfinite(value))
@@ -119,6 +122,7 @@ void ReadFloats(const nlohmann::json& in, float* out, ReadContext& context, int 
                          JsonKindName(in));
   for (int i = 0; i < static_cast<int>(in.size()); ++i) {
     if (!in[i].is_number()) return context.Error("expected numbers in the array");
+    if (!std::isfinite(in[i].get<float>())) return context.Refuse(FiniteNumberReason(in[i]));
   }
   for (int i = 0; i < static_cast<int>(in.size()); ++i) out[i] = in[i].get<float>();
 }

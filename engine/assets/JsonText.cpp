@@ -50,6 +50,11 @@ std::size_t FindTooDeep(std::string_view text, int limit) {
 }  // namespace
 
 bool JsonText::Parse(std::string_view text, nlohmann::json& out, ReadContext& context) {
+  if (text.size() > kMaxBytes) {
+    context.Error("invalid JSON: " + std::to_string(text.size()) + " bytes, more than the " +
+                  std::to_string(kMaxBytes >> 20) + " MiB a data file may hold");
+    return false;
+  }
   if (std::size_t deep = FindTooDeep(text, kMaxDepth); deep != std::string_view::npos) {
     context.Error("invalid JSON at " + LineAndColumn(text, deep) + ": nested deeper than " +
                   std::to_string(kMaxDepth) + " levels");

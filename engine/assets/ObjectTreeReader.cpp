@@ -1,5 +1,6 @@
 #include "engine/assets/ObjectTreeReader.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/assets/FieldCodec.h"
@@ -28,6 +29,26 @@ void ReadOptional(const nlohmann::json& entry, const char* key, T& value, ReadCo
   if (it == entry.end()) return;
   ReadContext::Scope scope(context, key);
   FieldCodec<T>::Read(*it, value, context);
+}
+
+// Metres from the scene's origin: a line of the game spans a few tens of kilometres, and a
+// float this far out has centimetre steps.
+constexpr float kMaxCoordinate = 1.0e6f;
+
+// The position at `key`, refused (the object stays where it was) when a coordinate lies
+// farther out than any scene reaches.
+void ReadPosition(const nlohmann::json& entry, const char* key, glm::vec3& position,
+                  ReadContext& context) {
+  glm::vec3 read = position;
+  ReadOptional(entry, key, read, context);
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(read[i]) > kMaxCoordinate) {
+      ReadContext::Scope scope(context, key);
+      return context.Refuse(entry[key].dump() + " lies farther than " +
+                            std::to_string(static_cast<long>(kMaxCoordinate)) +
+                            " m from the origin");
+    }
+  position = read;
 }
 
 void ReadComponent(GameObject& object, const nlohmann::json& entry, ReadContext& context) {
@@ -81,7 +102,7 @@ GameObject* ReadObject(World& world, Scene& scene, const nlohmann::json& entry,
   glm::vec3 position = transform.GetLocalPosition();
   glm::quat rotation = transform.GetLocalRotation();
   glm::vec3 scale = transform.GetLocalScale();
-  ReadOptional(entry, "position", position, context);
+  ReadPosition(entry, "position", position, context);
   ReadOptional(entry, "rotation", rotation, context);
   ReadOptional(entry, "scale", scale, context);
   transform.SetLocalPosition(position);

@@ -1,5 +1,7 @@
 #include "engine/assets/ReadContext.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -35,6 +37,16 @@ void ReadContext::Error(std::string_view reason) {
   std::string message = m_file + ": " + Pointer() + ": " + std::string(reason);
   if (m_logging) Log::Error(message);
   m_errors.push_back(std::move(message));
+}
+
+void ReadContext::Refuse(std::string_view reason) {
+  Error(reason);
+  m_refusals.push_back(m_errors.back());
+  if (refusalSink) refusalSink(m_errors.back());
+}
+
+bool ReadContext::IsRefusal(const std::string& message) const {
+  return std::find(m_refusals.begin(), m_refusals.end(), message) != m_refusals.end();
 }
 
 void ReadContext::DefineObject(std::int64_t id, Object* object) {

@@ -38,6 +38,12 @@ class ReadContext {
   std::string Pointer() const;
   // Records and logs "file: place: reason"; the read goes on.
   void Error(std::string_view reason);
+  // An error for a value outside what the game can run with: the field keeps its default,
+  // and whoever set refusalSink (the asset database) learns of it, so that a program that
+  // must not run on such content can refuse.
+  void Refuse(std::string_view reason);
+  std::function<void(const std::string& message)> refusalSink;
+  bool IsRefusal(const std::string& message) const;
   const std::vector<std::string>& Errors() const { return m_errors; }
   bool HasErrors() const { return !m_errors.empty(); }
   // Stop logging (a caller that reports the collected errors itself).
@@ -64,6 +70,7 @@ class ReadContext {
   std::string m_file;
   std::vector<std::string> m_path;
   std::vector<std::string> m_errors;
+  std::vector<std::string> m_refusals;
   std::unordered_map<std::int64_t, Object*> m_objects;
   std::vector<PendingReference> m_pending;
   bool m_logging = true;

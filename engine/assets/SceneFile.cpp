@@ -647,6 +647,8 @@ std::vector<GameObject*> SceneFile::Build(World& world, Scene& scene, AssetDatab
   ReadContext context(m_path);
   context.SetLogging(false);
   if (assets) assets->Attach(context);
+  // Refused values are handed on below, at the place they were written.
+  context.refusalSink = nullptr;
   std::vector<GameObject*> roots = ObjectTreeReader::Read(world, scene, *m_document, context);
 
   // Places in the expanded document go back to the files they were written in.
@@ -666,6 +668,7 @@ std::vector<GameObject*> SceneFile::Build(World& world, Scene& scene, AssetDatab
       }
     }
     Log::Error(message);
+    if (assets && context.IsRefusal(error)) assets->NoteRefusedValue(message);
   }
   return roots;
 }

@@ -4,6 +4,8 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 
 namespace engine {
 
@@ -32,6 +34,57 @@ spdlog::level::level_enum ToSpdlog(LogLevel level) {
   return spdlog::level::info;
 }
 
+// The run of identical console messages being counted. Made after the console logger, so it
+// is destroyed (and writes an open count) before it.
+class ConsoleRepeats {
+ public:
+  ~ConsoleRepeats() { Flush(); }
+
+  void Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(m_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (m_written && level == m_level && text == m_text) {
+      ++m_repeats;
+      if (now - m_since >= std::chrono::duration<double>(Log::kRepeatInterval)) WriteCount(now);
+      return;
+    }
+    WriteCount(now);
+    ConsoleLogger().log(ToSpdlog(level), "{}", text);
+    m_written = true;
+    m_level = level;
+    m_text.assign(text);
+    m_since = now;
+  }
+
+  void Flush() {
+    std::lock_guard lock(m_mutex);
+    WriteCount(std::chrono::steady_clock::now());
+  }
+
+ private:
+  void WriteCount(std::chrono::steady_clock::time_point now) {
+    if (m_repeats == 1)
+      ConsoleLogger().log(ToSpdlog(m_level), "{}", m_text);
+    else if (m_repeats > 1)
+      ConsoleLogger().log(ToSpdlog(m_level), "{} (repeated {} more times)", m_text, m_repeats);
+    m_repeats = 0;
+    m_since = now;
+  }
+
+  std::mutex m_mutex;
+  bool m_written = false;
+  LogLevel m_level = LogLevel::Info;
+  std::string m_text;
+  std::size_t m_repeats = 0;
+  std::chrono::steady_clock::time_point m_since;
+};
+
+ConsoleRepeats& Repeats() {
+  ConsoleLogger();
+  static ConsoleRepeats repeats;
+  return repeats;
+}
+
 }  // namespace
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -39,8 +92,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text, std::string_view stackTrace) {
-  if (g_consoleEnabled.load(std::memory_order_relaxed))
-    ConsoleLogger().log(ToSpdlog(level), "{}", text);
+  if (g_consoleEnabled.load(std::memory_order_relaxed)) Repeats().Write(level, text);
   LogMessage message{std::string(text), std::string(stackTrace), level};
   MessageLogged().Raise(message);
 }
@@ -50,7 +102,12 @@ ConcurrentEvent<const LogMessage&>& Log::MessageLogged() {
   return event;
 }
 
-void Log::SetConsoleEnabled(bool enabled) { g_consoleEnabled.store(enabled); }
+void Log::Flush() { Repeats().Flush(); }
+
+void Log::SetConsoleEnabled(bool enabled) {
+  if (!enabled) Flush();
+  g_consoleEnabled.store(enabled);
+}
 
 LogCapture::LogCapture()
     : m_subscription(Log::MessageLogged().Subscribe(

@@ -18,6 +18,10 @@ struct LogMessage {
 
 // The engine's log: every message goes to the console sink (spdlog) and to
 // MessageLogged, which the game's log overlay and tests listen to.
+//
+// The console writes a run of identical messages once: the repeats are counted, and the
+// message is written again with "(repeated N more times)" when another message comes, every
+// kRepeatInterval while the run lasts, at Flush and at exit. MessageLogged sees every one.
 class Log {
  public:
   static void Info(std::string_view text);
@@ -26,6 +30,10 @@ class Log {
   static void Write(LogLevel level, std::string_view text, std::string_view stackTrace = {});
 
   static ConcurrentEvent<const LogMessage&>& MessageLogged();
+
+  // Writes the count of a run of repeats still open (before the program reports its result).
+  static void Flush();
+  static constexpr double kRepeatInterval = 10.0;  // wall-clock seconds
 
   // Silences the console sink (headless runs with --quiet, benchmarks). Events still fire.
   static void SetConsoleEnabled(bool enabled);

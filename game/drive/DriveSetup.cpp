@@ -122,11 +122,8 @@ bool DriveSetup::Check(engine::World& world, const Choice& choice, Drive& drive,
   auto& assets = world.GetService<engine::AssetDatabase>();
   auto& scenes = world.GetService<engine::SceneManager>();
   drive = Drive{};
-  drive.scenePath = LineScene::PathOf(scenes, choice.line);
-  if (drive.scenePath.empty()) {
-    error = "no scene " + choice.line + " in the scene list";
-    return false;
-  }
+  drive.scenePath = LineScene::PathOf(scenes, choice.line, error);
+  if (drive.scenePath.empty()) return false;
   drive.buildIndex = scenes.BuildIndexOf(drive.scenePath);
   drive.aiTrains = choice.aiTrains;
   drive.train = choice.train.value_or(TrainType::Type_81_71);

@@ -52,6 +52,12 @@ GameManager::~GameManager() {
 
 void GameManager::Awake() {
   if (mapData) route = mapData->GetRoute();
+  // The announcers then take every press as the announcement and penalise no one.
+  if (mapData && !mapData->announcerData)
+    engine::Log::Error(engine::Format(
+        "Map data {0} has no station announcements (its announcer file is missing or "
+        "broken); every announcement counts as made",
+        mapData.Path()));
   if (route) {
     route->TrainCentersProvider = [this](std::vector<glm::vec3>& centers) {
       for (BaseTrain* train : Trains) centers.push_back(train->CenterPoint());

@@ -19,9 +19,11 @@ namespace Kovrail {
 // player's preference stores.
 class LineScene {
  public:
-  // "1" is the scene "Line1" when the list has it, else build index 1; a scene name is
-  // looked up; anything else is taken as a scene path. Empty when the index is not listed.
-  static std::string PathOf(engine::SceneManager& scenes, const std::string& line);
+  // "1" is the scene "Line1" when the list has it, else build index 1 unless that is another
+  // line's scene ("Line2"); a scene name is looked up; anything else is taken as a scene
+  // path. Empty, with the reason naming the scene list, when there is no such line.
+  static std::string PathOf(engine::SceneManager& scenes, const std::string& line,
+                            std::string& error);
   // The map data the scene's game manager refers to, found in the scene file or the prefabs
   // it instantiates; empty when there is none.
   static std::string MapDataPathOf(engine::AssetDatabase& assets, const std::string& scenePath);

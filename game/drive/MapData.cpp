@@ -14,7 +14,8 @@ void MapData::Reflect(engine::TypeBuilder<MapData>& type) {
       .Field("announcerData", &MapData::announcerData)
       .Field("_trainMapData", &MapData::_trainMapData)
       .Field("AiTrainsChances", &MapData::AiTrainsChances)
-      .Field("MapTrainsCount", &MapData::MapTrainsCount)
+      // Train ids run 1..255, the player's train included.
+      .Field("MapTrainsCount", &MapData::MapTrainsCount, 0, 254)
       .Field("startStationId", &MapData::startStationId)
       .Field("lastStationId", &MapData::lastStationId);
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
+#include "engine/assets/ReadContext.h"
 #include "engine/core/Log.h"
 
 namespace Kovrail::Customization {
@@ -63,8 +65,10 @@ std::string SavedState::ToJson() const {
 }
 
 std::optional<SavedState> SavedState::FromJson(std::string_view text, std::string_view source) {
-  auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded() || !json.is_object()) {
+  engine::ReadContext context{std::string(source)};
+  context.SetLogging(false);
+  nlohmann::json json;
+  if (!engine::JsonText::Parse(text, json, context) || !json.is_object()) {
     ReportRecord(source, "not a JSON object");
     return std::nullopt;
   }

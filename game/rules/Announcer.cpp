@@ -33,6 +33,11 @@ bool Announcer::IsTerminal(std::uint16_t stationId) const {
   return drive && (stationId == drive->LastStationId() || stationId == drive->StartStationId());
 }
 
+bool Announcer::HasAnnouncements() const {
+  const IDrive* drive = Drive();
+  return drive && drive->GetAnnouncerData();
+}
+
 void Announcer::Update() {
   HeadWagon* wagon = Wagon.Get();
   BaseTrain* train = Train.Get();
@@ -56,7 +61,7 @@ void Announcer::CheckDeparture(std::uint16_t newStationId) {
   // Only a train that has just left a station where it opened its doors owes a departure
   // announcement.
   if (AI || DepartmentPlayed || LastStationId == 0 || newStationId != 0 || !DoorsOpened) return;
-  if (IsTerminal(LastStationId)) return;
+  if (IsTerminal(LastStationId) || !HasAnnouncements()) return;
   PenaltySystem::AddPenalty(PenaltyType::UNUSED_ANNOUNCER_ON_DEPART);
 }
 
@@ -65,6 +70,7 @@ void Announcer::CheckArrival(BaseTrain& train) {
   // still rolling use that frame up without a penalty.
   if (AI || ArrivalPlayed || DoorsOpened || _ArrivalPenaltyAdded || !train.AnyOnStation()) return;
   if (!train.IsStopped() || IsTerminal(LastStationId) || train.StationId() == 0) return;
+  if (!HasAnnouncements()) return;
   PenaltySystem::AddPenalty(PenaltyType::UNUSED_ANNOUNCER_ON_ARRIVE);
   _ArrivalPenaltyAdded = true;
 }
@@ -90,18 +96,21 @@ engine::Routine Announcer::Play(IStation* station) {
   const AnnouncerData* data = drive ? drive->GetAnnouncerData() : nullptr;
   const AnnouncerSequence* sequence =
       data ? data->GetSequence(station->GetId(), static_cast<std::uint8_t>(line)) : nullptr;
-  if (!sequence) co_return;
+  // Without the line's announcements the press counts as the announcement.
+  if (!sequence && data) co_return;
 
   // An announcement counts as used from the moment it starts, however short it is.
   const ItemList* items = nullptr;
   if (DoorsOpened) {
     DepartmentPlayed = true;
-    items = &sequence->DepartmentSequenceList;
+    if (sequence) items = &sequence->DepartmentSequenceList;
   } else {
     if (ArrivalPlayed) co_return;
     ArrivalPlayed = true;
-    items = &sequence->ArrivalSequenceList;
+    if (sequence) items = &sequence->ArrivalSequenceList;
   }
+  // Without the line's announcements (no data at all) the press alone counts.
+  if (!items) co_return;
   co_await PlaySequence(CopyOfList(*items));
 }
 

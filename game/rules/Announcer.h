@@ -25,7 +25,9 @@ class IStation;
 // the station while the doors are still closed and the departure announcement once they
 // have been opened; a player who opens the doors without the first, or leaves after
 // opening them without the second, is penalised (never at the line's two terminals, never
-// a computer train). Only the announcer of the cab in use watches the train.
+// a computer train). Only the announcer of the cab in use watches the train. A line whose
+// announcements could not be read penalises nobody: each announcement counts as made (the
+// game manager names the file once).
 class Announcer : public engine::Behaviour, public IAnnouncer {
   KOVRAIL_TYPE(Announcer)
   using ItemList = std::vector<std::shared_ptr<BaseAnnouncerItem>>;
@@ -56,6 +58,7 @@ class Announcer : public engine::Behaviour, public IAnnouncer {
   ItemList CopyOfList(const ItemList& items);
   IDrive* Drive() const;
   bool IsTerminal(std::uint16_t stationId) const;
+  bool HasAnnouncements() const;
   void CheckDeparture(std::uint16_t newStationId);
   void CheckArrival(BaseTrain& train);
 

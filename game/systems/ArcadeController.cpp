@@ -33,7 +33,7 @@ void ArcadeController::Reflect(engine::TypeBuilder<ArcadeController>& type) {
   type.Field("_maxForwardPosition", &ArcadeController::_maxForwardPosition)
       .Field("_maxBackwardPosition", &ArcadeController::_maxBackwardPosition)
       .Field("targetSpeeds", &ArcadeController::targetSpeeds)
-      .Field("maxSpeed", &ArcadeController::maxSpeed)
+      .Field("maxSpeed", &ArcadeController::maxSpeed, 1.0f, 400.0f)
       .Field("_controllerChangeTime", &ArcadeController::_controllerChangeTime);
 }
 

@@ -4,9 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -24,6 +28,29 @@ const std::pair<const char*, int> kCodes[] = {{"None", 0},  {"ALSOCh", 1}, {"ALS
 const std::pair<const char*, int> kTrains[] = {{"Type_81_71", 0}, {"Type_M110", 1}};
 
 std::string Metres(double value) { return fmt::format("{:g} m", value); }
+
+// No number of a line lies farther out than this (metres, degrees, per mille, ...): a value
+// beyond it is a slip of the keyboard, and would make the compiler's outputs grow with it.
+constexpr double kMaxMagnitude = 1.0e6;
+constexpr double kMaxLineLength = 100000.0;  // metres
+// Train ids run 1..255 on a line, the player's train included.
+constexpr int kMaxComputerTrains = 254;
+
+// Letters to change, add or drop to turn one key into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
 
 // Typed access to one object of the description; faults go to the shared list.
 class Reader {
@@ -50,7 +77,13 @@ class Reader {
       Error(object / key, fmt::format("\"{}\" of {} must be a number", key, what));
       return fallback.value_or(0.0);
     }
-    return value->get<double>();
+    const double number = value->get<double>();
+    if (!std::isfinite(number) || std::abs(number) > kMaxMagnitude) {
+      Error(object / key, fmt::format("\"{}\" of {} is {}, out of any sane range (at most {:g})",
+                                      key, what, value->dump(), kMaxMagnitude));
+      return fallback.value_or(0.0);
+    }
+    return number;
   }
   int Integer(const Pointer& object, const char* key, std::optional<int> fallback,
               const char* what) {
@@ -90,6 +123,26 @@ class Reader {
       if (text == name) return value;
     Error(object / key, fmt::format("unknown {} \"{}\"", key, text));
     return fallback.value_or(0);
+  }
+  // Every key of the object must be one of `known`: a misspelt key would otherwise leave
+  // its value at the default without a word.
+  void Keys(const Pointer& object, std::initializer_list<std::string_view> known,
+            std::string_view what) {
+    const nlohmann::json& holder = m_source.Root()[object];
+    if (!holder.is_object()) return;
+    for (auto it = holder.begin(); it != holder.end(); ++it) {
+      const std::string& key = it.key();
+      if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+      std::string_view closest;
+      std::size_t best = 3;  // suggest only near misses
+      for (std::string_view candidate : known)
+        if (const std::size_t distance = EditDistance(key, candidate); distance < best)
+          best = distance, closest = candidate;
+      Error(object / key, closest.empty()
+                              ? fmt::format("unknown key \"{}\" in {}", key, what)
+                              : fmt::format("unknown key \"{}\" in {}; did you mean \"{}\"?", key,
+                                            what, closest));
+    }
   }
   int Track(const Pointer& object, const char* what) {
     const int track = Integer(object, "track", 1, what);
@@ -139,6 +192,10 @@ void ReadStations(Reader& r, LineDescription& line) {
   r.List("stations", [&](const Pointer& at) {
     StationDescription s;
     s.line = r.Line(at);
+    r.Keys(at,
+           {"id", "name", "at", "platformLength", "side", "platformWidth", "stopMark", "passengers",
+            "doors", "clocks", "spawn", "terminus", "endPointBefore"},
+           "a station");
     s.id = r.Integer(at, "id", std::nullopt, "a station");
     const std::string what = fmt::format("station {}", s.id);
     s.name = r.String(at, "name", std::nullopt, what.c_str());
@@ -162,6 +219,7 @@ void ReadStations(Reader& r, LineDescription& line) {
       } else {
         StationSpawn spawn;
         spawn.line = r.Line(sp);
+        r.Keys(sp, {"track", "before", "scenery"}, "a spawn point");
         spawn.track = r.Track(sp, "a spawn point");
         spawn.before = r.Number(sp, "before", 40.0, "a spawn point");
         spawn.scenery = r.Integer(sp, "scenery", 0, "a spawn point");
@@ -170,6 +228,13 @@ void ReadStations(Reader& r, LineDescription& line) {
     }
 
     if (s.id <= 0 || s.id > 65535) r.Error(at / "id", "a station id must be 1..65535");
+    // Found here, with the first use named, since a duplicate also trips the checks below.
+    for (const StationDescription& other : line.stations)
+      if (other.id == s.id) {
+        r.Error(at / "id",
+                fmt::format("station id {} is used twice (first on line {})", s.id, other.line));
+        break;
+      }
     if (s.name != fmt::format("#Station.{}", s.id))
       r.Error(at / "name",
               fmt::format("the name of station {0} must be the key \"#Station.{0}\"", s.id));
@@ -202,6 +267,7 @@ void ReadSections(Reader& r, LineDescription& line) {
   r.List("curves", [&](const Pointer& at) {
     CurveDescription c;
     c.line = r.Line(at);
+    r.Keys(at, {"from", "length", "radius", "turn"}, "a curve");
     c.from = r.Number(at, "from", std::nullopt, "a curve");
     c.length = r.Number(at, "length", std::nullopt, "a curve");
     c.radius = r.Number(at, "radius", std::nullopt, "a curve");
@@ -217,6 +283,7 @@ void ReadSections(Reader& r, LineDescription& line) {
   r.List("gradients", [&](const Pointer& at) {
     GradientDescription g;
     g.line = r.Line(at);
+    r.Keys(at, {"from", "length", "grade"}, "a gradient");
     g.from = r.Number(at, "from", std::nullopt, "a gradient");
     g.length = r.Number(at, "length", std::nullopt, "a gradient");
     g.grade = r.Number(at, "grade", std::nullopt, "a gradient");
@@ -227,6 +294,7 @@ void ReadSections(Reader& r, LineDescription& line) {
   r.List("speedCodes", [&](const Pointer& at) {
     CodeSection c;
     c.line = r.Line(at);
+    r.Keys(at, {"track", "from", "to", "code"}, "a speed code section");
     c.track = r.Track(at, "a speed code section");
     c.from = r.Number(at, "from", std::nullopt, "a speed code section");
     c.to = r.Number(at, "to", std::nullopt, "a speed code section");
@@ -237,6 +305,7 @@ void ReadSections(Reader& r, LineDescription& line) {
   r.List("turnarounds", [&](const Pointer& at) {
     TurnaroundDescription t;
     t.line = r.Line(at);
+    r.Keys(at, {"end", "lead", "radius", "code"}, "a turnaround");
     const std::string end = r.String(at, "end", std::nullopt, "a turnaround");
     if (end != "start" && end != "end") r.Error(at / "end", "\"end\" must be start or end");
     t.atStart = end == "start";
@@ -252,6 +321,7 @@ void ReadSections(Reader& r, LineDescription& line) {
   r.List("tunnelScenery", [&](const Pointer& at) {
     SceneryDescription s;
     s.line = r.Line(at);
+    r.Keys(at, {"id", "from", "to"}, "a tunnel scenery");
     s.id = r.Integer(at, "id", std::nullopt, "a tunnel scenery");
     s.from = r.Number(at, "from", std::nullopt, "a tunnel scenery");
     s.to = r.Number(at, "to", std::nullopt, "a tunnel scenery");
@@ -262,12 +332,16 @@ void ReadSections(Reader& r, LineDescription& line) {
   r.List("lightZones", [&](const Pointer& at) {
     LightZoneDescription z;
     z.line = r.Line(at);
+    r.Keys(at, {"from", "to", "light"}, "a light zone");
     z.from = r.Number(at, "from", std::nullopt, "a light zone");
     z.to = r.Number(at, "to", std::nullopt, "a light zone");
     const nlohmann::json* light = r.Find(at, "light");
     if (!light || !light->is_array() || light->size() != 2 || !(*light)[0].is_number() ||
         !(*light)[1].is_number())
       r.Error(at, "a light zone needs \"light\": [at its start, at its end]");
+    else if (!(std::abs((*light)[0].get<double>()) <= 100 &&
+               std::abs((*light)[1].get<double>()) <= 100))
+      r.Error(at / "light", "a light zone's light factors must lie within -100..100");
     else
       z.startLight = (*light)[0].get<float>(), z.endLight = (*light)[1].get<float>();
     if (z.to <= z.from) r.Error(at, "a light zone needs \"from\" < \"to\"");
@@ -277,6 +351,7 @@ void ReadSections(Reader& r, LineDescription& line) {
     r.List(key, [&, key = key, list = list](const Pointer& at) {
       MarkDescription m;
       m.line = r.Line(at);
+      r.Keys(at, {"track", "at"}, key);
       m.track = r.Track(at, key);
       m.at = r.Number(at, "at", std::nullopt, key);
       list->push_back(m);
@@ -295,11 +370,8 @@ void CheckLayout(const LineDescription& line, std::vector<DescriptionError>& err
                                         line.length)});
   };
 
-  std::set<int> ids;
   std::vector<Span> platforms;
   for (const StationDescription& s : line.stations) {
-    if (!ids.insert(s.id).second)
-      errors.push_back({s.line, fmt::format("station id {} is used twice", s.id)});
     const double from = s.at - s.platformLength / 2, to = s.at + s.platformLength / 2;
     const std::string what = fmt::format("the platform of station {}", s.id);
     onLine(from, to, s.line, what);
@@ -397,6 +469,20 @@ int CodeByName(std::string_view name) {
   return -1;
 }
 
+std::vector<DescriptionError> CheckNamedFiles(const LineDescription& line,
+                                              const std::string& contentRoot) {
+  std::vector<DescriptionError> errors;
+  if (!line.announcerData.is_string()) return errors;
+  const std::string named = line.announcerData.get<std::string>();
+  if (named.empty()) return errors;
+  std::error_code failure;
+  const std::filesystem::path file = std::filesystem::path(contentRoot) / named;
+  if (!std::filesystem::is_regular_file(file, failure))
+    errors.push_back({line.announcerLine, fmt::format("the announcer file {} does not exist in {}",
+                                                      named, contentRoot)});
+  return errors;
+}
+
 std::optional<LineDescription> ReadDescription(std::string_view text,
                                                std::vector<DescriptionError>& errors) {
   errors.clear();
@@ -414,6 +500,29 @@ std::optional<LineDescription> ReadDescription(std::string_view text,
   Reader r(source, errors);
   const Pointer root;
   LineDescription line;
+  r.Keys(root,
+         {"name",
+          "title",
+          "announcerData",
+          "onlyM110Allowed",
+          "trains",
+          "computerTrains",
+          "computerTrainChances",
+          "length",
+          "origin",
+          "heading",
+          "trackSpacing",
+          "pointSpacing",
+          "turnarounds",
+          "stations",
+          "curves",
+          "gradients",
+          "speedCodes",
+          "tunnelScenery",
+          "lightZones",
+          "signals",
+          "switches"},
+         "a line");
   line.name = r.String(root, "name", std::nullopt, "a line");
   for (char c : line.name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') {
@@ -439,10 +548,16 @@ std::optional<LineDescription> ReadDescription(std::string_view text,
   if (line.onlyM110Allowed && line.trains != std::vector<int>{1})
     r.Error(root / "trains", "a line for the M110 only must list just \"Type_M110\"");
   line.computerTrains = r.Integer(root, "computerTrains", 0, "a line");
+  if (line.computerTrains < 0 || line.computerTrains > kMaxComputerTrains)
+    r.Error(root / "computerTrains",
+            fmt::format("\"computerTrains\" must be 0..{}", kMaxComputerTrains));
   r.List("computerTrainChances", [&](const Pointer& at) {
     ComputerTrainChance chance;
+    r.Keys(at, {"train", "probability"}, "a computer train chance");
     chance.train = r.Named(at, "train", kTrains, std::nullopt, "a computer train chance");
     chance.probability = static_cast<float>(r.Number(at, "probability", 100.0, "a chance"));
+    if (chance.probability < 0 || chance.probability > 100)
+      r.Error(at / "probability", "a chance's \"probability\" must be 0..100 (per cent)");
     line.computerTrainChances.push_back(chance);
   });
   line.length = r.Number(root, "length", std::nullopt, "a line");
@@ -456,13 +571,17 @@ std::optional<LineDescription> ReadDescription(std::string_view text,
   line.heading = r.Number(root, "heading", 0.0, "a line");
   line.trackSpacing = r.Number(root, "trackSpacing", 12.0, "a line");
   line.pointSpacing = r.Number(root, "pointSpacing", 5.0, "a line");
-  if (line.length <= 0) r.Error(root / "length", "a line's length must be positive");
+  if (line.length <= 0 || line.length > kMaxLineLength)
+    r.Error(root / "length", fmt::format("a line's length must be more than 0 and at most {}",
+                                         Metres(kMaxLineLength)));
   if (line.trackSpacing < 4.5 || line.trackSpacing > 40)
     r.Error(root / "trackSpacing", "\"trackSpacing\" must be 4.5..40 m");
   if (line.pointSpacing < 1 || line.pointSpacing > 10)
     r.Error(root / "pointSpacing", "\"pointSpacing\" must be 1..10 m");
-  if (const nlohmann::json* announcer = r.Find(root, "announcerData"))
+  if (const nlohmann::json* announcer = r.Find(root, "announcerData")) {
     line.announcerData = *announcer;
+    line.announcerLine = r.Line(root / "announcerData");
+  }
 
   ReadStations(r, line);
   ReadSections(r, line);

@@ -116,12 +116,18 @@ struct LineDescription {
   std::vector<MarkDescription> signals;
   std::vector<MarkDescription> switches;
   nlohmann::json announcerData;  // copied into the map data as it stands
+  int announcerLine = 0;
 };
 
 // Reads and checks a description. On failure `errors` holds every fault found, in file order
 // of discovery, and the result is empty.
 std::optional<LineDescription> ReadDescription(std::string_view text,
                                                std::vector<DescriptionError>& errors);
+
+// Faults in the files a description names under the content folder `contentRoot` (the
+// announcer file must exist there), in the description's own lines.
+std::vector<DescriptionError> CheckNamedFiles(const LineDescription& line,
+                                              const std::string& contentRoot);
 
 // Train geometry the checks rely on: five cars 19.6 m apart between centres, 19.2 m bodies.
 struct TrainShape {

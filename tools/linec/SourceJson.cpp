@@ -65,7 +65,7 @@ class SourceJsonBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool end_array() override { return Close(); }
   bool parse_error(std::size_t, const std::string&,
                    const nlohmann::detail::exception& failure) override {
-    m_error = failure.what();
+    m_error = std::string("not JSON: ") + failure.what();
     return false;
   }
   const std::string& Error() const { return m_error; }
@@ -106,6 +106,10 @@ class SourceJsonBuilder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool Open(nlohmann::json empty) {
+    if (m_stack.size() >= static_cast<std::size_t>(SourceJson::kMaxDepth)) {
+      m_error = "nested deeper than " + std::to_string(SourceJson::kMaxDepth) + " levels";
+      return false;
+    }
     std::string pointer;
     nlohmann::json* slot = Slot(pointer, false);
     *slot = std::move(empty);
@@ -140,12 +144,17 @@ class SourceJsonBuilder : public nlohmann::json_sax<nlohmann::json> {
 bool SourceJson::Parse(std::string_view text, std::string& error) {
   m_root = nullptr;
   m_lines.clear();
+  if (text.size() > kMaxBytes) {
+    error = "line 1: the description holds " + std::to_string(text.size()) +
+            " bytes, more than the " + std::to_string(kMaxBytes >> 20) + " MiB a line needs";
+    return false;
+  }
   int line = 1;
   SourceJsonBuilder builder(*this, line);
   CountingIterator first(text.data(), &line);
   CountingIterator last(text.data() + text.size(), &line);
   if (!nlohmann::json::sax_parse(first, last, &builder)) {
-    error = "line " + std::to_string(line) + ": not JSON: " + builder.Error();
+    error = "line " + std::to_string(line) + ": " + builder.Error();
     return false;
   }
   return true;

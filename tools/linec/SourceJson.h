@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,7 +14,12 @@ namespace linec {
 // NOLINTNEXTLINE(bugprone-exception-escape): the implicit move of its nlohmann::json member
 class SourceJson {
  public:
-  // False with `error` set ("line N: reason") when the text is not JSON.
+  // Limits of a hand-written description: every nesting level and byte costs memory for
+  // the line table, and no line needs more.
+  static constexpr int kMaxDepth = 32;
+  static constexpr std::size_t kMaxBytes = 1u << 20;
+
+  // False with `error` set ("line N: reason") when the text is not JSON or exceeds a limit.
   bool Parse(std::string_view text, std::string& error);
 
   const nlohmann::json& Root() const { return m_root; }

@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
     }
     std::vector<linec::DescriptionError> errors;
     auto line = linec::ReadDescription(text, errors);
+    if (line) errors = linec::CheckNamedFiles(*line, root);
     for (const auto& error : errors)
       std::cerr << path << ":" << error.line << ": " << error.reason << "\n";
-    if (!line) {
+    if (!line || !errors.empty()) {
       failed = true;
       continue;
     }

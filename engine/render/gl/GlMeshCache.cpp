@@ -4,6 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -91,7 +94,13 @@ const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) 
 }
 
 bool GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
-  if (mesh.GetPositions().empty() || mesh.GetTriangleCount() == 0 || !mesh.Validate()) return false;
+  if (mesh.GetPositions().empty() || mesh.GetTriangleCount() == 0) return false;
+  // Logged once: the cache keeps the result for as long as the mesh is unchanged.
+  if (std::string problem; !mesh.Validate(&problem)) {
+    Log::Error((mesh.GetPath().empty() ? std::string("mesh made in code") : mesh.GetPath()) + ": " +
+               problem + "; not drawn");
+    return false;
+  }
   const auto& positions = mesh.GetPositions();
   std::vector<glm::vec3> computedNormals;
   const std::vector<glm::vec3>* normals = &mesh.GetNormals();

@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/MemoryContentSource.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraFog.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
@@ -310,6 +314,51 @@ TEST_F(GlSceneTest, ScreenshotWritesTheFrameShown) {
   EXPECT_EQ(at(kWidth / 2, kHeight / 2), glm::ivec4(255, 0, 0, 255));
   EXPECT_EQ(at(1, 1), glm::ivec4(0, 0, 255, 255));
   EXPECT_FALSE(backend->SaveScreenshot("/proc/kovrail/none.png"));
+}
+
+// A mesh file the GPU cannot take is left out with its file and reason in the log, once.
+TEST_F(GlSceneTest, AFaultyMeshFileIsNamedOnceAndNotDrawn) {
+  struct Case {
+    const char* name;
+    const char* fields;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"sound", R"("Triangles": [[0, 1, 2]])", ""},
+      {"index out of range", R"("Triangles": [[0, 1, 99]])", "sub-mesh 0 refers to vertex 99 of 3"},
+      {"short normals", R"("Normals": [[0, 0, -1]], "Triangles": [[0, 1, 2]])",
+       "has 1 normals for 3 positions"},
+  };
+  auto source = std::make_shared<engine::MemoryContentSource>();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string text = R"({"type": "Engine.Mesh", "fields": {"Name": "Desk", )";
+    text.append(R"("Positions": [[-9, -9, 5], [0, 9, 5], [9, -9, 5]], )");
+    text.append(cases[i].fields).append("}}");
+    source->Add("meshes/Desk" + std::to_string(i) + ".json", text);
+  }
+  auto& assets = world->t.world.GetService<engine::AssetDatabase>();
+  assets.SetContentSource(source);
+  MakeCamera();
+  engine::GameObject* object = world->t.Create("Desk");
+  auto* filter = object->AddComponent<engine::MeshFilter>();
+  object->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
+      MakeMaterial("Unlit", Color(1, 0, 0, 1)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string file = "meshes/Desk" + std::to_string(i) + ".json";
+    filter->SetMesh(assets.Load<engine::Mesh>(file));
+    engine::LogCapture log;
+    Draw();
+    Draw();
+    if (!*cases[i].reason) {
+      EXPECT_EQ(Centre(), glm::ivec4(255, 0, 0, 255));
+      EXPECT_TRUE(log.Messages().empty());
+      continue;
+    }
+    EXPECT_EQ(Centre(), glm::ivec4(0, 0, 255, 255)) << "nothing drawn";
+    EXPECT_EQ(log.Count(file + ": mesh 'Desk' " + cases[i].reason + "; not drawn"), 1u);
+    EXPECT_EQ(log.Messages().size(), 1u);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/drive/GameManager.h"
+#include "game/drive/MapData.h"
 #include "game/rules/Announcer.h"
 #include "game/rules/AnnouncerRandomSound.h"
 #include "game/rules/AnnouncerSound.h"
@@ -128,6 +130,26 @@ TEST_F(AnnouncerTest, DepartureCheckIsMadeWhenLeavingAStationWhereTheDoorsOpened
               static_cast<std::size_t>(c.penalties));
     EXPECT_TRUE(Only(PenaltyType::UNUSED_ANNOUNCER_ON_ARRIVE).empty());
   }
+}
+
+// A line whose announcements could not be read costs the player nothing: a press counts as
+// the announcement, and no press is missed either.
+TEST_F(AnnouncerTest, WithoutTheLinesAnnouncementsNoOneIsPenalised) {
+  drive->mapData->announcerData = {};
+  PenaltySystem::Reset();
+  Arrive(kMiddleStation);
+  Press();
+  EXPECT_TRUE(announcer->ArrivalPlayed);
+  EXPECT_EQ(source->GetPlayCount(), 0);
+  SetDoors(DoorState::Open);
+  SetDoors(DoorState::Closed);
+  Leave();
+
+  Arrive(kMiddleStation);  // and without pressing at all
+  SetDoors(DoorState::Open);
+  SetDoors(DoorState::Closed);
+  Leave();
+  EXPECT_EQ(PenaltySystem::Count(), 0);
 }
 
 TEST_F(AnnouncerTest, ComputerTrainsAreNeverPenalised) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -105,7 +109,35 @@ INSTANTIATE_TEST_SUITE_P(
                 R"( "curves": [{"from": 600, "length": 300, "radius": 30, "turn": "left"}],)",
                 "radius must be at least"},
         BadCase{"NotJson", 7, R"( "gradients": [{"from": 500, "length": 400, "grade": -20],)",
-                "not JSON"}),
+                "not JSON"},
+        BadCase{"MisspeltKey", 1, R"({"name": "Test", "title": "#Line.9", "lenght": 2000,)",
+                "unknown key \"lenght\" in a line; did you mean \"length\"?"},
+        BadCase{"UnknownStationKey", 4,
+                R"(  {"id": 1, "name": "#Station.1", "at": 300, "spwan": {"track": 1}},)",
+                "unknown key \"spwan\" in a station; did you mean \"spawn\"?"},
+        BadCase{"LengthOutOfAnyRange", 1,
+                R"({"name": "Test", "title": "#Line.9", "length": 1e300,)",
+                "\"length\" of a line is 1e+300, out of any sane range"},
+        BadCase{"LengthBeyondAnyLine", 1,
+                R"({"name": "Test", "title": "#Line.9", "length": 100000000,)",
+                "\"length\" of a line is 100000000, out of any sane range"},
+        BadCase{"LengthLongerThanALine", 1,
+                R"({"name": "Test", "title": "#Line.9", "length": 200000,)",
+                "a line's length must be more than 0 and at most 100000 m"},
+        BadCase{"ComputerTrainsNegative", 1,
+                R"({"name": "Test", "title": "#Line.9", "length": 2000, "computerTrains": -1,)",
+                "\"computerTrains\" must be 0..254"},
+        BadCase{
+            "ComputerTrainsHuge", 1,
+            R"({"name": "Test", "title": "#Line.9", "length": 2000, "computerTrains": 1099511627776,)",
+            "\"computerTrains\" of a line is 1099511627776, out of any sane range"},
+        BadCase{"DuplicateStationIdUnderAnotherName", 5,
+                R"(  {"id": 1, "name": "#Station.2", "at": 1700, "terminus": 1}],)",
+                "station id 1 is used twice (first on line 4)"},
+        BadCase{"NestedTooDeep", 7,
+                " \"gradients\": " + std::string(40, '[') + std::string(40, ']') + ",",
+                "nested deeper than 32 levels"},
+        BadCase{"NestedWithoutEnd", 1, std::string(200000, '['), "nested deeper than 32 levels"}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.what; });
 
 // Without a loop behind it, a spawn point near the start of its track has no room for the
@@ -124,6 +156,28 @@ TEST(LineDescription, SpawnPointNeedsTheTrackItsTrainStandsOn) {
 
   lines[1] = R"( "turnarounds": [{"end": "start"}, {"end": "end"}],)";  // a loop behind: fine
   EXPECT_TRUE(linec::ReadDescription(Join(lines), errors));
+}
+
+// The announcer file a line names is looked for in the content folder being compiled into.
+TEST(LineDescription, AnAnnouncerFileThatDoesNotExistIsRefused) {
+  std::vector<std::string> lines = GoodLines();
+  lines.insert(lines.begin() + 1, R"( "announcerData": "announcer/Test.json",)");
+  std::vector<linec::DescriptionError> errors;
+  auto line = linec::ReadDescription(Join(lines), errors);
+  ASSERT_TRUE(line) << (errors.empty() ? "" : errors[0].reason);
+
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("linec-content-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "announcer");
+  errors = linec::CheckNamedFiles(*line, root.string());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].line, 2);
+  EXPECT_EQ(errors[0].reason,
+            "the announcer file announcer/Test.json does not exist in " + root.string());
+
+  std::ofstream(root / "announcer" / "Test.json") << "{}";
+  EXPECT_TRUE(linec::CheckNamedFiles(*line, root.string()).empty());
+  std::filesystem::remove_all(root);
 }
 
 TEST(LineDescription, SameSectionsOnBothTracksDoNotOverlap) {
