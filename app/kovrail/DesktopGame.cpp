@@ -23,6 +23,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -37,12 +38,15 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/core/ActiveDrive.h"
+#include "game/drive/DriveRecorder.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/Settings.h"
 #include "game/rules/EconomyManager.h"
+#include "game/train/HeadWagon.h"
 #include "game/train/PlayerTrain.h"
+#include "game/world/TrainCameraManager.h"
 
 namespace Kovrail {
 
@@ -51,6 +55,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kOverlayTextSize = 14;
+constexpr int kFastestReplay = 16;           // frames run per frame shown
 constexpr float kOverlayLineHeight = 18.0f;  // pixels per label line
 constexpr const char* kBindingsPath = "input/Bindings.json";
 constexpr const char* kNoWindowHint =
@@ -148,6 +153,7 @@ int DesktopGame::Run() {
 
 bool DesktopGame::Start(std::string& error) {
   if (m_started) return true;
+  if (!m_options.drive.replayPath.empty() && !OpenReplay(error)) return false;
   if (!OpenWorld(error) || !CheckDrive(error) || !OpenDevices(error) || !LoadLine(error))
     return false;
   FinishStart();
@@ -166,7 +172,10 @@ bool DesktopGame::StartAtScene(int buildIndex, std::string& error) {
 }
 
 void DesktopGame::FinishStart() {
-  m_lateFrame = m_world->LateFrame().Subscribe([this] { DrawOverlay(); });
+  m_lateFrame = m_world->LateFrame().Subscribe([this] {
+    DrawOverlay();
+    DrawReplayStatus();
+  });
   m_started = true;
 }
 
@@ -183,12 +192,43 @@ bool DesktopGame::OpenWorld(std::string& error) {
 
   m_world = std::make_unique<engine::World>();
   std::unique_ptr<engine::Clock> clock;
-  if (m_options.drawOnlyScreenshots)
+  if (m_replay && m_replay->fps <= 0.0f) {
+    auto recorded = std::make_unique<ReplayClock>(m_replay->frameSeconds, 1.0f / 60.0f);
+    m_replayClock = recorded.get();
+    clock = std::move(recorded);
+  } else if (m_options.drawOnlyScreenshots || m_replay) {
     clock = std::make_unique<engine::FixedClock>(1.0f / m_options.drive.fps);
-  else
+  } else {
     clock = std::make_unique<engine::RealClock>();
+  }
   m_loop = std::make_unique<engine::FrameLoop>(*m_world, std::move(clock));
+  ConfigureRecorder();
   return DriveSetup::UseContent(*m_world, m_options.drive.contentDir, error);
+}
+
+void DesktopGame::ConfigureRecorder() {
+  DriveRecorder::Settings recording;
+  recording.keep = !m_replay;
+  recording.fps = m_replay                        ? m_replay->fps
+                  : m_options.drawOnlyScreenshots ? m_options.drive.fps
+                                                  : 0.0f;
+  // From the menu the autopilot comes with the menu's script, which the record keeps.
+  recording.autopilot = m_options.drive.autopilot && !m_options.menu;
+  const fs::path dataDir =
+      m_options.drive.dataDir.empty() ? engine::DataDirectory() : fs::path(m_options.drive.dataDir);
+  recording.folder = DriveRecorder::FolderIn(dataDir);
+  recording.path = m_options.drive.recordPath;
+  m_world->GetService<DriveRecorder>().Configure(recording);
+}
+
+bool DesktopGame::OpenReplay(std::string& error) {
+  m_replay = std::make_unique<DriveRecord>();
+  if (!DriveRecord::Read(m_options.drive.replayPath, *m_replay, error)) return false;
+  m_options.drive = HeadlessDrive::ReplayOptions(*m_replay, m_options.drive);
+  m_options.seeded = true;
+  m_options.menu = false;
+  m_script = DriveScript{};
+  return true;
 }
 
 bool DesktopGame::OpenDevices(std::string& error) {
@@ -278,7 +318,16 @@ bool DesktopGame::CheckDrive(std::string& error) {
   if (!drive.scriptPath.empty() && !PlayerDriver::ReadScript(drive.scriptPath, m_script, error))
     return false;
   // The menu checks the drive the player picks there.
-  return m_options.menu || DriveSetup::Check(*m_world, drive.Choice(), m_drive, error);
+  if (m_options.menu) return true;
+  if (!DriveSetup::Check(*m_world, drive.Choice(), m_drive, error)) return false;
+  if (m_replay && DriveSetup::ContentHash(*m_world, m_drive) != m_replay->contentHash) {
+    error = fmt::format(
+        "{} was recorded on other content: the line or train data of {} differ from this "
+        "game's, so it cannot be replayed",
+        m_options.drive.replayPath, m_drive.scenePath);
+    return false;
+  }
+  return true;
 }
 
 bool DesktopGame::LoadLine(std::string& error) {
@@ -290,9 +339,12 @@ bool DesktopGame::LoadLine(std::string& error) {
   LoadingScreen::CreateIn(*m_world);
   if (m_options.menu) return LoadMenu(error);
 
+  if (m_replay) engine::Random::SetState(m_replay->randomAtStart);
   PlayerTrain* player = DriveSetup::Load(*m_world, m_drive, error);
   if (!player) return false;
-  PlayerDriver::Attach(*m_world, *player, m_options.drive.autopilot, m_script);
+  if (m_replayClock) m_replayClock->BeginDrive();
+  PlayerDriver::Attach(*m_world, *player, m_options.drive.autopilot, m_script,
+                       m_replay ? &m_replay->events : nullptr);
   if (!m_options.drive.quiet)
     engine::Log::Info(fmt::format("Driving {} on {} from station {}", ToString(m_drive.train),
                                   m_drive.scenePath, m_drive.startStation));
@@ -329,6 +381,7 @@ void DesktopGame::OnWindowEvent(const SDL_Event& event) {
   m_feeder->SetWindowSize({window.GetWidth(), window.GetHeight()});
   if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F3)
     m_overlayVisible = !m_overlayVisible;
+  if (m_replay && HandleReplayKey(event)) return;
   if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
       ClickOverlayButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y)))
     return;  // the overlay's own button: not a click into the game
@@ -406,6 +459,53 @@ void DesktopGame::DrawOverlay() {
       "Debug Trace", engine::Color(1.0f), static_cast<int>(textSize));
 }
 
+bool DesktopGame::HandleReplayKey(const SDL_Event& event) {
+  // The record drives the train: the driving keys do nothing during a replay.
+  if (event.type == SDL_KEYUP) return event.key.keysym.sym != SDLK_F11;
+  if (event.type != SDL_KEYDOWN) return false;
+  switch (event.key.keysym.sym) {
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      m_replaySpeed = std::min(m_replaySpeed * 2, kFastestReplay);
+      return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      m_replaySpeed = std::max(m_replaySpeed / 2, 1);
+      return true;
+    case SDLK_SPACE:
+      m_replayPaused = !m_replayPaused;
+      return true;
+    case SDLK_PERIOD:
+      m_replayPaused = true;
+      m_replayStep = true;
+      return true;
+    case SDLK_c: {
+      // The cameras stay free: watching from another one changes nothing in the drive.
+      auto* manager = GameManager::Instance;
+      HeadWagon* head =
+          manager && manager->PlayerTrain ? manager->PlayerTrain->ActiveHeadWagon.Get() : nullptr;
+      if (auto* cameras = head ? head->GetGameObject().GetComponent<TrainCameraManager>() : nullptr)
+        cameras->ChangeCamera();
+      return true;
+    }
+    default:
+      return event.key.keysym.sym != SDLK_F11 && event.key.keysym.sym != SDLK_F3;
+  }
+}
+
+void DesktopGame::DrawReplayStatus() {
+  if (!m_replay) return;
+  auto& overlay = m_world->GetService<engine::DebugOverlay>();
+  const float top = static_cast<float>(engine::Screen::GetHeight());
+  const float right = static_cast<float>(engine::Screen::GetWidth());
+  const std::string text = fmt::format("REPLAY {}x{}   +/- speed  Space pause  . frame  C camera",
+                                       m_replaySpeed, m_replayPaused ? " paused" : "");
+  overlay.AddRect({{right - 560.0f, top - 30.0f}, {552.0f, 24.0f}}, engine::Color(0, 0, 0, 0.6f));
+  overlay.AddText({right - 552.0f, top - 10.0f}, text, engine::Color(1.0f, 0.85f, 0.3f, 1.0f),
+                  kOverlayTextSize);
+}
+
 double DesktopGame::GameTime() const { return m_world->GetTime().unscaledTime; }
 
 void DesktopGame::TakeDueScreenshots() {
@@ -429,11 +529,25 @@ bool DesktopGame::ScreenshotDueBy(double gameTime) const {
 
 bool DesktopGame::Step() {
   if (!m_started || !m_platform->PumpEvents()) return false;
-  if (m_options.drawOnlyScreenshots) {
-    const double frameEnd = GameTime() + 1.0 / m_options.drive.fps;
-    m_platform->GetBackend().SetDrawing(ScreenshotDueBy(frameEnd));
+  if (m_replay) {
+    // Paused, nothing runs and the last frame stays on the screen.
+    if (m_replayPaused && !m_replayStep) {
+      SDL_Delay(15);
+      return true;
+    }
+    const int frames = m_replayPaused ? 1 : m_replaySpeed;
+    m_replayStep = false;
+    for (int i = 0; i < frames; ++i) {
+      m_platform->GetBackend().SetDrawing(i + 1 == frames);
+      m_loop->RunFrame();
+    }
+  } else {
+    if (m_options.drawOnlyScreenshots) {
+      const double frameEnd = GameTime() + 1.0 / m_options.drive.fps;
+      m_platform->GetBackend().SetDrawing(ScreenshotDueBy(frameEnd));
+    }
+    m_loop->RunFrame();
   }
-  m_loop->RunFrame();
   TakeDueScreenshots();
   if (m_world->GetService<engine::Application>().IsQuitRequested()) return false;
   return !(m_options.quitAfter && GameTime() + 1e-9 >= *m_options.quitAfter);
