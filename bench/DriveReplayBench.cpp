@@ -26,7 +26,8 @@ void BM_ReplayLine1With10Trains(benchmark::State& state) {
   options.recordPath = record.string();
   const Kovrail::HeadlessDrive::Result recorded = Kovrail::HeadlessDrive::Run(options);
   if (!recorded.ran || !recorded.finished) {
-    state.SkipWithError(recorded.ran ? "the recorded drive did not finish" : recorded.error.c_str());
+    state.SkipWithError(recorded.ran ? "the recorded drive did not finish"
+                                     : recorded.error.c_str());
     return;
   }
   Kovrail::HeadlessDrive::Options replay;

@@ -194,6 +194,8 @@ const Option kOptions[] = {
     {"--replay", "FILE", kDesktop,
      "play a record back (+/- speed, Space pause, . one frame, C camera)",
      nullptr},
+    {"--tape", "FILE.png|FILE.csv", kHeadless, "write the drive's speed tape there",
+     [](const std::string& t, Values& v) { return ReadPath(t, v.drive.tapePath); }},
     {"--data-dir", "DIR", kHeadless, "keep preferences there (default: a temporary store)",
      nullptr},
     {"--data-dir", "DIR", kDesktop, "keep preferences there (default: the player's data folder)",

@@ -26,7 +26,9 @@
 #include "game/drive/Autopilot.h"
 #include "game/drive/DriveRecorder.h"
 #include "game/drive/DriveSetup.h"
+#include "game/drive/DriveTape.h"
 #include "game/drive/GameManager.h"
+#include "game/drive/TapeChart.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/PlayerTrain.h"
@@ -177,8 +179,14 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& given) {
       !PlayerDriver::ReadScript(options.scriptPath, script, result.error))
     return result;
   if (!CanWriteFile(options.reportPath, "report", result.error) ||
-      !CanWriteFile(options.recordPath, "record", result.error))
+      !CanWriteFile(options.recordPath, "record", result.error) ||
+      !CanWriteFile(options.tapePath, "tape", result.error))
     return result;
+  if (!options.tapePath.empty() && !options.tapePath.ends_with(".png") &&
+      !options.tapePath.ends_with(".csv")) {
+    result.error = "the tape " + options.tapePath + " must end in .png or .csv";
+    return result;
+  }
 
   TemporaryFolder temporary;
   const fs::path dataDir = options.dataDir.empty() ? temporary.path : fs::path(options.dataDir);
@@ -300,6 +308,9 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& given) {
                       : result.failed ? DriveRecord::End::Failed
                                       : DriveRecord::End::Running);
     recorder.Record().reportDigest = DriveRecord::ReportDigest(summary);
+    if (!options.tapePath.empty() &&
+        !TapeChart::Export(world.GetService<DriveTape>(), options.tapePath, result.error))
+      return result;
     if (replaying) {
       result.replayed = true;
       CompareReplay(replay, recorder.Record(), given.replayPath, result);

@@ -36,6 +36,7 @@ class HeadlessDrive {
     int traceEvery = 0;      // frames between trace rows; 0: every physics step
     std::string recordPath;  // the drive's record is written there too
     std::string replayPath;  // drives the record there again instead of a new drive
+    std::string tapePath;    // the drive's speed tape, FILE.png or FILE.csv
     std::string dataDir;
     std::string contentDir;  // default: the content folder found next to the program
     bool quiet = false;

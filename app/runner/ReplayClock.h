@@ -14,7 +14,10 @@ class ReplayClock final : public engine::Clock {
   ReplayClock(std::vector<float> frameSeconds, float otherFrames)
       : m_frameSeconds(std::move(frameSeconds)), m_otherFrames(otherFrames) {}
   // From the next frame on, the recorded lengths are handed out.
-  void BeginDrive() { m_next = 0; m_playing = true; }
+  void BeginDrive() {
+    m_next = 0;
+    m_playing = true;
+  }
   float NextFrameDelta() override;
 
  private:

@@ -221,8 +221,8 @@ bool DriveRecord::Decode(std::string_view bytes, DriveRecord& record, std::strin
     const auto source = in.Fixed<std::uint8_t>();
     const auto action = in.Fixed<std::uint8_t>();
     event.value = static_cast<std::int32_t>(in.Signed());
-    validEvents = validEvents && source <= kLastControlSource && action >= 1 &&
-                  action <= kLastControlAction;
+    validEvents =
+        validEvents && source <= kLastControlSource && action >= 1 && action <= kLastControlAction;
     event.source = static_cast<ControlSource>(source);
     event.action = static_cast<ControlAction>(action);
     r.events.push_back(event);

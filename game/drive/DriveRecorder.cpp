@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "game/core/ControlJournal.h"
 #include "game/drive/DriveSetup.h"
+#include "game/drive/DriveTape.h"
 #include "game/drive/GameManager.h"
 #include "game/rules/PenaltySystem.h"
 
@@ -42,6 +43,7 @@ void DriveRecorder::BeginDrive() {
   m_record.maxTime = m_settings.maxTime;
   m_record.startedAt = static_cast<std::int64_t>(std::time(nullptr));
   m_journal.Begin();
+  m_world.GetService<DriveTape>().Begin();
   m_recording = true;
   m_lateFrame = m_world.LateFrame().Subscribe([this] { OnLateFrame(); });
 }
@@ -67,6 +69,7 @@ const DriveRecord& DriveRecorder::Finish(DriveRecord::End end) {
   m_recording = false;
   m_lateFrame.Remove();
   m_journal.Stop();
+  m_world.GetService<DriveTape>().End();
   m_record.end = end;
   m_record.frames = m_journal.Frame();
   m_record.simTime = m_world.GetTime().unscaledTime;
@@ -88,8 +91,8 @@ void DriveRecorder::WriteInBackground() {
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &utc);
     // Names sort by start time; drives started in the same second are told apart.
     for (int n = 0;; ++n) {
-      const fs::path name = m_settings.folder / fmt::format("drive-{}-{:02}{}", stamp, n,
-                                                            DriveRecord::kExtension);
+      const fs::path name =
+          m_settings.folder / fmt::format("drive-{}-{:02}{}", stamp, n, DriveRecord::kExtension);
       std::error_code ignored;
       if (!fs::exists(name, ignored)) {
         targets.push_back(name);
@@ -98,8 +101,8 @@ void DriveRecorder::WriteInBackground() {
     }
   }
   if (targets.empty()) return;
-  m_writes.push_back(std::async(std::launch::async, WriteAll, m_record.Encode(),
-                                std::move(targets), m_settings.folder));
+  m_writes.push_back(std::async(std::launch::async, WriteAll, m_record.Encode(), std::move(targets),
+                                m_settings.folder));
 }
 
 std::string DriveRecorder::WriteAll(std::string bytes, std::vector<fs::path> targets,
@@ -118,8 +121,9 @@ std::string DriveRecorder::WriteAll(std::string bytes, std::vector<fs::path> tar
       }
     }
     fs::rename(partial, target, failure);
-    if (failure) failures += fmt::format("Cannot write drive record {}: {}; ", target.string(),
-                                         failure.message());
+    if (failure)
+      failures +=
+          fmt::format("Cannot write drive record {}: {}; ", target.string(), failure.message());
   }
   if (!folder.empty()) {
     const std::vector<fs::path> recent = RecentDrives(folder);

@@ -27,10 +27,10 @@ class DriveRecorder {
   static constexpr std::size_t kKeptDrives = 20;
 
   struct Settings {
-    bool keep = true;        // false: nothing is written (a replay, a test)
-    float fps = 0.0f;        // of the program's fixed clock; 0: the real clock
-    bool autopilot = false;  // the program put the autopilot on the train
-    double maxTime = 0.0;    // simulated seconds the program allows; 0: no limit
+    bool keep = true;              // false: nothing is written (a replay, a test)
+    float fps = 0.0f;              // of the program's fixed clock; 0: the real clock
+    bool autopilot = false;        // the program put the autopilot on the train
+    double maxTime = 0.0;          // simulated seconds the program allows; 0: no limit
     std::filesystem::path folder;  // recent drives; empty: none kept
     std::string path;              // written there too when set
     // False: the program ends the record itself and writes it (it adds its report).

@@ -119,9 +119,8 @@ TEST_F(DriveReplay, ReplayOfAScriptedDriveWithMistakesGivesTheSameReportAndTrace
   DriveRecord edited;
   std::string error;
   ASSERT_TRUE(DriveRecord::Read(record.string(), edited, error)) << error;
-  auto doors = std::find_if(edited.events.begin(), edited.events.end(), [](const ControlEvent& e) {
-    return e.action == ControlAction::Doors;
-  });
+  auto doors = std::find_if(edited.events.begin(), edited.events.end(),
+                            [](const ControlEvent& e) { return e.action == ControlAction::Doors; });
   ASSERT_NE(doors, edited.events.end());
   // Two frames of 1/60 s always hold the start of a new 0.02 s physics step.
   for (auto later = doors; later != edited.events.end(); ++later) {
@@ -166,7 +165,8 @@ TEST_F(DriveReplay, BrokenNewerAndForeignRecordsAreRefusedWithTheirReason) {
     const HeadlessDrive::Result result = Replay(file);
     EXPECT_FALSE(result.ran) << c.name;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.name << ": " << result.error;
-    EXPECT_NE(result.error.find(file.string()), std::string::npos) << c.name << ": " << result.error;
+    EXPECT_NE(result.error.find(file.string()), std::string::npos)
+        << c.name << ": " << result.error;
   }
   const HeadlessDrive::Result missing = Replay(folder / "missing.kvrec");
   EXPECT_NE(missing.error.find("does not exist"), std::string::npos) << missing.error;
