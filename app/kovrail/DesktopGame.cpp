@@ -1,11 +1,18 @@
 #include "app/kovrail/DesktopGame.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <optional>
 
 #include <fmt/format.h>
@@ -38,6 +45,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/core/ActiveDrive.h"
+#include "game/drive/AutopilotComparison.h"
 #include "game/drive/DriveRecorder.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
@@ -60,6 +68,56 @@ constexpr float kOverlayLineHeight = 18.0f;  // pixels per label line
 constexpr const char* kBindingsPath = "input/Bindings.json";
 constexpr const char* kNoWindowHint =
     "To drive without a window: kovrail --headless --autopilot --report -";
+
+// The autopilot's drive of a drive, for the end window's comparison: this program run
+// headless in a process of its own, its tape read back as CSV (empty when it failed). A
+// process and not a thread: the drive's class-level state (the penalty list, the random
+// numbers, the game manager) is one per process. The arguments go to the program as they
+// are, no shell reads them.
+std::string RunAutopilotDrive(const DriveSetup::Drive& drive, std::uint32_t seed,
+                              const std::string& content) {
+  std::error_code failure;
+  const fs::path program = fs::read_symlink("/proc/self/exe", failure);
+  if (failure) return {};
+  const fs::path tape =
+      fs::temp_directory_path() / fmt::format("kovrail-autopilot-{}-{}.csv", ::getpid(), seed);
+  std::vector<std::string> arguments = {program.string(), "--headless",
+                                        "--autopilot",    "--quiet",
+                                        "--line",         drive.scenePath,
+                                        "--train",        DriveSetup::TrainName(drive.train),
+                                        "--start",        std::to_string(drive.startStation),
+                                        "--seed",         std::to_string(seed),
+                                        "--tape",         tape.string()};
+  if (drive.aiTrains) {
+    arguments.push_back("--ai-trains");
+    arguments.push_back(std::to_string(*drive.aiTrains));
+  }
+  if (!content.empty()) {
+    arguments.push_back("--content");
+    arguments.push_back(content);
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {};
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::string csv;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    std::ifstream in(tape);
+    csv.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  fs::remove(tape, failure);
+  return csv;
+}
 
 }  // namespace
 
@@ -203,6 +261,11 @@ bool DesktopGame::OpenWorld(std::string& error) {
   }
   m_loop = std::make_unique<engine::FrameLoop>(*m_world, std::move(clock));
   ConfigureRecorder();
+  const std::string content = m_options.drive.contentDir;
+  m_world->GetService<AutopilotComparison>().SetRunner(
+      [content](const DriveSetup::Drive& drive, std::uint32_t seed) {
+        return std::async(std::launch::async, RunAutopilotDrive, drive, seed, content);
+      });
   return DriveSetup::UseContent(*m_world, m_options.drive.contentDir, error);
 }
 

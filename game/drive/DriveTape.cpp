@@ -1,6 +1,7 @@
 #include "game/drive/DriveTape.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,11 @@ namespace {
 // A 17-minute drive takes about 11000 readings: the tape does not grow during a drive.
 constexpr std::size_t kReservedSamples = 16384;
 constexpr std::size_t kReservedEvents = 256;
+PenaltyType PenaltyFromName(const std::string& name) {
+  for (int value = 0; value <= static_cast<int>(PenaltyType::OVERSPEEDING); ++value)
+    if (ToString(static_cast<PenaltyType>(value)) == name) return static_cast<PenaltyType>(value);
+  return PenaltyType::None;
+}
 constexpr float kPlatformMargin = 50.0f;  // metres: a platform just ahead still shows
 }  // namespace
 
@@ -121,8 +127,8 @@ void DriveTape::OnPhysicsStep() {
   const int position = controller ? controller->Position() : 0;
   sample.brake = static_cast<std::int8_t>(std::clamp(-position, 0, 127));
 
-  const bool changed = m_samples.empty() || sample.limit != m_last.limit ||
-                       sample.brake != m_last.brake;
+  const bool changed =
+      m_samples.empty() || sample.limit != m_last.limit || sample.brake != m_last.brake;
   m_last = sample;
   // Announcements pressed since the last step, where the train is now.
   const auto& journal = m_journal.Events();
@@ -166,11 +172,56 @@ std::string DriveTape::ToCsv() const {
     text += fmt::format("{:.2f},{:.1f},,,,{}\n", m_events[next].time, m_events[next].distance,
                         eventName(m_events[next]));
   for (const Platform& platform : m_platforms)
-    text += fmt::format(",{:.1f},,,,platform {} from {:.1f} to {:.1f}{}\n", platform.start,
-                        platform.stationId, platform.start, platform.end,
-                        platform.stopMark ? fmt::format(" stop mark {:.1f}", *platform.stopMark)
-                                          : std::string());
+    text += fmt::format(
+        ",{:.1f},,,,platform {} from {:.1f} to {:.1f}{}\n", platform.start, platform.stationId,
+        platform.start, platform.end,
+        platform.stopMark ? fmt::format(" stop mark {:.1f}", *platform.stopMark) : std::string());
   return text;
+}
+
+bool DriveTape::ReadCsv(std::string_view text, std::string& error) {
+  std::vector<Sample> samples;
+  std::vector<Event> events;
+  std::vector<Platform> platforms;
+  std::size_t lineNumber = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string line(text.substr(at, end - at));
+    at = end + 1;
+    if (++lineNumber == 1 || line.empty()) continue;
+    float time = 0.0f, distance = 0.0f, speed = 0.0f, limit = 0.0f, start = 0.0f, stop = 0.0f;
+    int brake = 0;
+    unsigned station = 0;
+    char name[40] = {};
+    if (std::sscanf(line.c_str(), "%f,%f,%f,%f,%d,", &time, &distance, &speed, &limit, &brake) ==
+        5) {
+      samples.push_back({time, distance, speed, limit, static_cast<std::int8_t>(brake)});
+    } else if (std::sscanf(line.c_str(), ",%*f,,,,platform %u from %f to %f", &station, &start,
+                           &distance) == 3) {
+      Platform platform{static_cast<std::uint16_t>(station), start, distance, std::nullopt};
+      if (const std::size_t mark = line.find(" stop mark "); mark != std::string::npos)
+        if (std::sscanf(line.c_str() + mark, " stop mark %f", &stop) == 1) platform.stopMark = stop;
+      platforms.push_back(platform);
+    } else if (std::sscanf(line.c_str(), "%f,%f,,,,%39s", &time, &distance, name) == 3) {
+      const std::string kind = name;
+      Event event{EventKind::DoorsOpened, time, distance, PenaltyType::None};
+      if (kind == "announcement") event.kind = EventKind::Announcement;
+      if (kind == "penalty") {
+        event.kind = EventKind::Penalty;
+        char penalty[40] = {};
+        if (std::sscanf(line.c_str(), "%*f,%*f,,,,penalty %39s", penalty) == 1)
+          event.penalty = PenaltyFromName(penalty);
+      }
+      events.push_back(event);
+    } else {
+      error = fmt::format("line {} is not a tape row: {}", lineNumber, line);
+      return false;
+    }
+  }
+  Assign(std::move(samples), std::move(events), std::move(platforms));
+  return true;
 }
 
 }  // namespace Kovrail

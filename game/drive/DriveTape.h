@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -73,6 +74,8 @@ class DriveTape {
 
   // The readings as CSV, then the marks: "time,distance,speed,limit,brake,event".
   std::string ToCsv() const;
+  // Takes a tape back from ToCsv's text; false with the line that is not one of its rows.
+  bool ReadCsv(std::string_view text, std::string& error);
 
  private:
   void OnPhysicsStep();

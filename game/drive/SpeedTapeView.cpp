@@ -9,6 +9,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -16,8 +17,10 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/drive/AutopilotComparison.h"
 #include "game/drive/DriveRecorder.h"
 #include "game/drive/DriveTape.h"
+#include "game/drive/GameManager.h"
 #include "game/drive/TapeChart.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::UI::SpeedTapeView, "Kovrail.UI.SpeedTapeView", void)
@@ -44,8 +47,8 @@ void SpeedTapeView::Start() {
     m_exportClick = button->OnClick().Subscribe([this] {
       std::string error;
       const std::string written = Export(error);
-      if (engine::Text* status = StatusText.Get())
-        status->SetText(written.empty() ? error : "Exported " + written);
+      if (!written.empty()) engine::Log::Info("Tape exported to " + written);
+      SetStatus(written.empty() ? error : "saved in tapes/");
     });
 }
 
@@ -54,11 +57,33 @@ void SpeedTapeView::OnEnable() {
   m_zoom = 1.0f;
   m_centre = GetGameObject().GetWorld().GetService<DriveTape>().Length() / 2.0f;
   m_drawn = false;
+  // At the end of the line the player's drive is set against the autopilot's.
+  auto& comparison = GetGameObject().GetWorld().GetService<AutopilotComparison>();
+  m_comparing =
+      GameManager::Instance && GameManager::Instance->RouteFinished && comparison.Available();
+  if (m_comparing) {
+    comparison.Request();
+    SetStatus("autopilot: driving...");
+  }
+}
+
+void SpeedTapeView::SetStatus(const std::string& text) {
+  if (engine::Text* status = StatusText.Get()) status->SetText(text);
 }
 
 void SpeedTapeView::OnDestroy() { m_exportClick.Remove(); }
 
 void SpeedTapeView::Update() {
+  if (m_comparing && !m_compare) {
+    auto& comparison = GetGameObject().GetWorld().GetService<AutopilotComparison>();
+    if ((m_compare = comparison.Ready())) {
+      SetStatus("grey: autopilot");
+      m_drawn = false;
+    } else if (comparison.Failed()) {
+      SetStatus("autopilot: failed");
+      m_comparing = false;
+    }
+  }
   if (!m_drawn) Redraw();
   const float length = GetGameObject().GetWorld().GetService<DriveTape>().Length();
   const float shown = length / m_zoom;
@@ -96,6 +121,7 @@ void SpeedTapeView::Redraw() {
   TapeChart::View view;
   view.width = PixelWidth;
   view.height = PixelHeight;
+  view.compare = m_compare;
   if (m_zoom > 1.0f) {
     const float half = tape.Length() / m_zoom / 2.0f;
     view.from = m_centre - half;
@@ -117,7 +143,7 @@ std::string SpeedTapeView::Export(std::string& error) {
   std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &utc);
   const fs::path png = folder / fmt::format("tape-{}.png", stamp);
   const DriveTape& tape = GetGameObject().GetWorld().GetService<DriveTape>();
-  if (!TapeChart::Export(tape, png.string(), error) ||
+  if (!TapeChart::Export(tape, png.string(), error, m_compare) ||
       !TapeChart::Export(tape, fs::path(png).replace_extension(".csv").string(), error))
     return {};
   return png.string();

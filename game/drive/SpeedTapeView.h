@@ -14,6 +14,10 @@ class Image;
 class Text;
 }  // namespace engine
 
+namespace Kovrail {
+class DriveTape;
+}
+
 namespace Kovrail::UI {
 
 // The drive's speed tape in the end and fail windows: drawn when the window opens, zoomed
@@ -46,7 +50,11 @@ class SpeedTapeView : public engine::Behaviour, public engine::IDragHandler {
 
  private:
   void Redraw();
+  void SetStatus(const std::string& text);
 
+  // The autopilot's tape of the same drive, once it is there (end window only).
+  const DriveTape* m_compare = nullptr;
+  bool m_comparing = false;
   float m_zoom = 1.0f;
   float m_centre = 0.0f;
   bool m_drawn = false;

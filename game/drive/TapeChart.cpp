@@ -211,8 +211,8 @@ void DrawBraking(Canvas& canvas, const Plot& plot, const DriveTape& tape, int st
 std::shared_ptr<engine::Texture> TapeChart::Draw(const DriveTape& tape, const View& view) {
   Canvas canvas(std::max(view.width, 200), std::max(view.height, 100));
   const bool whole = view.from >= view.to;
-  const float length = std::max({tape.Length(), view.compare ? view.compare->Length() : 0.0f,
-                                 1.0f});
+  const float length =
+      std::max({tape.Length(), view.compare ? view.compare->Length() : 0.0f, 1.0f});
   float topSpeed = 40.0f;
   for (const auto* t : {&tape, view.compare})
     if (t)
@@ -221,9 +221,12 @@ std::shared_ptr<engine::Texture> TapeChart::Draw(const DriveTape& tape, const Vi
   // A short chart (the end window's strip) keeps its labels tight around the plot.
   const bool compact = canvas.Height() < kCompactHeight;
   const int labelSize = compact ? 11 : 12;
-  Plot plot{compact ? 34 : 52, compact ? 16 : 46, canvas.Width() - (compact ? 6 : 14),
+  Plot plot{compact ? 34 : 52,
+            compact ? 16 : 46,
+            canvas.Width() - (compact ? 6 : 14),
             canvas.Height() - (compact ? 24 : 40),
-            whole ? 0.0f : view.from,  whole ? length : view.to,
+            whole ? 0.0f : view.from,
+            whole ? length : view.to,
             std::ceil((topSpeed + 5.0f) / 10.0f) * 10.0f};
 
   // Platforms first, under everything.
@@ -245,13 +248,14 @@ std::shared_ptr<engine::Texture> TapeChart::Draw(const DriveTape& tape, const Vi
     const std::string label = fmt::format("{:.0f}", v);
     canvas.Text(plot.left - 4 - canvas.TextWidth(label, labelSize), y + 4, label, kInk, labelSize);
   }
-  const float metresPerLabel = (plot.to - plot.from) * 70.0f / static_cast<float>(plot.right - plot.left);
+  const float metresPerLabel =
+      (plot.to - plot.from) * 70.0f / static_cast<float>(plot.right - plot.left);
   const float step = NiceStep(metresPerLabel);
   for (float d = std::ceil(plot.from / step) * step; d <= plot.to; d += step) {
     const int x = static_cast<int>(plot.X(d));
     canvas.Fill(x, plot.top, x + 1, plot.bottom, kGrid, 0.6f);
-    const std::string label = step >= 1000.0f ? fmt::format("{:g} km", d / 1000.0f)
-                                              : fmt::format("{:.0f} m", d);
+    const std::string label =
+        step >= 1000.0f ? fmt::format("{:g} km", d / 1000.0f) : fmt::format("{:.0f} m", d);
     canvas.Text(x - canvas.TextWidth(label, labelSize) / 2, plot.bottom + (compact ? 20 : 28),
                 label, kInk, labelSize);
   }
@@ -303,8 +307,7 @@ std::shared_ptr<engine::Texture> TapeChart::Draw(const DriveTape& tape, const Vi
       case DriveTape::EventKind::Announcement:
         canvas.Fill(x - 2, plot.top + 1, x + 3, plot.top + 6, kAnnouncement);
         break;
-      case DriveTape::EventKind::Penalty:
-      {
+      case DriveTape::EventKind::Penalty: {
         // Above the plot, or just inside its top on a short chart.
         const int y = compact ? plot.top + 2 : plot.top - 26;
         canvas.Line(static_cast<float>(x - 5), static_cast<float>(y), static_cast<float>(x + 5),
@@ -312,8 +315,7 @@ std::shared_ptr<engine::Texture> TapeChart::Draw(const DriveTape& tape, const Vi
         canvas.Line(static_cast<float>(x + 5), static_cast<float>(y), static_cast<float>(x - 5),
                     static_cast<float>(y + 10), kPenalty, 2);
         canvas.Text(x + 8, y + 10, ToString(event.penalty), kPenalty, compact ? 10.0f : 11.0f);
-      }
-        break;
+      } break;
     }
   }
   const int w = canvas.Width();

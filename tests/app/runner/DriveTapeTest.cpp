@@ -68,6 +68,14 @@ TEST(DriveTape, DriveWithPenaltiesIsWrittenAsCsvAndPng) {
   EXPECT_GE(Count(csv, ",doorsOpened"), 4);
   EXPECT_EQ(Count(csv, ",announcement"), 1);
   EXPECT_EQ(Count(csv, ",platform 1 from"), 1);
+  // The comparison reads a tape back from its CSV.
+  engine::World world;
+  DriveTape back(world);
+  std::string error;
+  ASSERT_TRUE(back.ReadCsv(csv, error)) << error;
+  EXPECT_EQ(back.ToCsv(), csv);
+  EXPECT_FALSE(back.ReadCsv("time,distance\n1,2,3\n", error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 
   options.tapePath = (folder / "tape.png").string();
   ASSERT_TRUE(HeadlessDrive::Run(options).ran);
@@ -86,11 +94,12 @@ TEST(DriveTape, DriveWithPenaltiesIsWrittenAsCsvAndPng) {
 // The chart puts speed and limit where the axes say: 30 km/h of a 40 km/h limit over the
 // whole width, and the braking strip only where a brake stage was held.
 TEST(TapeChart, SpeedLimitAndBrakingAreDrawnWhereTheAxesSay) {
-  engine::World world;
-  DriveTape tape(world);
+  engine::World chartWorld;
+  DriveTape tape(chartWorld);
   std::vector<DriveTape::Sample> samples;
   for (int i = 0; i <= 100; ++i)
-    samples.push_back({i * 1.0f, i * 10.0f, 30.0f, 40.0f, static_cast<std::int8_t>(i >= 50 ? 3 : 0)});
+    samples.push_back(
+        {i * 1.0f, i * 10.0f, 30.0f, 40.0f, static_cast<std::int8_t>(i >= 50 ? 3 : 0)});
   tape.Assign(samples, {}, {});
   TapeChart::View view;
   view.width = 1000;
@@ -111,7 +120,7 @@ TEST(TapeChart, SpeedLimitAndBrakingAreDrawnWhereTheAxesSay) {
   EXPECT_LT(limit[2], 80);
   const auto braking = pixel(800, 368);
   const auto coasting = pixel(200, 368);
-  EXPECT_LT(braking[2], 80);  // orange to red
+  EXPECT_LT(braking[2], 80);    // orange to red
   EXPECT_GT(coasting[2], 200);  // paper
 }
 
