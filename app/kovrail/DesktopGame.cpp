@@ -164,8 +164,26 @@ int DesktopGame::Main(const std::vector<std::string>& arguments) {
   }
   if (!options.drive.dataDir.empty() && !options.window.settingsFile.empty())
     options.window.settingsFile = fs::path(options.drive.dataDir) / "window.json";
-  DesktopGame game(std::move(options));
-  return game.Run();
+  // A replay chosen in the menu runs in a game of its own (its own clock, no recording), and
+  // leaving it comes back to the menu the same way.
+  const Options first = options;
+  for (;;) {
+    std::optional<std::string> restart;
+    int code = 0;
+    {
+      DesktopGame game(options);
+      code = game.Run();
+      restart = game.RestartRequest();
+    }
+    if (!restart) return code;
+    options = first;
+    options.drive.scriptPath.clear();
+    options.drive.autopilot = false;
+    options.screenshots.clear();
+    options.quitAfter.reset();
+    options.drive.replayPath = *restart;
+    options.menu = restart->empty();
+  }
 }
 
 DesktopGame::DesktopGame(Options options) : m_options(std::move(options)) {
@@ -613,6 +631,19 @@ bool DesktopGame::Step() {
   }
   TakeDueScreenshots();
   if (m_world->GetService<engine::Application>().IsQuitRequested()) return false;
+  if (std::string replay = m_world->GetService<DriveRecorder>().TakeReplayRequest();
+      !replay.empty()) {
+    m_restart = replay;
+    return false;
+  }
+  // Once a replayed drive is left for the menu, the game goes on as usual.
+  if (m_replay) {
+    if (GameManager::Instance) m_replayDriveSeen = true;
+    if (m_replayDriveSeen && !GameManager::Instance) {
+      m_restart = std::string();
+      return false;
+    }
+  }
   return !(m_options.quitAfter && GameTime() + 1e-9 >= *m_options.quitAfter);
 }
 

@@ -93,6 +93,9 @@ class DesktopGame {
   // The development overlay (log panel and frame time), toggled with F3.
   bool IsOverlayVisible() const { return m_overlayVisible; }
   void SetOverlayVisible(bool visible) { m_overlayVisible = visible; }
+  // After Run: the game asked to start again, playing a record back (the menu's recent
+  // drives) or, from a replay, back in the menu (an empty path).
+  const std::optional<std::string>& RestartRequest() const { return m_restart; }
   // Screenshots written so far.
   const std::vector<std::string>& WrittenScreenshots() const { return m_written; }
 
@@ -143,7 +146,9 @@ class DesktopGame {
   ReplayClock* m_replayClock = nullptr;   // owned by the frame loop
   int m_replaySpeed = 1;                  // frames run per frame shown
   bool m_replayPaused = false;
-  bool m_replayStep = false;  // one frame while paused
+  bool m_replayStep = false;       // one frame while paused
+  bool m_replayDriveSeen = false;  // the replayed drive's line has been loaded
+  std::optional<std::string> m_restart;
   std::vector<std::string> m_written;
 };
 

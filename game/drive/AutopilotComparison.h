@@ -22,8 +22,8 @@ class DriveTape;
 class AutopilotComparison {
  public:
   // Starts the autopilot's drive; its tape as CSV text, empty when it failed.
-  using Runner = std::function<std::future<std::string>(const DriveSetup::Drive& drive,
-                                                        std::uint32_t seed)>;
+  using Runner =
+      std::function<std::future<std::string>(const DriveSetup::Drive& drive, std::uint32_t seed)>;
 
   explicit AutopilotComparison(engine::World& world);
   ~AutopilotComparison();

@@ -7,12 +7,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/Texture.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/ControlJournal.h"
 #include "game/drive/DriveSetup.h"
 #include "game/drive/DriveTape.h"
 #include "game/drive/GameManager.h"
+#include "game/drive/TapeChart.h"
 #include "game/rules/PenaltySystem.h"
 
 namespace Kovrail {
@@ -101,12 +103,20 @@ void DriveRecorder::WriteInBackground() {
     }
   }
   if (targets.empty()) return;
+  // Drawn here, where the tape is; encoded and written in the background.
+  std::shared_ptr<engine::Texture> thumbnail;
+  if (!m_settings.folder.empty()) {
+    TapeChart::View view;
+    view.width = kThumbnailWidth;
+    view.height = kThumbnailHeight;
+    thumbnail = TapeChart::Draw(m_world.GetService<DriveTape>(), view);
+  }
   m_writes.push_back(std::async(std::launch::async, WriteAll, m_record.Encode(), std::move(targets),
-                                m_settings.folder));
+                                m_settings.folder, std::move(thumbnail)));
 }
 
 std::string DriveRecorder::WriteAll(std::string bytes, std::vector<fs::path> targets,
-                                    fs::path folder) {
+                                    fs::path folder, std::shared_ptr<engine::Texture> thumbnail) {
   std::string failures;
   std::error_code failure;
   if (!folder.empty()) fs::create_directories(folder, failure);
@@ -124,10 +134,17 @@ std::string DriveRecorder::WriteAll(std::string bytes, std::vector<fs::path> tar
     if (failure)
       failures +=
           fmt::format("Cannot write drive record {}: {}; ", target.string(), failure.message());
+    std::string reason;
+    if (thumbnail && target.parent_path() == folder &&
+        !TapeChart::WritePng(*thumbnail, ThumbnailOf(target).string(), reason))
+      failures += reason + "; ";
   }
   if (!folder.empty()) {
     const std::vector<fs::path> recent = RecentDrives(folder);
-    for (std::size_t i = kKeptDrives; i < recent.size(); ++i) fs::remove(recent[i], failure);
+    for (std::size_t i = kKeptDrives; i < recent.size(); ++i) {
+      fs::remove(recent[i], failure);
+      fs::remove(ThumbnailOf(recent[i]), failure);
+    }
   }
   return failures;
 }
@@ -140,6 +157,10 @@ std::vector<std::string> DriveRecorder::WaitForWrites() {
   }
   m_writes.clear();
   return failures;
+}
+
+fs::path DriveRecorder::ThumbnailOf(const fs::path& record) {
+  return fs::path(record).replace_extension(".png");
 }
 
 fs::path DriveRecorder::FolderIn(const fs::path& dataDir) { return dataDir / "drives"; }

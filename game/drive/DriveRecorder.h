@@ -3,15 +3,18 @@
 #include <cstddef>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "game/drive/DriveRecord.h"
 
 namespace engine {
+class Texture;
 class World;
-}
+}  // namespace engine
 
 namespace Kovrail {
 
@@ -59,6 +62,15 @@ class DriveRecorder {
   // Raised on the main thread when a record ends.
   engine::Event<const DriveRecord&>& Finished() { return m_finished; }
 
+  // Asks the program to play a record back (the menu's list of recent drives).
+  void RequestReplay(std::string path) { m_replayRequest = std::move(path); }
+  std::string TakeReplayRequest() { return std::exchange(m_replayRequest, {}); }
+
+  // A record's tape thumbnail, written beside it.
+  static std::filesystem::path ThumbnailOf(const std::filesystem::path& record);
+  static constexpr int kThumbnailWidth = 360;
+  static constexpr int kThumbnailHeight = 72;
+
   // The recent drives' folder in a data folder, and its records, newest first.
   static std::filesystem::path FolderIn(const std::filesystem::path& dataDir);
   static std::vector<std::filesystem::path> RecentDrives(const std::filesystem::path& folder);
@@ -66,7 +78,8 @@ class DriveRecorder {
  private:
   void OnLateFrame();
   static std::string WriteAll(std::string bytes, std::vector<std::filesystem::path> targets,
-                              std::filesystem::path folder);
+                              std::filesystem::path folder,
+                              std::shared_ptr<engine::Texture> thumbnail);
 
   engine::World& m_world;
   ControlJournal& m_journal;
@@ -76,6 +89,7 @@ class DriveRecorder {
   engine::Subscription m_lateFrame;
   engine::Event<const DriveRecord&> m_finished;
   std::vector<std::future<std::string>> m_writes;
+  std::string m_replayRequest;
 };
 
 }  // namespace Kovrail
