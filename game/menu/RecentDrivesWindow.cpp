@@ -124,8 +124,7 @@ void RecentDrivesWindow::Fill() {
     if (i < RowThumbnails.size() && RowThumbnails[i])
       RowThumbnails[i]->SetSprite(ReadThumbnail(DriveRecorder::ThumbnailOf(m_shown[i])));
   }
-  if (engine::Text* empty = EmptyText.Get())
-    empty->GetGameObject().SetActive(m_shown.empty());
+  if (engine::Text* empty = EmptyText.Get()) empty->GetGameObject().SetActive(m_shown.empty());
 }
 
 }  // namespace Kovrail::UI

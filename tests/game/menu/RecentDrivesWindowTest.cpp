@@ -33,8 +33,8 @@ TEST(RecentDrivesWindow, ListsTheNewestReadableDrivesOnePerRow) {
     record.end = i == 0 ? DriveRecord::End::Failed : DriveRecord::End::Finished;
     record.penalties = i == 0 ? 5 : 0;
     std::string error;
-    ASSERT_TRUE(record.Write((folder / fmt::format("drive-2027010{}-000000-00.kvrec", i + 1)).string(),
-                             error))
+    ASSERT_TRUE(record.Write(
+        (folder / fmt::format("drive-2027010{}-000000-00.kvrec", i + 1)).string(), error))
         << error;
   }
   std::ofstream(folder / "drive-20270109-000000-00.kvrec") << "not a record";
