@@ -57,7 +57,7 @@ void RecentDrivesWindow::Reflect(engine::TypeBuilder<RecentDrivesWindow>& type) 
   type.Field("Window", &RecentDrivesWindow::Window)
       .Field("OpenButton", &RecentDrivesWindow::OpenButton)
       .Field("CloseButton", &RecentDrivesWindow::CloseButton)
-      .Field("MainGroup", &RecentDrivesWindow::MainGroup)
+      .Field("Behind", &RecentDrivesWindow::Behind)
       .Field("EmptyText", &RecentDrivesWindow::EmptyText)
       .Field("Rows", &RecentDrivesWindow::Rows)
       .Field("RowTexts", &RecentDrivesWindow::RowTexts)
@@ -80,24 +80,17 @@ void RecentDrivesWindow::Start() {
   if (engine::GameObject* window = Window.Get()) window->SetActive(false);
 }
 
-void RecentDrivesWindow::Update() {
-  // The button belongs to the main screen: hidden while another screen is up.
-  const engine::CanvasGroup* main = MainGroup.Get();
-  const bool onMainScreen = !main || main->GetAlpha() > 0.5f;
-  if (engine::Button* open = OpenButton.Get())
-    if (open->GetGameObject().IsActiveSelf() != onMainScreen)
-      open->GetGameObject().SetActive(onMainScreen);
-}
-
 void RecentDrivesWindow::OnDestroy() { m_clicks.Clear(); }
 
 void RecentDrivesWindow::Open() {
   Fill();
   if (engine::GameObject* window = Window.Get()) window->SetActive(true);
+  if (engine::CanvasGroup* behind = Behind.Get()) behind->SetInteractable(false);
 }
 
 void RecentDrivesWindow::Close() {
   if (engine::GameObject* window = Window.Get()) window->SetActive(false);
+  if (engine::CanvasGroup* behind = Behind.Get()) behind->SetInteractable(true);
 }
 
 void RecentDrivesWindow::Fill() {

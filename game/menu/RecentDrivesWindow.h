@@ -27,8 +27,8 @@ class RecentDrivesWindow : public engine::Behaviour {
   engine::Ref<engine::GameObject> Window;
   engine::Ref<engine::Button> OpenButton;
   engine::Ref<engine::Button> CloseButton;
-  // Shown with the main screen only.
-  engine::Ref<engine::CanvasGroup> MainGroup;
+  // The screen the window opens over: out of the keys' and pointer's reach while it is open.
+  engine::Ref<engine::CanvasGroup> Behind;
   engine::Ref<engine::Text> EmptyText;
   std::vector<engine::Ref<engine::GameObject>> Rows;
   std::vector<engine::Ref<engine::Text>> RowTexts;
@@ -36,7 +36,6 @@ class RecentDrivesWindow : public engine::Behaviour {
   std::vector<engine::Ref<engine::Button>> RowReplayButtons;
 
   void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
   void Open();

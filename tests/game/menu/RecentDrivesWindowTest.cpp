@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/drive/DriveRecord.h"
 #include "game/drive/DriveRecorder.h"
@@ -44,6 +45,8 @@ TEST(RecentDrivesWindow, ListsTheNewestReadableDrivesOnePerRow) {
   settings.folder = folder;
   world.GetService<DriveRecorder>().Configure(settings);
   auto* window = world.CreateGameObject("Recent")->AddComponent<UI::RecentDrivesWindow>();
+  auto* mainScreen = world.CreateGameObject("Main")->AddComponent<engine::CanvasGroup>();
+  window->Behind = mainScreen;
   std::vector<engine::Text*> texts;
   for (int i = 0; i < 3; ++i) {
     engine::GameObject* row = world.CreateGameObject("Row");
@@ -60,6 +63,10 @@ TEST(RecentDrivesWindow, ListsTheNewestReadableDrivesOnePerRow) {
   EXPECT_NE(texts[1]->GetText().find("failed, 5 penalties"), std::string::npos);
   EXPECT_TRUE(window->Rows[1]->IsActiveSelf());
   EXPECT_FALSE(window->Rows[2]->IsActiveSelf());
+  // The screen behind is out of the keys' reach while the list is open.
+  EXPECT_FALSE(mainScreen->IsInteractable());
+  window->Close();
+  EXPECT_TRUE(mainScreen->IsInteractable());
   fs::remove_all(folder);
 }
 
