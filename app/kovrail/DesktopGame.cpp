@@ -1,11 +1,18 @@
 #include "app/kovrail/DesktopGame.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <optional>
 
 #include <fmt/format.h>
@@ -23,6 +30,7 @@
 #include "engine/core/FrameRate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -37,13 +45,17 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/DebugOverlay.h"
 #include "game/core/ActiveDrive.h"
+#include "game/drive/AutopilotComparison.h"
+#include "game/drive/DriveRecorder.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/frontend/Settings.h"
 #include "game/frontend/StoreNotice.h"
 #include "game/rules/EconomyManager.h"
+#include "game/train/HeadWagon.h"
 #include "game/train/PlayerTrain.h"
+#include "game/world/TrainCameraManager.h"
 
 namespace Kovrail {
 
@@ -52,6 +64,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kOverlayTextSize = 14;
+constexpr int kFastestReplay = 16;           // frames run per frame shown
 constexpr float kOverlayLineHeight = 18.0f;  // pixels per label line
 constexpr int kNoticeTextSize = 18;
 constexpr float kNoticeLineHeight = 24.0f;
@@ -86,6 +99,56 @@ std::vector<std::string> WrapText(const std::string& text, std::size_t columns) 
 constexpr const char* kBindingsPath = "input/Bindings.json";
 constexpr const char* kNoWindowHint =
     "To drive without a window: kovrail --headless --autopilot --report -";
+
+// The autopilot's drive of a drive, for the end window's comparison: this program run
+// headless in a process of its own, its tape read back as CSV (empty when it failed). A
+// process and not a thread: the drive's class-level state (the penalty list, the random
+// numbers, the game manager) is one per process. The arguments go to the program as they
+// are, no shell reads them.
+std::string RunAutopilotDrive(const DriveSetup::Drive& drive, std::uint32_t seed,
+                              const std::string& content) {
+  std::error_code failure;
+  const fs::path program = fs::read_symlink("/proc/self/exe", failure);
+  if (failure) return {};
+  const fs::path tape =
+      fs::temp_directory_path() / fmt::format("kovrail-autopilot-{}-{}.csv", ::getpid(), seed);
+  std::vector<std::string> arguments = {program.string(), "--headless",
+                                        "--autopilot",    "--quiet",
+                                        "--line",         drive.scenePath,
+                                        "--train",        DriveSetup::TrainName(drive.train),
+                                        "--start",        std::to_string(drive.startStation),
+                                        "--seed",         std::to_string(seed),
+                                        "--tape",         tape.string()};
+  if (drive.aiTrains) {
+    arguments.push_back("--ai-trains");
+    arguments.push_back(std::to_string(*drive.aiTrains));
+  }
+  if (!content.empty()) {
+    arguments.push_back("--content");
+    arguments.push_back(content);
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {};
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::string csv;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    std::ifstream in(tape);
+    csv.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  fs::remove(tape, failure);
+  return csv;
+}
 
 }  // namespace
 
@@ -132,8 +195,26 @@ int DesktopGame::Main(const std::vector<std::string>& arguments) {
   }
   if (!options.drive.dataDir.empty() && !options.window.settingsFile.empty())
     options.window.settingsFile = fs::path(options.drive.dataDir) / "window.json";
-  DesktopGame game(std::move(options));
-  return game.Run();
+  // A replay chosen in the menu runs in a game of its own (its own clock, no recording), and
+  // leaving it comes back to the menu the same way.
+  const Options first = options;
+  for (;;) {
+    std::optional<std::string> restart;
+    int code = 0;
+    {
+      DesktopGame game(options);
+      code = game.Run();
+      restart = game.RestartRequest();
+    }
+    if (!restart) return code;
+    options = first;
+    options.drive.scriptPath.clear();
+    options.drive.autopilot = false;
+    options.screenshots.clear();
+    options.quitAfter.reset();
+    options.drive.replayPath = *restart;
+    options.menu = restart->empty();
+  }
 }
 
 DesktopGame::DesktopGame(Options options) : m_options(std::move(options)) {
@@ -179,6 +260,7 @@ int DesktopGame::Run() {
 
 bool DesktopGame::Start(std::string& error) {
   if (m_started) return true;
+  if (!m_options.drive.replayPath.empty() && !OpenReplay(error)) return false;
   if (!OpenWorld(error) || !CheckDrive(error) || !OpenDevices(error) || !LoadLine(error))
     return false;
   FinishStart();
@@ -197,7 +279,10 @@ bool DesktopGame::StartAtScene(int buildIndex, std::string& error) {
 }
 
 void DesktopGame::FinishStart() {
-  m_lateFrame = m_world->LateFrame().Subscribe([this] { DrawOverlay(); });
+  m_lateFrame = m_world->LateFrame().Subscribe([this] {
+    DrawOverlay();
+    DrawReplayStatus();
+  });
   m_started = true;
 }
 
@@ -214,12 +299,48 @@ bool DesktopGame::OpenWorld(std::string& error) {
 
   m_world = std::make_unique<engine::World>();
   std::unique_ptr<engine::Clock> clock;
-  if (m_options.drawOnlyScreenshots)
+  if (m_replay && m_replay->fps <= 0.0f) {
+    auto recorded = std::make_unique<ReplayClock>(m_replay->frameSeconds, 1.0f / 60.0f);
+    m_replayClock = recorded.get();
+    clock = std::move(recorded);
+  } else if (m_options.drawOnlyScreenshots || m_replay) {
     clock = std::make_unique<engine::FixedClock>(1.0f / m_options.drive.fps);
-  else
+  } else {
     clock = std::make_unique<engine::RealClock>();
+  }
   m_loop = std::make_unique<engine::FrameLoop>(*m_world, std::move(clock));
+  ConfigureRecorder();
+  const std::string content = m_options.drive.contentDir;
+  m_world->GetService<AutopilotComparison>().SetRunner(
+      [content](const DriveSetup::Drive& drive, std::uint32_t seed) {
+        return std::async(std::launch::async, RunAutopilotDrive, drive, seed, content);
+      });
   return DriveSetup::UseContent(*m_world, m_options.drive.contentDir, error);
+}
+
+void DesktopGame::ConfigureRecorder() {
+  DriveRecorder::Settings recording;
+  recording.keep = !m_replay;
+  recording.fps = m_replay                        ? m_replay->fps
+                  : m_options.drawOnlyScreenshots ? m_options.drive.fps
+                                                  : 0.0f;
+  // From the menu the autopilot comes with the menu's script, which the record keeps.
+  recording.autopilot = m_options.drive.autopilot && !m_options.menu;
+  const fs::path dataDir =
+      m_options.drive.dataDir.empty() ? engine::DataDirectory() : fs::path(m_options.drive.dataDir);
+  recording.folder = DriveRecorder::FolderIn(dataDir);
+  recording.path = m_options.drive.recordPath;
+  m_world->GetService<DriveRecorder>().Configure(recording);
+}
+
+bool DesktopGame::OpenReplay(std::string& error) {
+  m_replay = std::make_unique<DriveRecord>();
+  if (!DriveRecord::Read(m_options.drive.replayPath, *m_replay, error)) return false;
+  m_options.drive = HeadlessDrive::ReplayOptions(*m_replay, m_options.drive);
+  m_options.seeded = true;
+  m_options.menu = false;
+  m_script = DriveScript{};
+  return true;
 }
 
 bool DesktopGame::OpenDevices(std::string& error) {
@@ -309,7 +430,16 @@ bool DesktopGame::CheckDrive(std::string& error) {
   if (!drive.scriptPath.empty() && !PlayerDriver::ReadScript(drive.scriptPath, m_script, error))
     return false;
   // The menu checks the drive the player picks there.
-  return m_options.menu || DriveSetup::Check(*m_world, drive.Choice(), m_drive, error);
+  if (m_options.menu) return true;
+  if (!DriveSetup::Check(*m_world, drive.Choice(), m_drive, error)) return false;
+  if (m_replay && DriveSetup::ContentHash(*m_world, m_drive) != m_replay->contentHash) {
+    error = fmt::format(
+        "{} was recorded on other content: the line or train data of {} differ from this "
+        "game's, so it cannot be replayed",
+        m_options.drive.replayPath, m_drive.scenePath);
+    return false;
+  }
+  return true;
 }
 
 bool DesktopGame::LoadLine(std::string& error) {
@@ -321,9 +451,12 @@ bool DesktopGame::LoadLine(std::string& error) {
   LoadingScreen::CreateIn(*m_world);
   if (m_options.menu) return LoadMenu(error);
 
+  if (m_replay) engine::Random::SetState(m_replay->randomAtStart);
   PlayerTrain* player = DriveSetup::Load(*m_world, m_drive, error);
   if (!player) return false;
-  PlayerDriver::Attach(*m_world, *player, m_options.drive.autopilot, m_script);
+  if (m_replayClock) m_replayClock->BeginDrive();
+  PlayerDriver::Attach(*m_world, *player, m_options.drive.autopilot, m_script,
+                       m_replay ? &m_replay->events : nullptr);
   if (!m_options.drive.quiet)
     engine::Log::Info(fmt::format("Driving {} on {} from station {}", ToString(m_drive.train),
                                   m_drive.scenePath, m_drive.startStation));
@@ -360,6 +493,7 @@ void DesktopGame::OnWindowEvent(const SDL_Event& event) {
   m_feeder->SetWindowSize({window.GetWidth(), window.GetHeight()});
   if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F3)
     m_overlayVisible = !m_overlayVisible;
+  if (m_replay && HandleReplayKey(event)) return;
   if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
       ClickOverlayButton(static_cast<float>(event.button.x), static_cast<float>(event.button.y)))
     return;  // the overlay's own button: not a click into the game
@@ -460,6 +594,53 @@ void DesktopGame::DrawOverlay() {
       "Debug Trace", engine::Color(1.0f), static_cast<int>(textSize));
 }
 
+bool DesktopGame::HandleReplayKey(const SDL_Event& event) {
+  // The record drives the train: the driving keys do nothing during a replay.
+  if (event.type == SDL_KEYUP) return event.key.keysym.sym != SDLK_F11;
+  if (event.type != SDL_KEYDOWN) return false;
+  switch (event.key.keysym.sym) {
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      m_replaySpeed = std::min(m_replaySpeed * 2, kFastestReplay);
+      return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      m_replaySpeed = std::max(m_replaySpeed / 2, 1);
+      return true;
+    case SDLK_SPACE:
+      m_replayPaused = !m_replayPaused;
+      return true;
+    case SDLK_PERIOD:
+      m_replayPaused = true;
+      m_replayStep = true;
+      return true;
+    case SDLK_c: {
+      // The cameras stay free: watching from another one changes nothing in the drive.
+      auto* manager = GameManager::Instance;
+      HeadWagon* head =
+          manager && manager->PlayerTrain ? manager->PlayerTrain->ActiveHeadWagon.Get() : nullptr;
+      if (auto* cameras = head ? head->GetGameObject().GetComponent<TrainCameraManager>() : nullptr)
+        cameras->ChangeCamera();
+      return true;
+    }
+    default:
+      return event.key.keysym.sym != SDLK_F11 && event.key.keysym.sym != SDLK_F3;
+  }
+}
+
+void DesktopGame::DrawReplayStatus() {
+  if (!m_replay) return;
+  auto& overlay = m_world->GetService<engine::DebugOverlay>();
+  const float top = static_cast<float>(engine::Screen::GetHeight());
+  const float right = static_cast<float>(engine::Screen::GetWidth());
+  const std::string text = fmt::format("REPLAY {}x{}   +/- speed  Space pause  . frame  C camera",
+                                       m_replaySpeed, m_replayPaused ? " paused" : "");
+  overlay.AddRect({{right - 560.0f, top - 30.0f}, {552.0f, 24.0f}}, engine::Color(0, 0, 0, 0.6f));
+  overlay.AddText({right - 552.0f, top - 10.0f}, text, engine::Color(1.0f, 0.85f, 0.3f, 1.0f),
+                  kOverlayTextSize);
+}
+
 double DesktopGame::GameTime() const { return m_world->GetTime().unscaledTime; }
 
 void DesktopGame::TakeDueScreenshots() {
@@ -486,13 +667,40 @@ bool DesktopGame::Step() {
   // The game asks for the pointer (mouse look); the window holds it.
   m_platform->GetWindow().SetPointerCaptured(
       m_world->GetService<engine::InputSystem>().IsPointerCaptured());
-  if (m_options.drawOnlyScreenshots) {
-    const double frameEnd = GameTime() + 1.0 / m_options.drive.fps;
-    m_platform->GetBackend().SetDrawing(ScreenshotDueBy(frameEnd));
+  if (m_replay) {
+    // Paused, nothing runs and the last frame stays on the screen.
+    if (m_replayPaused && !m_replayStep) {
+      SDL_Delay(15);
+      return true;
+    }
+    const int frames = m_replayPaused ? 1 : m_replaySpeed;
+    m_replayStep = false;
+    for (int i = 0; i < frames; ++i) {
+      m_platform->GetBackend().SetDrawing(i + 1 == frames);
+      m_loop->RunFrame();
+    }
+  } else {
+    if (m_options.drawOnlyScreenshots) {
+      const double frameEnd = GameTime() + 1.0 / m_options.drive.fps;
+      m_platform->GetBackend().SetDrawing(ScreenshotDueBy(frameEnd));
+    }
+    m_loop->RunFrame();
   }
-  m_loop->RunFrame();
   TakeDueScreenshots();
   if (m_world->GetService<engine::Application>().IsQuitRequested()) return false;
+  if (std::string replay = m_world->GetService<DriveRecorder>().TakeReplayRequest();
+      !replay.empty()) {
+    m_restart = replay;
+    return false;
+  }
+  // Once a replayed drive is left for the menu, the game goes on as usual.
+  if (m_replay) {
+    if (GameManager::Instance) m_replayDriveSeen = true;
+    if (m_replayDriveSeen && !GameManager::Instance) {
+      m_restart = std::string();
+      return false;
+    }
+  }
   return !(m_options.quitAfter && GameTime() + 1e-9 >= *m_options.quitAfter);
 }
 

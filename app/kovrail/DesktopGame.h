@@ -11,10 +11,12 @@
 #include "app/runner/DriveCommandLine.h"
 #include "app/runner/DriveScript.h"
 #include "app/runner/HeadlessDrive.h"
+#include "app/runner/ReplayClock.h"
 #include "engine/app/Window.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameTypes.h"
+#include "game/drive/DriveRecord.h"
 #include "game/drive/DriveSetup.h"
 #include "game/drive/LineScene.h"
 
@@ -91,6 +93,9 @@ class DesktopGame {
   // The development overlay (log panel and frame time), toggled with F3.
   bool IsOverlayVisible() const { return m_overlayVisible; }
   void SetOverlayVisible(bool visible) { m_overlayVisible = visible; }
+  // After Run: the game asked to start again, playing a record back (the menu's recent
+  // drives) or, from a replay, back in the menu (an empty path).
+  const std::optional<std::string>& RestartRequest() const { return m_restart; }
   // Screenshots written so far.
   const std::vector<std::string>& WrittenScreenshots() const { return m_written; }
 
@@ -115,6 +120,11 @@ class DesktopGame {
   void DrawStoreNotices();
   bool ClickOverlayButton(float windowX, float windowY);
   void TakeDueScreenshots();
+  // A replay: the record read and checked; keys that speed it up, pause and step it.
+  bool OpenReplay(std::string& error);
+  bool HandleReplayKey(const SDL_Event& event);
+  void DrawReplayStatus();
+  void ConfigureRecorder();
   bool ScreenshotDueBy(double gameTime) const;
   double GameTime() const;
 
@@ -135,6 +145,13 @@ class DesktopGame {
   bool m_started = false;
   double m_startTime = 0.0;  // game time when the line was loaded
   std::vector<bool> m_shotTaken;
+  std::unique_ptr<DriveRecord> m_replay;  // set while a record is played back
+  ReplayClock* m_replayClock = nullptr;   // owned by the frame loop
+  int m_replaySpeed = 1;                  // frames run per frame shown
+  bool m_replayPaused = false;
+  bool m_replayStep = false;       // one frame while paused
+  bool m_replayDriveSeen = false;  // the replayed drive's line has been loaded
+  std::optional<std::string> m_restart;
   std::vector<std::string> m_written;
 };
 

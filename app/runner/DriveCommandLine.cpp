@@ -186,6 +186,16 @@ const Option kOptions[] = {
        else return false;
        return true;
      }},
+    {"--record", "FILE", kBoth, "write the drive's record there too (replay it with --replay)",
+     [](const std::string& t, Values& v) { return ReadPath(t, v.drive.recordPath); }},
+    {"--replay", "FILE", kHeadless,
+     "drive a record again and say whether it is identical (exit 4 if not)",
+     [](const std::string& t, Values& v) { return ReadPath(t, v.drive.replayPath); }},
+    {"--replay", "FILE", kDesktop,
+     "play a record back (+/- speed, Space pause, . one frame, C camera)",
+     nullptr},
+    {"--tape", "FILE.png|FILE.csv", kHeadless, "write the drive's speed tape there",
+     [](const std::string& t, Values& v) { return ReadPath(t, v.drive.tapePath); }},
     {"--data-dir", "DIR", kHeadless, "keep preferences there (default: a temporary store)",
      nullptr},
     {"--data-dir", "DIR", kDesktop, "keep preferences there (default: the player's data folder)",
@@ -296,8 +306,11 @@ std::string DriveCommandLine::Usage(Program program) {
               : "Exit status: 0 the drive ran (the report says how it ended),\n";
   text += fmt::format(
       "{} a bad command line, {} the drive could not start (content, line, train, start\n"
-      "station, or a file or folder named here).\n",
-      kBadCommandLine, kCannotStart);
+      "station, or a file or folder named here){}.\n",
+      kBadCommandLine, kCannotStart,
+      program == Program::Headless
+          ? fmt::format(",\n{} a replay that did not drive as its record", kReplayDiffers)
+          : "");
   return text;
 }
 

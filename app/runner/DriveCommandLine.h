@@ -23,6 +23,7 @@ class DriveCommandLine {
 
   static constexpr int kBadCommandLine = 2;
   static constexpr int kCannotStart = 3;
+  static constexpr int kReplayDiffers = 4;
 
   struct Screenshot {
     double at = 0.0;  // seconds of game time since the line was loaded

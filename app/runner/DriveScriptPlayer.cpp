@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/runner/PlayerActions.h"
 #include "engine/assets/TypeBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,13 +13,11 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/DropdownItem.h"
 #include "engine/ui/PointerEventData.h"
-#include "game/drive/Autopilot.h"
+#include "game/core/ControlJournal.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/AnimatedButton.h"
-#include "game/train/HeadWagon.h"
 #include "game/train/PlayerTrain.h"
-#include "game/world/PlayerCabButton.h"
-#include "game/world/TrainCameraManager.h"
+#include "game/train/Wagon.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::DriveScriptPlayer, "Kovrail.DriveScriptPlayer", void)
 
@@ -113,65 +112,52 @@ void DriveScriptPlayer::Act(const DriveScript::Step& step) {
           fmt::format("script step {}: no button \"{}\" to press", m_next + 1, step.target));
     return;
   }
-  if (step.action == ActionKind::None) return;
-  PlayerTrain& train = *Train;
-  HeadWagon* head = train.ActiveHeadWagon.Get();
-  GameManager* manager = GameManager::Instance;
-  switch (step.action) {
+  const std::optional<ControlAction> action = ControlActionOf(step.action);
+  if (!action) return;
+  const std::int32_t value = step.action == ActionKind::Controller ? step.controller
+                             : step.flag                           ? 1
+                                                                   : 0;
+  std::string reason;
+  if (!PlayerActions::Apply(*Train, *action, value, reason)) {
+    engine::Log::Warning(fmt::format("script step {}: {}", m_next + 1, reason));
+    return;
+  }
+  auto& journal = GetGameObject().GetWorld().GetService<ControlJournal>();
+  if (*action == ControlAction::Controller && Train->TrainController)
+    journal.Note(ControlSource::Script, *action, Train->TrainController->Position());
+  else
+    journal.Note(ControlSource::Script, *action, value);
+}
+
+std::optional<ControlAction> DriveScriptPlayer::ControlActionOf(ActionKind kind) {
+  switch (kind) {
     case ActionKind::None:
     case ActionKind::Press:
-      break;
+      return std::nullopt;
     case ActionKind::Controller:
-      if (auto* controller = train.TrainController.Get()) {
-        // As the driving controls do: positions outside the controller's range are clamped.
-        controller->SetPosition(std::clamp(step.controller, -controller->MaxBackwardPosition(),
-                                           controller->MaxForwardPosition()));
-      }
-      break;
+      return ControlAction::Controller;
     case ActionKind::Doors:
-      train.ChangeDoorsState();
-      break;
+      return ControlAction::Doors;
     case ActionKind::Announcer:
-      train.PlayAnnouncer();
-      break;
+      return ControlAction::Announcer;
     case ActionKind::Horn:
-      train.SetHorn(step.flag);
-      break;
+      return ControlAction::Horn;
     case ActionKind::CabLight:
-      train.EnableCabineLight();
-      break;
+      return ControlAction::CabLight;
     case ActionKind::HeadLight:
-      train.EnableHeadLight();
-      break;
+      return ControlAction::HeadLight;
     case ActionKind::PultLight:
-      train.EnablePultLight();
-      break;
+      return ControlAction::PultLight;
     case ActionKind::Camera:
-      if (auto* cameras = head ? head->GetGameObject().GetComponent<TrainCameraManager>() : nullptr)
-        cameras->ChangeCamera();
-      break;
+      return ControlAction::Camera;
     case ActionKind::ExitCab:
-      // The exit button only works where the train allows leaving the cab.
-      if (manager && train.CanExit())
-        manager->SpawnPlayer();
-      else
-        engine::Log::Warning(
-            fmt::format("script step {}: the driver cannot leave the cab here", m_next + 1));
-      break;
+      return ControlAction::ExitCab;
     case ActionKind::EnterCab:
-      // As the walking driver's cab button does: back into the cab, and the figure is gone.
-      if (auto* button = train.GetGameObject().GetWorld().FindObjectOfType<PlayerCabButton>())
-        button->HandlePress();
-      else if (manager)
-        manager->DestroyPlayer();
-      break;
-    case ActionKind::Autopilot: {
-      auto* autopilot = train.GetGameObject().GetComponent<Autopilot>();
-      if (!autopilot && step.flag) autopilot = train.GetGameObject().AddComponent<Autopilot>();
-      if (autopilot) autopilot->SetEnabled(step.flag);
-      break;
-    }
+      return ControlAction::EnterCab;
+    case ActionKind::Autopilot:
+      return ControlAction::Autopilot;
   }
+  return std::nullopt;
 }
 
 }  // namespace Kovrail

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/runner/DriveScript.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/core/ControlJournal.h"
 
 namespace Kovrail {
 
@@ -35,6 +37,7 @@ class DriveScriptPlayer : public engine::Behaviour {
   bool ClickNamed(const std::string& name);
   bool WaitOver(const DriveScript::Step& step) const;
   void Act(const DriveScript::Step& step);
+  static std::optional<ControlAction> ControlActionOf(DriveScript::ActionKind kind);
 
   std::size_t m_next = 0;
   double m_stepStarted = -1.0;

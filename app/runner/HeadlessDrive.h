@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/GameTypes.h"
+#include "game/drive/DriveRecord.h"
 #include "game/drive/DriveSetup.h"
 
 namespace Kovrail {
@@ -32,7 +33,10 @@ class HeadlessDrive {
     std::string scriptPath;
     std::string reportPath;  // "-" for stdout
     std::string tracePath;
-    int traceEvery = 0;  // frames between trace rows; 0: every physics step
+    int traceEvery = 0;      // frames between trace rows; 0: every physics step
+    std::string recordPath;  // the drive's record is written there too
+    std::string replayPath;  // drives the record there again instead of a new drive
+    std::string tapePath;    // the drive's speed tape, FILE.png or FILE.csv
     std::string dataDir;
     std::string contentDir;  // default: the content folder found next to the program
     bool quiet = false;
@@ -53,12 +57,22 @@ class HeadlessDrive {
     std::string report;                         // the JSON text
     std::vector<std::uint16_t> servedStations;  // by the autopilot
     std::string error;
+    // A replay: whether it drove exactly as recorded (report and control actions), and what
+    // the program says about it.
+    bool replayed = false;
+    bool identical = false;
+    std::string replayVerdict;
+    std::string recordWarning;  // the record could not be written
   };
 
   // The whole program with --headless: parse, run, report; the process exit code.
   static int Main(const std::vector<std::string>& arguments);
 
   static Result Run(const Options& options);
+
+  // The drive a record was made of, as options: the line, train, start station, computer
+  // trains, seed, clock, autopilot and time limit of the record; the rest from `given`.
+  static Options ReplayOptions(const DriveRecord& record, const Options& given);
 };
 
 }  // namespace Kovrail

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/runner/DriveReplayer.h"
 #include "app/runner/DriveScriptPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -35,9 +36,14 @@ bool PlayerDriver::ReadScript(const std::string& path, DriveScript& script, std:
 }
 
 Autopilot* PlayerDriver::Attach(engine::World& world, PlayerTrain& train, bool autopilot,
-                                const DriveScript& script) {
+                                const DriveScript& script,
+                                const std::vector<ControlEvent>* replay) {
   Autopilot* pilot = autopilot ? train.GetGameObject().AddComponent<Autopilot>() : nullptr;
-  if (!script.Steps.empty()) {
+  if (replay) {
+    auto* player = world.CreateGameObject("Drive replay")->AddComponent<DriveReplayer>();
+    player->Events = *replay;
+    player->Train = &train;
+  } else if (!script.Steps.empty()) {
     auto* player = world.CreateGameObject("Drive script")->AddComponent<DriveScriptPlayer>();
     player->Script = script;
     player->Train = &train;

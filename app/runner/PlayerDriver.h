@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/runner/DriveScript.h"
+#include "game/core/ControlJournal.h"
 
 namespace engine {
 class World;
@@ -20,9 +22,11 @@ class PlayerDriver {
   // Reads a drive script file; false with the reason (missing, a folder, or the step the
   // parser refused).
   static bool ReadScript(const std::string& path, DriveScript& script, std::string& error);
-  // The autopilot when asked for (null otherwise), and a script player for a script with steps.
+  // The autopilot when asked for (null otherwise), and a script player for a script with
+  // steps, or in its place the player of a record's control actions.
   static Autopilot* Attach(engine::World& world, PlayerTrain& train, bool autopilot,
-                           const DriveScript& script);
+                           const DriveScript& script,
+                           const std::vector<ControlEvent>* replay = nullptr);
 };
 
 }  // namespace Kovrail

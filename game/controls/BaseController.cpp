@@ -11,6 +11,7 @@
 #include "game/controls/HornButton.h"
 #include "game/controls/UIControllerConfiguration.h"
 #include "game/core/ActiveDrive.h"
+#include "game/core/ControlJournal.h"
 #include "game/core/IDrive.h"
 #include "game/core/ITrainController.h"
 #include "game/train/BaseTrain.h"
@@ -75,11 +76,13 @@ void BaseController::WireButtons() {
     if (button) _buttonSubscriptions += button->OnClick().Subscribe(std::move(action));
   };
   wire(DoorsButton.Get(), [this] {
+    NoteAction(ControlAction::Doors);
     if (_Train) _Train->ChangeDoorsState();
     PlayClick();
   });
   wire(CabLightButton.Get(), [this] {
     if (!_Train) return;
+    NoteAction(ControlAction::CabLight);
     _Train->EnableCabineLight();
     Colorize(CabLightButton.Get(), _Train->CabineLightEnabled, PressedButtonColor);
     PlayClick();
@@ -88,15 +91,18 @@ void BaseController::WireButtons() {
     if (!_Train) return;
     Colorize(LightButton.Get(), !_Train->HeadLightEnabled, PressedButtonColor);
     PlayClick();
+    NoteAction(ControlAction::HeadLight);
     _Train->EnableHeadLight();
   });
   wire(PultLightButton.Get(), [this] {
     if (!_Train) return;
     Colorize(PultLightButton.Get(), !_Train->PultLightEnabled, PressedButtonColor);
     PlayClick();
+    NoteAction(ControlAction::PultLight);
     _Train->EnablePultLight();
   });
   wire(AnnouncerButton.Get(), [this] {
+    NoteAction(ControlAction::Announcer);
     if (_Train) _Train->PlayAnnouncer();
     PlayClick();
   });
@@ -104,6 +110,7 @@ void BaseController::WireButtons() {
   wire(InteriorCameraButton.Get(), [this] { OnInteriorCamera(); });
   if (::HornButton* horn = HornButton.Get()) {
     _buttonSubscriptions += horn->ButtonStateChanged.Subscribe([this](bool pressed) {
+      NoteAction(ControlAction::Horn, pressed ? 1 : 0);
       if (_Train) _Train->SetHorn(pressed);
     });
   }
@@ -111,15 +118,24 @@ void BaseController::WireButtons() {
 
 void BaseController::OnExitTrain() {
   if (!_Train || !_Train->CanExit()) return;
-  if (IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get())
+  if (IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get()) {
+    NoteAction(ControlAction::ExitCab);
     drive->SpawnPlayer();
+  }
 }
 
 void BaseController::OnInteriorCamera() {
   HeadWagon* head = _Train ? _Train->GetHead() : nullptr;
   if (!head) return;
-  if (auto* cameras = head->GetGameObject().GetComponent<TrainCameraManager>())
+  if (auto* cameras = head->GetGameObject().GetComponent<TrainCameraManager>()) {
+    NoteAction(ControlAction::Camera);
     cameras->ChangeCamera();
+  }
+}
+
+void BaseController::NoteAction(ControlAction action, int value) {
+  GetGameObject().GetWorld().GetService<ControlJournal>().Note(ControlSource::Player, action,
+                                                               value);
 }
 
 void BaseController::TrainOnDoorsStateChanged(DoorState newState) {

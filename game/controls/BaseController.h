@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/MathTypes.h"
+#include "game/core/ControlJournal.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {
@@ -63,6 +64,8 @@ class BaseController : public engine::Behaviour {
   // Colours the first child graphic of a button: pressed or white.
   static void Colorize(engine::Button* button, bool pressed, const engine::Color& pressedColor);
   void PlayClick();
+  // Tells the drive's control journal what the player did (the drive recorder keeps it).
+  void NoteAction(ControlAction action, int value = 0);
 
  private:
   void WireButtons();

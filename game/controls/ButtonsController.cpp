@@ -51,6 +51,7 @@ void ButtonsController::ChangePosition(bool forward) {
   const int position =
       std::clamp(controller->Position() + (forward ? 1 : -1), -controller->MaxBackwardPosition(),
                  controller->MaxForwardPosition());
+  NoteAction(ControlAction::Controller, position);
   controller->SetPosition(position);
   ShowPositionText();
 }

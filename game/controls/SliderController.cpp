@@ -79,7 +79,9 @@ void SliderController::LoadConfig(const UIControllerConfiguration& configuration
 }
 
 void SliderController::ChangePosition(float value) {
-  if (TrainController) TrainController->SetPosition(static_cast<int>(value));
+  if (!TrainController) return;
+  NoteAction(ControlAction::Controller, static_cast<int>(value));
+  TrainController->SetPosition(static_cast<int>(value));
 }
 
 void SliderController::Update() {

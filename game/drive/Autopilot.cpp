@@ -5,9 +5,12 @@
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/math/MathUtils.h"
+#include "game/core/ControlJournal.h"
 #include "game/core/ITrainARS.h"
 #include "game/core/ITrainController.h"
 #include "game/core/ITrainPneumatic.h"
@@ -75,6 +78,7 @@ void Autopilot::Reflect(engine::TypeBuilder<Autopilot>& type) {
 }
 
 void Autopilot::Start() {
+  m_journal = &GetGameObject().GetWorld().GetService<ControlJournal>();
   m_train = GetGameObject().GetComponent<PlayerTrain>();
   if (!m_train) {
     engine::Log::Error("Autopilot on '" + GetGameObject().GetName() +
@@ -237,7 +241,7 @@ void Autopilot::Drive(float dt) {
   const int position =
       finalApproach ? *finalApproach : ChoosePosition(speed, m_allowedSpeed, planDeceleration);
   m_lastControllerPosition = position;
-  m_controller->SetPosition(position);
+  SetControllerPosition(position);
 
   if (m_nextStop < m_stops.size() && speed < 0.1f &&
       m_stops[m_nextStop].position - m_position < StopTolerance)
@@ -390,7 +394,7 @@ void Autopilot::ServeStation(float dt) {
       if (!ArrivalAnnounced() && m_phaseTime < 5.0f) {
         if (m_sincePress >= kPressInterval) PressAnnouncer();
       } else if (speed < kStandingSpeed && AllDoorsClosed()) {
-        m_train->ChangeDoorsState();
+        ToggleDoors();
         SetPhase(Phase::OpeningDoors);
       }
       break;
@@ -417,7 +421,7 @@ void Autopilot::ServeStation(float dt) {
       if (!DepartureAnnounced() && m_phaseTime < kAnnouncerPatience) {
         if (m_sincePress >= kPressInterval) PressAnnouncer();
       } else if (!AnnouncerBusy() || m_phaseTime >= 2.0f * kAnnouncerPatience) {
-        if (m_train->DoorsState == DoorState::Open) m_train->ChangeDoorsState();
+        if (m_train->DoorsState == DoorState::Open) ToggleDoors();
         SetPhase(Phase::ClosingDoors);
       }
       break;
@@ -430,7 +434,7 @@ void Autopilot::ServeStation(float dt) {
         SetPhase(Phase::Running);
         position = std::max(1, m_controller->MaxForwardPosition() / 3);
       } else if (m_phaseTime > DoorsTimeout && m_train->DoorsState == DoorState::Open) {
-        m_train->ChangeDoorsState();
+        ToggleDoors();
         m_phaseTime = 0.0f;
       }
       break;
@@ -439,7 +443,7 @@ void Autopilot::ServeStation(float dt) {
       break;
   }
   m_lastControllerPosition = position;
-  m_controller->SetPosition(position);
+  SetControllerPosition(position);
 }
 
 void Autopilot::SetPhase(Phase phase) {
@@ -464,7 +468,18 @@ void Autopilot::PressAnnouncer() {
     m_pressedForDeparture = true;
   else
     m_pressedForArrival = true;
+  m_journal->Note(ControlSource::Autopilot, ControlAction::Announcer);
   m_train->PlayAnnouncer();
+}
+
+void Autopilot::SetControllerPosition(int position) {
+  m_journal->NoteController(ControlSource::Autopilot, position);
+  m_controller->SetPosition(position);
+}
+
+void Autopilot::ToggleDoors() {
+  m_journal->Note(ControlSource::Autopilot, ControlAction::Doors);
+  m_train->ChangeDoorsState();
 }
 
 Announcer* Autopilot::CabAnnouncer() const {

@@ -13,6 +13,7 @@
 namespace Kovrail {
 
 class Announcer;
+class ControlJournal;
 class PlayerTrain;
 class Route;
 class Station;
@@ -107,9 +108,13 @@ class Autopilot : public engine::Behaviour {
   bool AnnouncerBusy() const;
   bool BoardingStarted() const;
   void PressAnnouncer();
+  // What a driver's hand does, noted in the drive's control journal.
+  void SetControllerPosition(int position);
+  void ToggleDoors();
   void SetPhase(Phase phase);
 
   engine::Ref<PlayerTrain> m_train;
+  ControlJournal* m_journal = nullptr;  // the world's, which outlives its objects
   engine::Ref<Systems::ITrainController> m_controller;
   engine::Ref<Systems::ITrainARS> m_ars;
   Route* m_route = nullptr;

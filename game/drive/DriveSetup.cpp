@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -13,6 +14,7 @@
 #include "engine/core/World.h"
 #include "game/core/ActiveDrive.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/DriveRecord.h"
 #include "game/drive/GameManager.h"
 #include "game/drive/MapData.h"
 #include "game/route/BaseRouteData.h"
@@ -24,6 +26,24 @@ namespace Kovrail {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kTrainDataPath = "trains/TrainData.json";
+
+std::uint32_t s_lastSeed = 0;
+DriveSetup::Start s_lastStart;
+
+// The content paths of JSON files that a JSON text names in its strings ("routes/Line1.json").
+std::vector<std::string> JsonFilesNamedIn(std::string_view text) {
+  std::vector<std::string> paths;
+  for (std::size_t at = text.find(".json\""); at != std::string_view::npos;
+       at = text.find(".json\"", at + 1)) {
+    const std::size_t open = text.rfind('"', at);
+    if (open == std::string_view::npos) continue;
+    const std::string_view path = text.substr(open + 1, at + 5 - open - 1);
+    if (path.find('/') != std::string_view::npos) paths.emplace_back(path);
+  }
+  return paths;
+}
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -94,8 +114,39 @@ bool DriveSetup::UseContent(engine::World& world, const std::string& folder, std
 }
 
 void DriveSetup::Seed(std::optional<std::uint32_t> seed) {
-  engine::Random::InitState(seed.value_or(
-      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  s_lastSeed = seed.value_or(
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::InitState(s_lastSeed);
+}
+
+std::uint32_t DriveSetup::LastSeed() { return s_lastSeed; }
+
+const DriveSetup::Start& DriveSetup::LastStart() { return s_lastStart; }
+
+std::uint64_t DriveSetup::ContentHash(engine::World& world, const Drive& drive) {
+  auto& assets = world.GetService<engine::AssetDatabase>();
+  std::uint64_t hash = DriveRecord::Hash({});
+  std::vector<std::string> done;
+  // Each file is hashed with its path; a missing one counts as its path alone.
+  const auto add = [&](const std::string& path) {
+    if (path.empty() || std::find(done.begin(), done.end(), path) != done.end()) return;
+    done.push_back(path);
+    std::string bytes;
+    std::string reason;
+    assets.ReadFile(path, bytes, reason);
+    hash = DriveRecord::Hash(bytes, DriveRecord::Hash(path + '\n', hash));
+  };
+  const auto addWithNamed = [&](const std::string& path) {
+    add(path);
+    std::string bytes;
+    std::string reason;
+    if (!assets.ReadFile(path, bytes, reason)) return;
+    for (const std::string& named : JsonFilesNamedIn(bytes)) add(named);
+  };
+  add(drive.scenePath);
+  addWithNamed(LineScene::MapDataPathOf(assets, drive.scenePath));
+  addWithNamed(kTrainDataPath);
+  return hash;
 }
 
 std::vector<TrainType> DriveSetup::TrainsOf(const MapData& map) {
@@ -122,6 +173,7 @@ bool DriveSetup::Check(engine::World& world, const Choice& choice, Drive& drive,
   auto& assets = world.GetService<engine::AssetDatabase>();
   auto& scenes = world.GetService<engine::SceneManager>();
   drive = Drive{};
+  drive.line = choice.line;
   drive.scenePath = LineScene::PathOf(scenes, choice.line, error);
   if (drive.scenePath.empty()) return false;
   drive.buildIndex = scenes.BuildIndexOf(drive.scenePath);
@@ -139,6 +191,7 @@ bool DriveSetup::Check(engine::World& world, const Choice& choice, Drive& drive,
 }
 
 void DriveSetup::Apply(const Drive& drive) {
+  s_lastStart = {drive, engine::Random::State()};
   if (drive.map && drive.aiTrains) drive.map->MapTrainsCount = *drive.aiTrains;
   TrainSettings::Train = drive.train;
   TrainSettings::StartStation = drive.startStation;

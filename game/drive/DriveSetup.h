@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "game/core/GameTypes.h"
 #include "game/drive/LineScene.h"
 
@@ -40,6 +41,7 @@ class DriveSetup {
 
   // A choice as its line takes it.
   struct Drive {
+    std::string line;  // as chosen
     std::string scenePath;
     int buildIndex = -1;  // -1: a scene path outside the scene list
     TrainType train = TrainType::Type_81_71;
@@ -58,6 +60,19 @@ class DriveSetup {
   static bool UseContent(engine::World& world, const std::string& folder, std::string& error);
   // Seeds the engine's random numbers; without a seed, a new one every run.
   static void Seed(std::optional<std::uint32_t> seed);
+  // The seed the last Seed used.
+  static std::uint32_t LastSeed();
+
+  // The last drive applied, and the random state when it was: what a record of the drive
+  // starts from.
+  struct Start {
+    Drive drive;
+    engine::RandomState random;
+  };
+  static const Start& LastStart();
+  // The identity of a drive's content: a hash of its compiled line (scene, map data and the
+  // files the map data names) and of the train data with the files it names.
+  static std::uint64_t ContentHash(engine::World& world, const Drive& drive);
 
   // Checks the choice against the line's data: the scene is listed, the train is one of the
   // line's trains (its map data's per-train data) and the start station has a spawn point on

@@ -16,6 +16,7 @@
 #include "game/controls/TrainUI.h"
 #include "game/core/ActiveDrive.h"
 #include "game/core/TrainSettings.h"
+#include "game/drive/DriveRecorder.h"
 #include "game/drive/GameUIManager.h"
 #include "game/drive/MapData.h"
 #include "game/route/Route.h"
@@ -79,6 +80,7 @@ void GameManager::Awake() {
   PenaltySystem::Reset();
   _failSubscription = PenaltySystem::OnPenaltiesLimitReached.Subscribe([this] { FailGame(); });
 
+  GetGameObject().GetWorld().GetService<DriveRecorder>().BeginDrive();
   StartRoutine(SpawnTrains());
   engine::AudioListener::SetPaused(false);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/controls/ControlInput.h"
+#include "game/core/ControlJournal.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/LoadingScreen.h"
 #include "game/rules/EconomyManager.h"
@@ -84,7 +85,10 @@ void GameUIManager::ChangeBlurState(bool isEnabled) {
 }
 
 void GameUIManager::ChangeGameState() {
-  if (GameManager::Instance) GameManager::Instance->PauseGame();
+  if (!GameManager::Instance) return;
+  GetGameObject().GetWorld().GetService<ControlJournal>().Note(ControlSource::Player,
+                                                               ControlAction::Pause);
+  GameManager::Instance->PauseGame();
 }
 
 void GameUIManager::ReturnToMenu() { LoadingScreen::LoadScene(0); }

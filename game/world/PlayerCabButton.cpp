@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/core/ActiveDrive.h"
+#include "game/core/ControlJournal.h"
 #include "game/core/IDrive.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::PlayerCabButton, "Kovrail.PlayerCabButton", void)
@@ -16,7 +17,11 @@ void PlayerCabButton::Reflect(engine::TypeBuilder<PlayerCabButton>& type) {
 
 void PlayerCabButton::Start() {
   if (engine::Button* button = PressButton.Get())
-    _click = button->OnClick().Subscribe([this] { HandlePress(); });
+    _click = button->OnClick().Subscribe([this] {
+      GetGameObject().GetWorld().GetService<ControlJournal>().Note(ControlSource::Player,
+                                                                   ControlAction::EnterCab);
+      HandlePress();
+    });
 }
 
 void PlayerCabButton::HandlePress() {

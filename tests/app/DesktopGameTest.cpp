@@ -32,6 +32,8 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DebugOverlay.h"
+#include "game/drive/DriveRecord.h"
+#include "game/drive/DriveRecorder.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/Debugger.h"
 #include "game/menu/MainMenu.h"
@@ -295,6 +297,57 @@ TEST(DesktopGameWalkingDriver, StepsOutOntoThePlatformAndBackIntoTheCab) {
   EXPECT_TRUE(head->IsEnabled());
   EXPECT_FALSE(log.Contains(engine::LogLevel::Warning,
                             "script step 2: the driver cannot leave the cab here"));
+}
+
+// A record plays back in the window as it was driven: the same failure on the same frame of
+// the drive, also when the replay is sped up, and the driving keys do nothing meanwhile.
+TEST(DesktopGameReplay, PlaysARecordedDriveBackInTheWindow) {
+  TempDirectory data("kovrail-desktop-replay");
+  const fs::path script = data.path / "doors.json";
+  std::ofstream(script) << R"([{"do": {"controller": 3}},
+    {"wait": {"speedAbove": 15}, "do": "doors"}, {"wait": {"doors": "Open"}, "do": "doors"},
+    {"wait": {"doors": "Closed"}, "do": "doors"}, {"wait": {"doors": "Open"}, "do": "doors"},
+    {"wait": {"doors": "Closed"}, "do": "doors"}, {"wait": {"doors": "Open"}, "do": "doors"},
+    {"wait": {"doors": "Closed"}, "do": "doors"}, {"wait": {"doors": "Open"}, "do": "doors"}])";
+  Kovrail::HeadlessDrive::Options drive;
+  drive.line = "1";
+  drive.aiTrains = 0;
+  drive.seed = 3;
+  drive.quiet = true;
+  drive.maxTime = 120.0;
+  drive.scriptPath = script.string();
+  drive.recordPath = (data.path / "drive.kvrec").string();
+  const Kovrail::HeadlessDrive::Result recorded = Kovrail::HeadlessDrive::Run(drive);
+  ASSERT_TRUE(recorded.ran) << recorded.error;
+  ASSERT_TRUE(recorded.failed);
+  Kovrail::DriveRecord record;
+  std::string error;
+  ASSERT_TRUE(Kovrail::DriveRecord::Read(drive.recordPath, record, error)) << error;
+
+  Kovrail::DesktopGame::Options options = OffscreenOptions(data.path / "player");
+  options.drive.replayPath = drive.recordPath;
+  Kovrail::DesktopGame game(options);
+  if (!game.Start(error)) {
+    if (error.find("window") != std::string::npos) GTEST_SKIP() << error;
+    FAIL() << error;
+  }
+  for (int i = 0; i < 4; ++i) {  // 16 times as fast
+    Push(Key(SDLK_EQUALS, true));
+    Push(Key(SDLK_EQUALS, false));
+  }
+  Push(Key(SDLK_o, true));  // the doors key: the record drives, not the keyboard
+  Push(Key(SDLK_o, false));
+  auto& recorder = game.GetWorld().GetService<Kovrail::DriveRecorder>();
+  int shown = 0;
+  while (recorder.Recording() && shown < 60 * 120) {
+    ASSERT_TRUE(game.Step());
+    ++shown;
+  }
+  ASSERT_FALSE(recorder.Recording()) << "the replayed drive did not end";
+  EXPECT_EQ(recorder.Record().end, Kovrail::DriveRecord::End::Failed);
+  EXPECT_EQ(recorder.Record().frames, record.frames);
+  EXPECT_EQ(recorder.Record().events, record.events);
+  EXPECT_LT(shown, static_cast<int>(record.frames) / 8);
 }
 
 // A caller (the main menu) can start the window at a scene of the list instead of a drive.
