@@ -27,6 +27,7 @@
 #include "game/systems/Indication_M110.h"
 #include "game/systems/LastStation.h"
 #include "game/systems/LastStation_M110.h"
+#include "game/systems/Speedometer.h"
 #include "tests/game/systems/CabTestRig.h"
 
 namespace Kovrail::Systems::testing {
@@ -123,6 +124,30 @@ TEST(CabGauges, UndrawnTheNeedlesStayAtRest) {
   cab.pneumatic->cylinder = 1.1f;
   cab.Frames(2);
   EXPECT_EQ(cylinder->GetLocalRotation(), glm::quat(1, 0, 0, 0));
+}
+
+// The 81-717's needle speedometer: from its rest pose, proportional to the speed, stopping
+// at the end of the dial, never below zero.
+TEST(CabSpeedometer, NeedleTurnsWithTheSpeedUpToTheEndOfTheDial) {
+  struct Case {
+    float speed, angle;
+  };
+  for (const Case c : {Case{0, 0}, Case{45, 121.5f}, Case{100, 270}, Case{130, 270}}) {
+    SCOPED_TRACE(c.speed);
+    CabRig cab;
+    engine::GameObject* panel = cab.Part("Panel");
+    engine::Transform* needle = &cab.rig.world.Create("Needle")->GetTransform();
+    needle->SetParent(&panel->GetTransform(), false);
+    const glm::quat rest = MathUtils::Euler(0.0f, 180.0f, -135.0f);
+    needle->SetLocalRotation(rest);
+    panel->AddComponent<Speedometer>()->_needle = needle;
+    panel->SetActive(true);
+    cab.Speed() = c.speed;
+    cab.Frames(2);
+    const glm::quat wanted = rest * MathUtils::AngleAxis(c.angle, glm::vec3(0, 0, 1));
+    EXPECT_NEAR(std::abs(glm::dot(needle->GetLocalRotation(), wanted)), 1.0f, 1e-5f)
+        << "turned " << TurnAboutZ(rest, needle->GetLocalRotation());
+  }
 }
 
 // The M110 screen with a speedometer from 0 km/h at 20° to 90 km/h at 200°.
