@@ -21,8 +21,8 @@ class Speedometer : public engine::Behaviour {
   KOVRAIL_TYPE(Speedometer)
 
   engine::Ref<engine::Transform> _needle;
-  float _fullScale = 100.0f;  // km/h at the end of the dial
-  float _sweep = 270.0f;      // degrees from 0 to `_fullScale`
+  float _fullScale = 100.0f;                          // km/h at the end of the dial
+  float _sweep = 270.0f;                              // degrees from 0 to `_fullScale`
   glm::quat _needleRotation{1.0f, 0.0f, 0.0f, 0.0f};  // rest pose, recorded at start
   engine::Ref<BaseTrain> _train;
 

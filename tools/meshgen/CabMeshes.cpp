@@ -20,9 +20,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Head car measures (metres, rail top y = 0; the cab runs from the partition to the front).
 constexpr float kFloor = 1.15f;
 constexpr float kCeiling = 2.95f;
-constexpr float kInner = 1.3f;         // inside of the side walls
-constexpr float kPartition = 7.79f;    // cab side of the partition
-constexpr float kScreenInside = 9.55f; // inside face of the front wall
+constexpr float kInner = 1.3f;          // inside of the side walls
+constexpr float kPartition = 7.79f;     // cab side of the partition
+constexpr float kScreenInside = 9.55f;  // inside face of the front wall
 constexpr float kScreenBottom = 2.0f, kScreenTop = 2.9f;
 constexpr float kPaneOuter = 1.1f, kPillar = 0.05f;
 
@@ -192,8 +192,8 @@ MeshBuilder CabInterior(const char* name, float panelTilt) {
   m.Box(metal, {sx - 0.04f, kFloor, sz - 0.04f}, {sx + 0.04f, kFloor + 0.42f, sz + 0.04f});
   m.Box(metal, {sx - 0.22f, kFloor, sz - 0.22f}, {sx + 0.22f, kFloor + 0.04f, sz + 0.22f});
   m.Box(seat, {sx - 0.25f, kFloor + 0.42f, sz - 0.24f}, {sx + 0.25f, kFloor + 0.52f, sz + 0.24f});
-  OrientedBox(m, seat, {sx, kFloor + 0.85f, sz - 0.3f}, {0.24f, 0, 0},
-              vec3(0, 0.33f, -0.06f), vec3(0, 0.012f, 0.05f));
+  OrientedBox(m, seat, {sx, kFloor + 0.85f, sz - 0.3f}, {0.24f, 0, 0}, vec3(0, 0.33f, -0.06f),
+              vec3(0, 0.012f, 0.05f));
   // Windscreen: a rubber frame inside each pane and a wiper resting on it.
   const float zf = kScreenInside - 0.005f, band = 0.035f;
   for (float sign : {-1.0f, 1.0f}) {

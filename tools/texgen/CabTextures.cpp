@@ -31,11 +31,11 @@ constexpr std::array<std::array<std::string_view, 5>, 10> kDigits = {{
 // How a dial looks and what its scale reads.
 struct DialStyle {
   Rgba face, ink, rim;
-  float fullScale;    // the value at the end of the sweep
-  float minorStep;    // a short tick every so much
-  float majorStep;    // a long tick
-  float numberStep;   // a number every so much
-  float redFrom = 0;  // a red band from this value to the end (0: none)
+  float fullScale;                       // the value at the end of the sweep
+  float minorStep;                       // a short tick every so much
+  float majorStep;                       // a long tick
+  float numberStep;                      // a number every so much
+  float redFrom = 0;                     // a red band from this value to the end (0: none)
   Rgba outside = {0.32f, 0.33f, 0.35f};  // the picture's corners, beyond the rim
 };
 
@@ -101,9 +101,9 @@ Canvas Dial(const DialStyle& style) {
       Rgba sum{0, 0, 0, 0};
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx) {
-          const Rgba p = DialAt(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
-                                static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f,
-                                style);
+          const Rgba p =
+              DialAt(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
+                     static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f, style);
           sum = {sum.r + p.r / 16, sum.g + p.g / 16, sum.b + p.b / 16, 1};
         }
       c.Set(x, y, sum);

@@ -23,6 +23,7 @@
 #include "game/systems/ARS_SPB_Visual.h"
 #include "game/systems/ARS_VisualBlock.h"
 #include "game/systems/ArcadeController.h"
+#include "game/systems/DriverScreenStatus.h"
 #include "game/systems/Indication.h"
 #include "game/systems/Indication_M110.h"
 #include "game/systems/LastStation.h"
@@ -148,6 +149,34 @@ TEST(CabSpeedometer, NeedleTurnsWithTheSpeedUpToTheEndOfTheDial) {
     EXPECT_NEAR(std::abs(glm::dot(needle->GetLocalRotation(), wanted)), 1.0f, 1e-5f)
         << "turned " << TurnAboutZ(rest, needle->GetLocalRotation());
   }
+}
+
+// The driver's screen's status lines follow the doors and the station; without a route
+// there is no next station to name, so the line between stations is empty.
+TEST(DriverScreenStatusLines, DoorsAndStationFollowTheTrain) {
+  CabRig cab;
+  engine::GameObject* screen = cab.Part("Screen");
+  auto* doors = cab.rig.world.Create("Doors")->AddComponent<engine::Text>();
+  auto* station = cab.rig.world.Create("Station")->AddComponent<engine::Text>();
+  auto* status = screen->AddComponent<DriverScreenStatus>();
+  status->_doorsText = doors;
+  status->_stationText = station;
+  status->_doorsClosed = "closed";
+  status->_doorsOpen = "open";
+  status->_atStation = "at {0}";
+  cab.rig.train->SetStationId(3);
+  screen->SetActive(true);
+  cab.Frames(1);
+  EXPECT_EQ(doors->GetText(), "closed");
+  EXPECT_EQ(station->GetText(), "at #Station.3") << "an undefined key shows as itself";
+
+  cab.rig.train->DoorsState = DoorState::Open;
+  cab.rig.train->DoorsStateChanged.Raise(DoorState::Open);
+  EXPECT_EQ(doors->GetText(), "open");
+  cab.rig.train->SetStationId(0);
+  EXPECT_EQ(station->GetText(), "");
+  cab.rig.train->SetStationId(5);
+  EXPECT_EQ(station->GetText(), "at #Station.5");
 }
 
 // The M110 screen with a speedometer from 0 km/h at 20° to 90 km/h at 200°.
