@@ -43,10 +43,10 @@ void DriverScreenStatus::Start() {
   _train = _headWagon ? _headWagon->Train() : nullptr;
   BaseTrain* train = _train.Get();
   if (!train) return;
-  m_doorsChanged = train->DoorsStateChanged.Subscribe([this](DoorState state) { ShowDoors(state); });
+  m_doorsChanged =
+      train->DoorsStateChanged.Subscribe([this](DoorState state) { ShowDoors(state); });
   // Raised before the new number is stored: the handler is given it.
-  m_stationChanged =
-      train->StationChanged.Subscribe([this](std::uint16_t id) { ShowStation(id); });
+  m_stationChanged = train->StationChanged.Subscribe([this](std::uint16_t id) { ShowStation(id); });
   ShowDoors(train->DoorsState);
   ShowStation(train->StationId());
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -128,14 +129,36 @@ Canvas SpeedDialM110() {
   return Dial({kScreenBlack, kWhiteInk, kSteel, 100, 5, 10, 20, 80, {0.02f, 0.04f, 0.07f}});
 }
 
+// The cab atlas: the four dials in the left half (2 × 2: 81-717 speed, lines, brake
+// cylinder, M110 speed) and 8 × 8 swatches of 64 px in the right half, in the order the
+// mesh generator names them (metal, rubber, chrome, panel face, ARS housing, dark glass,
+// black button, red button, 81-717 wall, M110 wall, 81-717 seat, M110 seat, screen, door).
+Canvas CabAtlas() {
+  Canvas c(1024, 512, {0.5f, 0.5f, 0.5f});
+  const Canvas dials[] = {SpeedDial717(), LineDial(), CylinderDial(), SpeedDialM110()};
+  for (int i = 0; i < 4; ++i)
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        c.Set((i % 2) * kSize + x, (i / 2) * kSize + y, dials[i].Get(x, y));
+  const Rgba swatches[] = {
+      {0.2f, 0.22f, 0.22f},  {0.05f, 0.05f, 0.05f},  {0.62f, 0.64f, 0.66f}, {0.2f, 0.24f, 0.26f},
+      {0.16f, 0.17f, 0.18f}, {0.03f, 0.035f, 0.04f}, {0.08f, 0.08f, 0.09f}, {0.6f, 0.06f, 0.05f},
+      {0.62f, 0.6f, 0.52f},  {0.7f, 0.74f, 0.74f},   {0.45f, 0.2f, 0.13f},  {0.2f, 0.3f, 0.5f},
+      {0.02f, 0.04f, 0.07f}, {0.5f, 0.48f, 0.42f},
+  };
+  for (int i = 0; i < static_cast<int>(std::size(swatches)); ++i) {
+    const int x = 512 + (i % 8) * 64, y = (i / 8) * 64;
+    c.Rect(x, y, x + 64, y + 64, swatches[i]);
+  }
+  return c;
+}
+
 }  // namespace
 
 const std::vector<TextureRecipe>& CabTextures() {
   static const std::vector<TextureRecipe> recipes = {
-      {"trains/cab/Dial_Speed_717.png", SpeedDial717},
+      {"trains/cab/CabAtlas.png", CabAtlas},
       {"trains/cab/Dial_Speed_M110.png", SpeedDialM110},
-      {"trains/cab/Dial_Line.png", LineDial},
-      {"trains/cab/Dial_Cylinder.png", CylinderDial},
   };
   return recipes;
 }
