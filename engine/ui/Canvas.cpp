@@ -9,6 +9,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Canvas, "Engine.Canvas", void)
 
@@ -47,7 +48,8 @@ void CollectFrom(const GameObject& object, std::vector<Graphic*>& out) {
 }  // namespace
 
 void Canvas::Reflect(TypeBuilder<Canvas>& type) {
-  type.Field("sortingOrder", &Canvas::m_sortingOrder)
+  type.Field("renderMode", &Canvas::m_renderMode)
+      .Field("sortingOrder", &Canvas::m_sortingOrder)
       .Field("scaleMode", &Canvas::m_scaleMode)
       .Field("scaleFactor", &Canvas::m_scaleFactor)
       .Field("referenceResolution", &Canvas::m_referenceResolution)
@@ -56,8 +58,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& type) {
 
 float Canvas::GetScaleFactor() const {
   float factor = m_scaleFactor;
-  if (m_scaleMode == ScaleMode::ScaleWithScreenSize && m_referenceResolution.x > 0.0f &&
-      m_referenceResolution.y > 0.0f) {
+  if (!IsWorldSpace() && m_scaleMode == ScaleMode::ScaleWithScreenSize &&
+      m_referenceResolution.x > 0.0f && m_referenceResolution.y > 0.0f) {
     glm::vec2 screen = GetScreenSize();
     float logWidth = std::log2(screen.x / m_referenceResolution.x);
     float logHeight = std::log2(screen.y / m_referenceResolution.y);
@@ -68,6 +70,10 @@ float Canvas::GetScaleFactor() const {
 }
 
 glm::vec2 Canvas::GetScreenSize() const {
+  if (IsWorldSpace()) {
+    const auto* rect = GetComponent<RectTransform>();
+    return rect ? rect->GetSizeDelta() * GetScaleFactor() : glm::vec2(0.0f);
+  }
   return {static_cast<float>(Screen::GetWidth()), static_cast<float>(Screen::GetHeight())};
 }
 
@@ -94,12 +100,21 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(World& world) {
   std::vector<Canvas*> roots;
   for (Canvas* canvas : world.GetService<CanvasList>().Live())
     if (canvas->IsActiveAndEnabled() && !canvas->GetGameObject().IsDestroyPending() &&
-        canvas->IsRootCanvas())
+        canvas->IsRootCanvas() && !canvas->IsWorldSpace())
       roots.push_back(canvas);
   std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
     return a->GetSortingOrder() < b->GetSortingOrder();
   });
   return roots;
+}
+
+std::vector<Canvas*> Canvas::WorldCanvases(World& world) {
+  std::vector<Canvas*> out;
+  for (Canvas* canvas : world.GetService<CanvasList>().Live())
+    if (canvas->IsActiveAndEnabled() && !canvas->GetGameObject().IsDestroyPending() &&
+        canvas->IsRootCanvas() && canvas->IsWorldSpace())
+      out.push_back(canvas);
+  return out;
 }
 
 void Canvas::OnEnable() {

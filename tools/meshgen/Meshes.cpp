@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "tools/common/MeshBuilder.h"
+#include "tools/meshgen/CabMeshes.h"
 #include "tools/meshgen/HallMeshes.h"
 
 namespace meshgen {
@@ -355,25 +356,19 @@ MeshBuilder Seats(const CarLayout& car) {
 }
 
 // The driver's desk across the cab front, in the head car body's frame: a cabinet, a console
-// sloping up toward the windscreen and an instrument board behind the gauges (which stand at
-// z = 8.95 m, facing the driver). Sub-meshes: console face (lit by the desk light), cabinet.
+// sloping up toward the windscreen and a shelf from there to the windscreen; the instrument
+// panel standing on it is a piece of the cab's inside (CabInterior). Sub-meshes: console face
+// (lit by the desk light), cabinet.
 MeshBuilder Desk(const char* name) {
   MeshBuilder m(name, 2);
   const float x0 = -1.28f, x1 = 1.28f, front = 8.85f, board = 9.05f, back = kHalfLength - 0.05f;
   m.Box(1, {x0, kFloor, front}, {x1, 1.7f, back});
-  // Sloping console from the cabinet's front edge up to the board.
+  // Sloping console from the cabinet's front edge up to the shelf.
   const UvOf slope = [=](const vec3& p) {
     return vec2((p.x - x0) / (x1 - x0), (p.z - front) / (board - front));
   };
   Face(m, 0, {x0, 1.7f, front}, {x0, 1.92f, board}, {x1, 1.92f, board}, {x1, 1.7f, front},
        {0, 1, -1}, slope);
-  // The instrument board and its hood up to the windscreen.
-  const float boardTop = 2.12f;
-  const UvOf boardUv = [=](const vec3& p) {
-    return vec2((p.x - x0) / (x1 - x0), 0.5f + (p.y - 1.92f) / (boardTop - 1.92f) * 0.5f);
-  };
-  WallZ(m, 0, board, -0.75f, 1.05f, 1.92f, boardTop, -1, boardUv);
-  m.Box(1, {-0.75f, boardTop, board}, {1.05f, boardTop + 0.03f, 9.2f});
   Level(m, 1, 1.92f, x0, x1, board, back, 1, LevelUv);
   return m;
 }
@@ -553,6 +548,7 @@ std::vector<MeshFile> AllMeshes() {
   files.push_back({"people/Figure_A.json", Figure("Figure_A", 1.78f, 0.2f).ToText()});
   files.push_back({"people/Figure_B.json", Figure("Figure_B", 1.62f, 0.18f).ToText()});
   for (MeshFile& hall : HallMeshes()) files.push_back(std::move(hall));
+  for (MeshFile& cab : CabMeshes()) files.push_back(std::move(cab));
   return files;
 }
 

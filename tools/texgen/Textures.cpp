@@ -161,32 +161,28 @@ Canvas Seat(const Rgba& cloth, std::uint32_t seed) {
 Canvas Seat717() { return Seat({0.45f, 0.2f, 0.13f}, 61); }
 Canvas SeatM110() { return Seat({0.2f, 0.3f, 0.5f}, 62); }
 
-// The driver's desk, seen from the driver: one picture over the sloping top; toggles,
-// push buttons and lamps in rows on a painted panel.
+// The driver's desk, seen from the driver: one picture over the sloping top, painted
+// sheet-steel panels with their seams and screw heads; the switches, buttons and instruments
+// on it are objects of their own. u runs across the desk (x = -1.28..1.28 m), v up the slope.
 Canvas Pult(const Rgba& paint, bool modern, std::uint32_t seed) {
   Canvas c(256, 128, paint);
   c.Grain(0.05f, 8, seed);
-  const Rgba colours[] = {{0.8f, 0.1f, 0.1f}, {0.1f, 0.6f, 0.2f}, {0.9f, 0.75f, 0.1f},
-                          Grey(0.85f),        {0.1f, 0.3f, 0.8f}, Grey(0.1f)};
-  for (int row = 0; row < 3; ++row)
-    for (int i = 0; i < 14; ++i) {
-      const float x = 14.0f + static_cast<float>(i) * 17.0f,
-                  y = 22.0f + static_cast<float>(row) * 34.0f;
-      const int pick = static_cast<int>(Hash(i, row, seed) * 6.0f);
-      if (Hash(i, row, seed + 1) < 0.25f) continue;
-      c.Disc(x, y + 1.5f, 6.0f, Grey(0.05f, 0.5f));  // shadow
-      c.Disc(x, y, 5.0f, Grey(0.2f));
-      c.Disc(x, y, 3.6f, colours[pick]);
-      // A label plate under each control.
-      c.Rect(static_cast<int>(x) - 6, static_cast<int>(y) + 9, static_cast<int>(x) + 6,
-             static_cast<int>(y) + 12, Grey(0.88f));
-    }
-  if (modern) {
-    // Two dark display screens in the middle of the desk.
-    c.Rect(70, 40, 120, 80, Grey(0.05f));
-    c.Rect(136, 40, 186, 80, Grey(0.05f));
-    c.Rect(72, 42, 118, 78, {0.05f, 0.12f, 0.18f});
-    c.Rect(138, 42, 184, 78, {0.05f, 0.12f, 0.18f});
+  const int seams[] = {0, 68, 133, 233};
+  for (int x : seams) {
+    c.SeamV(x, 0.55f);
+    c.SeamV(x + 1, 0.8f);
+    for (int y : {10, 118})
+      for (int dx : {5, -5}) {
+        if (x + dx < 0) continue;
+        c.Disc(static_cast<float>(x + dx), static_cast<float>(y), 1.6f, Scaled(paint, 0.6f));
+        c.Disc(static_cast<float>(x + dx) - 0.4f, static_cast<float>(y) - 0.4f, 0.8f,
+               Scaled(paint, 1.3f));
+      }
+  }
+  if (modern) {  // a lighter trim band
+    Rgba trim = Scaled(paint, 1.4f);
+    trim.a = 0.5f;
+    c.Blend(0, 48, 256, 80, trim);
   }
   c.Rect(0, 0, 256, 3, Grey(0.1f));
   c.Rect(0, 125, 256, 128, Grey(0.1f));

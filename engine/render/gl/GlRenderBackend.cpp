@@ -131,6 +131,7 @@ void GlRenderBackend::Render(RenderFrame& frame) {
     }
     m_scene->DrawCamera(*camera, frame, objects, sceneTarget.Width(), sceneTarget.Height(), nullptr,
                         sceneScale);
+    m_ui->DrawWorldCanvases(m_world, *camera);
   }
   if (m_sceneTarget && frameCleared) {  // a screen camera drew: the scene covers the frame
     sceneTarget.Resolve();

@@ -119,9 +119,13 @@ class ValueLayers {
   std::size_t m_count = 0;
 };
 
+// Within this many metres of the camera nothing is thinned out: the small pieces right in
+// front of the viewer (a desk's needles and lamps, a few centimetres each) are what it reads.
+constexpr float kAlwaysDrawnWithin = 3.0f;
+
 // Whether a renderer is further than `detailDistance` times its size; 0 draws everything.
 bool TooFarForDetail(const RenderBounds& bounds, float distance, float detailDistance) {
-  if (detailDistance <= 0.0f) return false;
+  if (detailDistance <= 0.0f || distance < kAlwaysDrawnWithin) return false;
   const glm::vec3 size = bounds.GetSize();
   return distance > detailDistance * std::max({size.x, size.y, size.z});
 }
@@ -394,7 +398,10 @@ void GlSceneRenderer::DrawItemNow(const DrawItem& item, const RenderFrame& frame
   // Materials that never mention a zone brightness are fully lit.
   glUniform1f(m_u.power, values.Float("_Power", 1.0f));
   float emission = values.Float("_LightFactor", 0.0f);
-  if (features.consoleLight) emission += values.Float("_PultLight", 0.0f);
+  // "_PultLightStrength": how much of the desk light a surface takes (dials and labels glow
+  // softly, a console face fully).
+  if (features.consoleLight)
+    emission += values.Float("_PultLight", 0.0f) * values.Float("_PultLightStrength", 1.0f);
   glUniform1f(m_u.emission, emission);
   glUniform1i(m_u.lit, features.lit ? 1 : 0);
   glUniform1i(m_u.mirror, features.mirror ? 1 : 0);

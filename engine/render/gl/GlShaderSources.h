@@ -156,19 +156,21 @@ void main() {
 }
 )";
 
-// Screen-space interface and overlay quads: pixel positions, a texture (or the white one)
-// times a vertex colour. Alpha-only textures (glyph atlases) are swizzled to white + alpha.
+// Interface and overlay quads: positions in a canvas's pixels, taken to clip space by
+// uTransform (the screen's pixels, or a world canvas's plane seen by the camera), a texture
+// (or the white one) times a vertex colour. Alpha-only textures (glyph atlases) are swizzled
+// to white + alpha.
 inline constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform vec2 uScreenSize;
+uniform mat4 uTransform;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
 }
 )";
 

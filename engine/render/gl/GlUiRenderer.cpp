@@ -7,6 +7,10 @@
 #include <numbers>
 #include <sstream>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include <epoxy/gl.h>
 
 #include "engine/assets/Font.h"
@@ -15,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/gl/GlShaderSources.h"
 #include "engine/render/gl/GlTextureCache.h"
 #include "engine/ui/Canvas.h"
@@ -28,6 +33,23 @@
 namespace engine {
 
 namespace {
+
+// Whether a canvas of `pixels` size lies wholly outside one clip plane of `toClip`.
+bool OutsideView(const glm::mat4& toClip, glm::vec2 pixels) {
+  glm::vec4 corners[4];
+  int i = 0;
+  for (float x : {0.0f, pixels.x})
+    for (float y : {0.0f, pixels.y}) corners[i++] = toClip * glm::vec4(x, y, 0.0f, 1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    bool allBelow = true, allAbove = true;
+    for (const glm::vec4& c : corners) {
+      allBelow = allBelow && c[axis] < -c.w;
+      allAbove = allAbove && c[axis] > c.w;
+    }
+    if (allBelow || allAbove) return true;
+  }
+  return false;
+}
 
 // A point of the rectangle in [0, 1]², from the lower-left corner.
 using Unit = glm::vec2;
@@ -112,7 +134,7 @@ std::vector<Unit> FillTriangles(const Image& image) {
 
 GlUiRenderer::GlUiRenderer(GlTextureCache& textures)
     : m_textures(textures), m_program("ui", gl_shaders::kUiVertex, gl_shaders::kUiFragment) {
-  m_screenSizeUniform = m_program.Uniform("uScreenSize");
+  m_transformUniform = m_program.Uniform("uTransform");
   glGenVertexArrays(1, &m_vertexArray);
   glBindVertexArray(m_vertexArray);
   glGenBuffers(1, &m_vertexBuffer);
@@ -171,27 +193,75 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, width, height);
   m_program.Use();
-  glUniform2f(m_screenSizeUniform, static_cast<float>(width), static_cast<float>(height));
+  // Pixels from the lower-left corner to clip space.
+  SetTransform(glm::translate(glm::mat4(1.0f), glm::vec3(-1.0f, -1.0f, 0.0f)) *
+               glm::scale(glm::mat4(1.0f), glm::vec3(2.0f / static_cast<float>(width),
+                                                     2.0f / static_cast<float>(height), 1.0f)));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(m_vertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
   m_texture = 0;
 
-  std::vector<Graphic*> graphics;
-  for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(world)) {
-    graphics.clear();
-    canvas->CollectGraphics(graphics);
-    for (Graphic* graphic : graphics) {
-      if (auto* image = dynamic_cast<Image*>(graphic))
-        DrawImage(*image);
-      else if (auto* text = dynamic_cast<Text*>(graphic))
-        DrawText(*text);
-    }
-  }
+  for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(world)) DrawCanvas(*canvas);
   if (auto* overlay = world.FindService<DebugOverlay>()) DrawOverlay(*overlay);
   Flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+}
+
+void GlUiRenderer::DrawWorldCanvases(World& world, const Camera& camera) {
+  if (!m_program.IsValid()) return;
+  std::vector<Canvas*> canvases = Canvas::WorldCanvases(world);
+  if (canvases.empty()) return;
+  const glm::mat4 viewProjection = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  m_program.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(m_vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+  m_texture = 0;
+  for (Canvas* canvas : canvases) {
+    const glm::vec2 pixels = canvas->GetScreenSize();
+    if (pixels.x <= 0.0f || pixels.y <= 0.0f) continue;
+    const float unitsPerPixel = 1.0f / canvas->GetScaleFactor();
+    // Canvas pixels from the lower-left corner to the object's plane, centred on it.
+    const glm::mat4 pixelsToLocal =
+        glm::translate(glm::mat4(1.0f), glm::vec3(-pixels * unitsPerPixel * 0.5f, 0.0f)) *
+        glm::scale(glm::mat4(1.0f), glm::vec3(unitsPerPixel, unitsPerPixel, 1.0f));
+    const Transform& frame = canvas->GetTransform();
+    const glm::mat4 localToWorld = glm::translate(glm::mat4(1.0f), frame.GetPosition()) *
+                                   glm::mat4_cast(frame.GetRotation()) *
+                                   glm::scale(glm::mat4(1.0f), frame.GetLossyScale());
+    const glm::mat4 toClip = viewProjection * localToWorld * pixelsToLocal;
+    if (OutsideView(toClip, pixels)) continue;
+    SetTransform(toClip);
+    DrawCanvas(*canvas);
+  }
+  Flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlUiRenderer::DrawCanvas(const Canvas& canvas) {
+  m_graphics.clear();
+  canvas.CollectGraphics(m_graphics);
+  for (Graphic* graphic : m_graphics) {
+    if (auto* image = dynamic_cast<Image*>(graphic))
+      DrawImage(*image);
+    else if (auto* text = dynamic_cast<Text*>(graphic))
+      DrawText(*text);
+  }
+}
+
+void GlUiRenderer::SetTransform(const glm::mat4& transform) {
+  Flush();
+  glUniformMatrix4fv(m_transformUniform, 1, GL_FALSE, glm::value_ptr(transform));
 }
 
 void GlUiRenderer::SetTexture(unsigned texture) {

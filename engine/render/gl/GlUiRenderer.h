@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include "engine/math/MathTypes.h"
@@ -16,8 +17,11 @@
 
 namespace engine {
 
+class Camera;
+class Canvas;
 class DebugOverlay;
 class Font;
+class Graphic;
 class GlTextureCache;
 class Image;
 class Text;
@@ -25,7 +29,8 @@ class World;
 
 // Draws a world's root canvases (images with their fill, text with rich-text styles, each
 // faded by its canvas groups) and then the development overlay, over the frame in screen
-// pixels. Quads are batched until the texture changes. Needs a current GL context.
+// pixels; and, into a camera's picture, the world canvases it sees, behind what stands in
+// front of them. Quads are batched until the texture changes. Needs a current GL context.
 class GlUiRenderer {
  public:
   static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -37,6 +42,9 @@ class GlUiRenderer {
 
   // Draws into the bound framebuffer, whose size is the screen's.
   void Draw(World& world, int width, int height);
+  // Draws the world canvases into the bound framebuffer just drawn by `camera` (its viewport
+  // and depth still set), depth tested against the scene and not writing depth.
+  void DrawWorldCanvases(World& world, const Camera& camera);
   // The font of texts that name none; null when it cannot be read.
   const std::shared_ptr<Font>& DefaultFont();
 
@@ -55,6 +63,8 @@ class GlUiRenderer {
     Color tint{1.0f};  // renderer colour and group alpha on top of the runs' colours
   };
 
+  void DrawCanvas(const Canvas& canvas);
+  void SetTransform(const glm::mat4& transform);
   void DrawImage(const Image& image);
   void DrawText(const Text& text);
   void DrawOverlay(const DebugOverlay& overlay);
@@ -69,10 +79,11 @@ class GlUiRenderer {
 
   GlTextureCache& m_textures;
   GlShaderProgram m_program;
-  int m_screenSizeUniform = -1;
+  int m_transformUniform = -1;
   unsigned m_vertexArray = 0;
   unsigned m_vertexBuffer = 0;
   std::vector<Vertex> m_vertices;
+  std::vector<Graphic*> m_graphics;
   unsigned m_texture = 0;
 
   std::shared_ptr<Font> m_defaultFont;

@@ -128,6 +128,11 @@ TEST_F(GlQualityLevelTest, SmallFarObjectsAreLeftOutButStillCountAsSeen) {
   passenger->GetTransform().SetPosition({0, 0, 5});
   Draw();
   EXPECT_GT(Centre().x, 200) << "near, it is drawn at every level";
+  // A desk needle: a few centimetres, an arm's length away.
+  passenger->GetTransform().SetPosition({0, 0, 1});
+  passenger->GetTransform().SetLocalScale(glm::vec3(0.02f));
+  Draw();
+  EXPECT_GT(Centre().x, 200) << "right before the viewer even small pieces are drawn";
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DebugOverlay.h"
@@ -275,6 +279,50 @@ TEST_F(GlUiTest, DebugOverlayShowsOnlyThisFramesItems) {
   probe->SetEnabled(false);
   Draw();
   EXPECT_EQ(Centre(), glm::ivec4(255, 0, 0, 255));
+}
+
+// A panel in the world (a desk's readout): drawn into the camera's picture where it stands,
+// hidden by what is in front of it, and never taking the pointer.
+TEST_F(GlUiTest, WorldCanvasDrawsInTheSceneBehindNearerSurfaces) {
+  canvas->GetComponent<engine::Canvas>()->SetEnabled(false);
+  auto* camera = world->t.Create("Camera")->AddComponent<engine::Camera>();
+  camera->SetClearFlags(engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color(0, 0, 0, 1));
+
+  // 1 m square, 4 m ahead, drawn with 64 pixels per metre for its own sharpness.
+  engine::GameObject* panel = world->t.Create("Panel");
+  panel->GetTransform().SetPosition({0, 0, 4});
+  panel->AddComponent<engine::RectTransform>()->SetSizeDelta({1, 1});
+  auto* panelCanvas = panel->AddComponent<engine::Canvas>();
+  panelCanvas->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+  panelCanvas->SetConstantScaleFactor(64);
+  // The left half red: the panel is not drawn mirrored.
+  auto* left = Place(panel, {0, 0}, {0.5f, 1})->AddComponent<engine::Image>();
+  left->SetColor(Color(1, 0, 0, 1));
+  auto* right = Place(panel, {0.5f, 0}, {0.5f, 1})->AddComponent<engine::Image>();
+  right->SetColor(Color(0, 1, 0, 1));
+
+  EXPECT_TRUE(engine::Canvas::RootCanvasesInDrawOrder(world->t.world).empty())
+      << "a world canvas is not an overlay and takes no pointer";
+  Draw();
+  EXPECT_EQ(Pixel(kWidth / 2 - 8, kHeight / 2), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(Pixel(kWidth / 2 + 8, kHeight / 2), glm::ivec4(0, 255, 0, 255));
+  EXPECT_TRUE(IsBlack(Pixel(5, 5))) << "only the panel's square is covered";
+
+  engine::GameObject* wall = world->t.Create("Wall");
+  wall->GetTransform().SetPosition({0, 0, 2});
+  wall->AddComponent<engine::MeshFilter>()->SetPrimitive(engine::MeshFilter::Primitive::Box,
+                                                         glm::vec3(0.2f));
+  auto blue = std::make_shared<engine::Material>("Unlit", "Test");
+  blue->SetColor(Color(0, 0, 1, 1));
+  wall->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(blue);
+  Draw();
+  EXPECT_EQ(Centre(), glm::ivec4(0, 0, 255, 255)) << "a nearer surface hides the panel";
+  EXPECT_EQ(Pixel(kWidth / 2 - 10, kHeight / 2), glm::ivec4(255, 0, 0, 255));
+
+  panel->GetTransform().SetPosition({0, 0, -4});
+  Draw();
+  EXPECT_TRUE(IsBlack(Pixel(kWidth / 2 - 10, kHeight / 2))) << "behind the camera: not drawn";
 }
 
 }  // namespace

@@ -23,10 +23,12 @@
 #include "game/systems/ARS_SPB_Visual.h"
 #include "game/systems/ARS_VisualBlock.h"
 #include "game/systems/ArcadeController.h"
+#include "game/systems/DriverScreenStatus.h"
 #include "game/systems/Indication.h"
 #include "game/systems/Indication_M110.h"
 #include "game/systems/LastStation.h"
 #include "game/systems/LastStation_M110.h"
+#include "game/systems/Speedometer.h"
 #include "tests/game/systems/CabTestRig.h"
 
 namespace Kovrail::Systems::testing {
@@ -123,6 +125,58 @@ TEST(CabGauges, UndrawnTheNeedlesStayAtRest) {
   cab.pneumatic->cylinder = 1.1f;
   cab.Frames(2);
   EXPECT_EQ(cylinder->GetLocalRotation(), glm::quat(1, 0, 0, 0));
+}
+
+// The 81-717's needle speedometer: from its rest pose, proportional to the speed, stopping
+// at the end of the dial, never below zero.
+TEST(CabSpeedometer, NeedleTurnsWithTheSpeedUpToTheEndOfTheDial) {
+  struct Case {
+    float speed, angle;
+  };
+  for (const Case c : {Case{0, 0}, Case{45, 121.5f}, Case{100, 270}, Case{130, 270}}) {
+    SCOPED_TRACE(c.speed);
+    CabRig cab;
+    engine::GameObject* panel = cab.Part("Panel");
+    engine::Transform* needle = &cab.rig.world.Create("Needle")->GetTransform();
+    needle->SetParent(&panel->GetTransform(), false);
+    const glm::quat rest = MathUtils::Euler(0.0f, 180.0f, -135.0f);
+    needle->SetLocalRotation(rest);
+    panel->AddComponent<Speedometer>()->_needle = needle;
+    panel->SetActive(true);
+    cab.Speed() = c.speed;
+    cab.Frames(2);
+    const glm::quat wanted = rest * MathUtils::AngleAxis(c.angle, glm::vec3(0, 0, 1));
+    EXPECT_NEAR(std::abs(glm::dot(needle->GetLocalRotation(), wanted)), 1.0f, 1e-5f)
+        << "turned " << TurnAboutZ(rest, needle->GetLocalRotation());
+  }
+}
+
+// The driver's screen's status lines follow the doors and the station; without a route
+// there is no next station to name, so the line between stations is empty.
+TEST(DriverScreenStatusLines, DoorsAndStationFollowTheTrain) {
+  CabRig cab;
+  engine::GameObject* screen = cab.Part("Screen");
+  auto* doors = cab.rig.world.Create("Doors")->AddComponent<engine::Text>();
+  auto* station = cab.rig.world.Create("Station")->AddComponent<engine::Text>();
+  auto* status = screen->AddComponent<DriverScreenStatus>();
+  status->_doorsText = doors;
+  status->_stationText = station;
+  status->_doorsClosed = "closed";
+  status->_doorsOpen = "open";
+  status->_atStation = "at {0}";
+  cab.rig.train->SetStationId(3);
+  screen->SetActive(true);
+  cab.Frames(1);
+  EXPECT_EQ(doors->GetText(), "closed");
+  EXPECT_EQ(station->GetText(), "at #Station.3") << "an undefined key shows as itself";
+
+  cab.rig.train->DoorsState = DoorState::Open;
+  cab.rig.train->DoorsStateChanged.Raise(DoorState::Open);
+  EXPECT_EQ(doors->GetText(), "open");
+  cab.rig.train->SetStationId(0);
+  EXPECT_EQ(station->GetText(), "");
+  cab.rig.train->SetStationId(5);
+  EXPECT_EQ(station->GetText(), "at #Station.5");
 }
 
 // The M110 screen with a speedometer from 0 km/h at 20° to 90 km/h at 200°.
