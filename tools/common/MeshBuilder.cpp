@@ -80,6 +80,19 @@ void MeshBuilder<Real>::Triangle(std::size_t subMesh, const Vec3& a, const Vec3&
 }
 
 template <typename Real>
+void MeshBuilder<Real>::SmoothTriangle(std::size_t subMesh, const Vec3 (&corners)[3],
+                                       const Vec3 (&normals)[3], const Vec2 (&uvs)[3]) {
+  const auto base = static_cast<std::uint32_t>(m_positions.size());
+  for (int i = 0; i < 3; ++i) {
+    m_positions.push_back(corners[i]);
+    m_normals.push_back(glm::normalize(normals[i]));
+    m_uvs.push_back(uvs[i]);
+  }
+  auto& indices = m_triangles.at(subMesh);
+  for (std::uint32_t i : {0u, 1u, 2u}) indices.push_back(base + i);
+}
+
+template <typename Real>
 void MeshBuilder<Real>::Box(std::size_t subMesh, const Vec3& lo, const Vec3& hi) {
   const auto p = [&](int x, int y, int z) {
     return Vec3(x ? hi.x : lo.x, y ? hi.y : lo.y, z ? hi.z : lo.z);

@@ -36,6 +36,9 @@ class MeshBuilder {
                   const Vec2& metresPerRepeat, const Vec2& uvOffset = Vec2(0));
   void Triangle(std::size_t subMesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec2& uvA,
                 const Vec2& uvB, const Vec2& uvC);
+  // A triangle with its own corner normals (smooth surfaces); the corners run as for Triangle.
+  void SmoothTriangle(std::size_t subMesh, const Vec3 (&corners)[3], const Vec3 (&normals)[3],
+                      const Vec2 (&uvs)[3]);
   // An axis-aligned box, faces out, each face showing the whole picture once.
   void Box(std::size_t subMesh, const Vec3& min, const Vec3& max);
   // A cylinder along X centred on `centre`, faces out, with caps.

@@ -8,6 +8,7 @@
 
 #include "tools/common/MeshBuilder.h"
 #include "tools/meshgen/HallMeshes.h"
+#include "tools/meshgen/PeopleMeshes.h"
 
 namespace meshgen {
 
@@ -402,29 +403,6 @@ MeshBuilder WheelSet() {
   return m;
 }
 
-// A standing passenger, feet at the origin, facing +Z. Sub-meshes: skin, top, trousers,
-// hair, shoes.
-MeshBuilder Figure(const char* name, float height, float shoulders) {
-  MeshBuilder m(name, 5);
-  const float H = height;
-  const float hip = 0.5f * H, chest = 0.81f * H, chin = 0.86f * H;
-  for (float side : {-1.0f, 1.0f}) {
-    const float a = side * 0.02f, b = side * (shoulders * 0.75f);
-    m.Box(2, {std::min(a, b), 0.07f, -0.08f}, {std::max(a, b), hip + 0.02f, 0.08f});
-    m.Box(4, {std::min(a, b) - 0.005f, 0.0f, -0.09f}, {std::max(a, b) + 0.005f, 0.07f, 0.14f});
-    const float s0 = side * shoulders, s1 = side * (shoulders + 0.08f);
-    m.Box(1, {std::min(s0, s1), hip + 0.02f, -0.06f}, {std::max(s0, s1), chest, 0.06f});
-    m.Box(0, {std::min(s0, s1) + 0.01f, hip - 0.07f, -0.04f},
-          {std::max(s0, s1) - 0.01f, hip + 0.02f, 0.04f});
-  }
-  m.Box(1, {-shoulders, hip - 0.04f, -0.11f}, {shoulders, chest, 0.11f});
-  m.Box(0, {-0.05f, chest, -0.05f}, {0.05f, chin, 0.05f});
-  m.Box(0, {-0.095f, chin, -0.1f}, {0.095f, H - 0.02f, 0.11f});
-  m.Box(3, {-0.1f, H - 0.07f, -0.115f}, {0.1f, H, 0.1f});
-  m.Box(3, {-0.1f, chin + 0.04f, -0.115f}, {0.1f, H - 0.07f, -0.06f});
-  return m;
-}
-
 const CarLayout kCars[] = {
     {"trains/81-717/HeadShell.json",
      "HeadShell_717",
@@ -550,8 +528,7 @@ std::vector<MeshFile> AllMeshes() {
   files.push_back({"customization/81-717/Controller_Drum.json", ControllerDrum().ToText()});
   files.push_back({"customization/81-717/Brake_Long.json", BrakeLong().ToText()});
   files.push_back({"customization/81-717/Brake_Ball.json", BrakeBall().ToText()});
-  files.push_back({"people/Figure_A.json", Figure("Figure_A", 1.78f, 0.2f).ToText()});
-  files.push_back({"people/Figure_B.json", Figure("Figure_B", 1.62f, 0.18f).ToText()});
+  for (MeshFile& figure : PeopleMeshes()) files.push_back(std::move(figure));
   for (MeshFile& hall : HallMeshes()) files.push_back(std::move(hall));
   return files;
 }

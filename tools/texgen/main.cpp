@@ -1,11 +1,13 @@
 // texgen: writes (or checks) the procedural textures under content/textures/.
 #include "tools/common/GeneratedFiles.h"
 #include "tools/texgen/HallTextures.h"
+#include "tools/texgen/PeopleTextures.h"
 #include "tools/texgen/Textures.h"
 
 int main(int argc, char** argv) {
   std::vector<tools::GeneratedFile> files;
-  for (const auto* recipes : {&texgen::AllTextures(), &texgen::HallTextures()})
+  for (const auto* recipes :
+       {&texgen::AllTextures(), &texgen::HallTextures(), &texgen::PeopleTextures()})
     for (const auto& recipe : *recipes)
       files.push_back({recipe.path, [&recipe] { return texgen::EncodePng(recipe.paint()); }});
   return tools::RunGenerator(argc, argv, "texgen", "textures", files);

@@ -15,6 +15,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/anim/GpuAnimationPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -26,6 +27,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/gl/GlFigureShader.h"
 #include "engine/render/gl/GlShaderSources.h"
 #include "engine/render/gl/GlTextureCache.h"
 
@@ -61,6 +63,7 @@ struct ShaderFeatures {
   bool lit = true;
   bool mirror = false;        // shows its picture only while "_RenderingEnabled" is on
   bool consoleLight = false;  // glows with "_PultLight"
+  bool figure = false;        // an articulated figure posed by its animation values
 };
 
 ShaderFeatures FeaturesOf(std::string_view shader) {
@@ -68,6 +71,7 @@ ShaderFeatures FeaturesOf(std::string_view shader) {
   features.mirror = Contains(shader, "mirror");
   features.lit = !features.mirror && !Contains(shader, "unlit");
   features.consoleLight = Contains(shader, "pult") || Contains(shader, "console");
+  features.figure = Contains(shader, "figure");
   return features;
 }
 
@@ -141,12 +145,15 @@ std::string Join(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
+std::string PixelLitVertex() {
+  return Join({gl_shaders::kLitVertexHead, gl_shaders::kFigurePose, gl_shaders::kLitVertex});
+}
 std::string PixelLitFragment() {
   return Join({gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kLitFragmentBody});
 }
 std::string VertexLitVertex() {
-  return Join(
-      {gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kVertexLitVertexBody});
+  return Join({gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kFigurePose,
+               gl_shaders::kVertexLitVertexBody});
 }
 std::string VertexLitFragment() {
   return Join({gl_shaders::kLitFragmentHead, "#define PER_VERTEX_LIGHTING\n",
@@ -158,19 +165,35 @@ std::string VertexLitFragment() {
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures)
     : m_textures(textures),
       m_renderTextures(std::move(renderTextures)),
-      m_program("lit", gl_shaders::kLitVertex, PixelLitFragment()),
+      m_program("lit", PixelLitVertex(), PixelLitFragment()),
       m_vertexProgram("vertex lit", VertexLitVertex(), VertexLitFragment()),
       m_pixelUniforms(FindUniforms(m_program)),
       m_vertexUniforms(FindUniforms(m_vertexProgram)) {}
 
 GlSceneRenderer::Uniforms GlSceneRenderer::FindUniforms(const GlShaderProgram& p) {
-  return {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
-          p.Uniform("uMainTexST"),     p.Uniform("_MainTex"),        p.Uniform("uFlipV"),
-          p.Uniform("_Color"),         p.Uniform("_Power"),          p.Uniform("uEmission"),
-          p.Uniform("uLit"),           p.Uniform("uMirror"),         p.Uniform("_RenderingEnabled"),
-          p.Uniform("uAmbient"),       p.Uniform("uCameraPosition"), p.Uniform("uLightCount"),
-          p.Uniform("uLightPosition"), p.Uniform("uLightColor"),     p.Uniform("uLightDirection"),
-          p.Uniform("uFogColor"),      p.Uniform("uFogParams")};
+  return {p.Uniform("uModel"),
+          p.Uniform("uNormalMatrix"),
+          p.Uniform("uViewProjection"),
+          p.Uniform("uMainTexST"),
+          p.Uniform("_MainTex"),
+          p.Uniform("uFlipV"),
+          p.Uniform("_Color"),
+          p.Uniform("_Power"),
+          p.Uniform("uEmission"),
+          p.Uniform("uLit"),
+          p.Uniform("uMirror"),
+          p.Uniform("_RenderingEnabled"),
+          p.Uniform("uAmbient"),
+          p.Uniform("uCameraPosition"),
+          p.Uniform("uLightCount"),
+          p.Uniform("uLightPosition"),
+          p.Uniform("uLightColor"),
+          p.Uniform("uLightDirection"),
+          p.Uniform("uFogColor"),
+          p.Uniform("uFogParams"),
+          p.Uniform("uFigure"),
+          p.Uniform("uPose"),
+          p.Uniform("uFade")};
 }
 
 GlSceneRenderer::FrameObjects GlSceneRenderer::Prepare(const RenderFrame& frame) {
@@ -399,6 +422,10 @@ void GlSceneRenderer::DrawItemNow(const DrawItem& item, const RenderFrame& frame
   glUniform1i(m_u.lit, features.lit ? 1 : 0);
   glUniform1i(m_u.mirror, features.mirror ? 1 : 0);
   glUniform1f(m_u.renderingEnabled, values.Float("_RenderingEnabled", 1.0f));
+  glUniform1i(m_u.figure, features.figure ? 1 : 0);
+  glUniform2f(m_u.pose, values.Float(GpuAnimationPlayer::kPoseValue, -1.0f),
+              values.Float(GpuAnimationPlayer::kPhaseValue, 0.0f));
+  glUniform1f(m_u.fade, values.Float("_Fade", 1.0f));
 
   m_picked.clear();
   if (features.lit) PickLights(*objects.bounds[item.renderer], m_lightsPerDraw, m_picked);

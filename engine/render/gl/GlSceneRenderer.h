@@ -80,7 +80,7 @@ class GlSceneRenderer {
   struct Uniforms {
     int model, normalMatrix, viewProjection, mainTexST, mainTex, flipV, color, power, emission, lit,
         mirror, renderingEnabled, ambient, cameraPosition, lightCount, lightPosition, lightColor,
-        lightDirection, fogColor, fogParams;
+        lightDirection, fogColor, fogParams, figure, pose, fade;
   };
   static Uniforms FindUniforms(const GlShaderProgram& program);
 
