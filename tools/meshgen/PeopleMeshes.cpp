@@ -180,8 +180,8 @@ void AddTrunk(FigureBuilder& f, const Build& b) {
   // The top from the waist to the shoulders, then the slope of the shoulders to the neck.
   f.Tube(Trunk, Top, {0, 0.55f * H, 0}, {b.hips * 1.02f, 0.115f}, {0, 0.72f * H, 0.01f},
          {b.shoulders * 0.95f, 0.13f}, 8);
-  f.Tube(Trunk, Top, {0, 0.72f * H, 0.01f}, {b.shoulders * 0.95f, 0.13f},
-         {0, 0.805f * H, 0}, {b.shoulders, 0.115f}, 8);
+  f.Tube(Trunk, Top, {0, 0.72f * H, 0.01f}, {b.shoulders * 0.95f, 0.13f}, {0, 0.805f * H, 0},
+         {b.shoulders, 0.115f}, 8);
   f.Tube(Trunk, Top, {0, 0.805f * H, 0}, {b.shoulders, 0.115f}, {0, 0.84f * H, -0.005f},
          {0.08f, 0.07f}, 8);
   f.Tube(Trunk, Collar, {0, 0.835f * H, -0.005f}, {0.075f, 0.068f}, {0, 0.85f * H, -0.005f},
@@ -194,8 +194,8 @@ void AddArms(FigureBuilder& f, const Build& b) {
     const Limb upper = side < 0 ? LeftUpperArm : RightUpperArm;
     const Limb fore = side < 0 ? LeftForearm : RightForearm;
     const float x0 = side * (b.shoulders + 0.035f), x1 = side * (b.shoulders + 0.05f);
-    f.Tube(upper, Top, {x0, kShoulder * H + 0.01f, 0}, vec2(0.058f) * b.limb,
-           {x1, kElbow * H, 0}, vec2(0.047f) * b.limb);
+    f.Tube(upper, Top, {x0, kShoulder * H + 0.01f, 0}, vec2(0.058f) * b.limb, {x1, kElbow * H, 0},
+           vec2(0.047f) * b.limb);
     f.Tube(fore, Top, {x1, kElbow * H, 0}, vec2(0.047f) * b.limb,
            {side * (b.shoulders + 0.045f), kWrist * H + 0.02f, 0.01f}, vec2(0.036f) * b.limb);
     f.Ellipsoid(fore, Skin, {side * (b.shoulders + 0.045f), kWrist * H - 0.02f, 0.012f},
@@ -210,7 +210,8 @@ void AddHeadAndHair(FigureBuilder& f, const Build& b) {
   const vec3 radii(0.083f, 0.112f, 0.1f);
   f.Ellipsoid(Head, Skin, centre, radii);
   // Hair: a cap over the top and back of the head; long hair falls to the shoulders.
-  f.Ellipsoid(Head, Hair, centre + vec3(0, 0.012f, -0.012f), radii * 1.07f, kPi * 0.42f, 0.02f, 8, 3);
+  f.Ellipsoid(Head, Hair, centre + vec3(0, 0.012f, -0.012f), radii * 1.07f, kPi * 0.42f, 0.02f, 8,
+              3);
   if (b.longHair) {
     f.Tube(Head, Hair, {0, 0.95f * H, -0.045f}, {0.09f, 0.07f}, {0, 0.835f * H, -0.07f},
            {0.1f, 0.05f}, 8);
