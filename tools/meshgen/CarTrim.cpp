@@ -37,22 +37,14 @@ void Block(tools::MeshBuilder<float>& m, std::size_t sub, const Corner& p) {
 
 // One strip of a frame: the rectangle (u0..u1, v0..v1) in a wall's own coordinates, raised
 // by `depth` along `out`, its ends mitred where the strips of the frame meet.
+// One strip of a frame: the rectangle (u0..u1, v0..v1) in a wall's own coordinates, raised
+// by `depth` along the wall's outward axis. Only its face is drawn: the edges of a seal two
+// centimetres proud are not worth their vertices.
 template <typename Place>
 void Strip(tools::MeshBuilder<float>& m, std::size_t sub, const Place& at, float u0, float u1,
            float v0, float v1, float depth) {
-  // The raised face and its four edges; the back lies on the skin, unseen.
-  const auto p = [&](int i, int j, int k) {
-    return at(i ? u1 : u0, j ? v1 : v0, k ? depth : 0.0f);
-  };
-  const vec3 out = p(0, 0, 1) - p(0, 0, 0);
-  const auto face = [&](vec3 a, vec3 b, vec3 c, vec3 d, const vec3& toward) {
-    Facing(m, sub, a, b, c, d, toward);
-  };
-  face(p(0, 0, 1), p(0, 1, 1), p(1, 1, 1), p(1, 0, 1), out);
-  face(p(0, 0, 0), p(0, 0, 1), p(1, 0, 1), p(1, 0, 0), p(0, 0, 0) - p(0, 1, 0));
-  face(p(0, 1, 0), p(0, 1, 1), p(1, 1, 1), p(1, 1, 0), p(0, 1, 0) - p(0, 0, 0));
-  face(p(0, 0, 0), p(0, 0, 1), p(0, 1, 1), p(0, 1, 0), p(0, 0, 0) - p(1, 0, 0));
-  face(p(1, 0, 0), p(1, 0, 1), p(1, 1, 1), p(1, 1, 0), p(1, 0, 0) - p(0, 0, 0));
+  Facing(m, sub, at(u0, v0, depth), at(u0, v1, depth), at(u1, v1, depth), at(u1, v0, depth),
+         at(u0, v0, depth) - at(u0, v0, 0.0f));
 }
 
 template <typename Place>

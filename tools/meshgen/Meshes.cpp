@@ -382,7 +382,6 @@ MeshBuilder Seats(const CarLayout& car) {
         const auto [px0, px1] = span(side * 0.8f, side * 1.29f);
         m.Box(0, {px0, kFloor + 0.12f, sz0}, {px1, 1.72f, sz1});
         Bar(m, 1, {side * 0.78f, 2.02f, z}, {side * 1.29f, 2.02f, z}, 0.032f);
-        Bar(m, 1, {side * 0.78f, 1.2f, z}, {side * 0.78f, 2.02f, z}, 0.032f);
       }
     }
   }

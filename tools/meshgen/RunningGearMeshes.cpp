@@ -18,7 +18,7 @@ using glm::vec3;
 
 // A coil spring standing from `bottom` up by `height`.
 void Spring(MeshBuilder& m, const vec3& bottom, float height, float radius) {
-  Rod(m, 0, bottom, bottom + vec3(0, height, 0), radius, 8);
+  Rod(m, 0, bottom, bottom + vec3(0, height, 0), radius, 6);
 }
 
 MeshBuilder Bogie() {
@@ -31,21 +31,18 @@ MeshBuilder Bogie() {
     m.Box(0, {x0, -0.16f, -0.75f}, {x1, 0.1f, 0.75f});
     for (float end : {-1.0f, 1.0f}) {
       const float zc = end * axleZ;
-      m.Box(0, {x0, 0.0f, std::min(zc, end * 0.7f)}, {x1, 0.16f, std::max(zc, end * 0.7f)});
-      m.Box(0, {x0, 0.02f, zc - 0.22f}, {x1, 0.18f, zc + 0.22f});
-      m.Box(0, {x0, 0.04f, std::min(zc, end * 1.5f)}, {x1, 0.14f, std::max(zc, end * 1.5f)});
-      // Axle box outside the wheel, its spring under the frame end.
+      m.Box(0, {x0, 0.0f, std::min(end * 0.7f, end * 1.5f)},
+            {x1, 0.16f, std::max(end * 0.7f, end * 1.5f)});
+      // Axle box outside the wheel.
       const auto [bx0, bx1] = span(side * 1.08f, side * 1.22f);
       m.Box(0, {bx0, wheelY - 0.13f, zc - 0.13f}, {bx1, wheelY + 0.12f, zc + 0.13f});
-      Spring(m, {side * 1.15f, wheelY + 0.12f, zc}, 0.1f, 0.06f);
       // Brake: shoe against the tread, hung from the frame, the beam across to the other one.
       const float zs = end * (axleZ + 0.41f);
       m.Box(0, {side * gauge - 0.05f, wheelY - 0.13f, zs - 0.03f},
             {side * gauge + 0.05f, wheelY + 0.13f, zs + 0.03f});
       Bar(m, 0, {side * gauge, wheelY + 0.13f, zs}, {side * 1.0f, 0.06f, end * 1.4f}, 0.035f);
-      // Brake cylinder on the frame's inner side, its lever down to the shoe.
-      Rod(m, 0, {side * 0.82f, 0.02f, end * 1.2f}, {side * 0.95f, 0.02f, end * 1.2f}, 0.075f, 8);
-      Bar(m, 0, {side * 0.88f, 0.0f, end * 1.25f}, {side * gauge, wheelY, zs}, 0.03f);
+      // Brake cylinder on the frame's inner side.
+      Rod(m, 0, {side * 0.82f, 0.02f, end * 1.2f}, {side * 0.95f, 0.02f, end * 1.2f}, 0.075f, 6);
     }
   }
   for (float end : {-1.0f, 1.0f}) {
@@ -53,8 +50,7 @@ MeshBuilder Bogie() {
     Bar(m, 0, {-0.82f, wheelY, zs}, {0.82f, wheelY, zs}, 0.05f);
     // Transom between the side frames, the traction motor hung from it, the gear case.
     Bar(m, 0, {-0.95f, 0.05f, end * 0.78f}, {0.95f, 0.05f, end * 0.78f}, 0.12f);
-    Rod(m, 0, {-0.42f, wheelY + 0.02f, end * 0.52f}, {0.42f, wheelY + 0.02f, end * 0.52f}, 0.2f,
-        12);
+    Rod(m, 0, {-0.42f, wheelY + 0.02f, end * 0.52f}, {0.42f, wheelY + 0.02f, end * 0.52f}, 0.2f, 8);
     m.Box(0, {0.42f, wheelY - 0.14f, end * 0.52f - (end > 0 ? 0.0f : 0.55f)},
           {0.56f, wheelY + 0.16f, end * 0.52f + (end > 0 ? 0.55f : 0.0f)});
   }
@@ -69,9 +65,9 @@ void Wheel(MeshBuilder& m, float x) {
   const float inward = x > 0 ? -1.0f : 1.0f;
   const vec3 c(x, 0, 0);
   const vec3 in(inward, 0, 0);
-  Rod(m, 0, c - in * 0.06f, c + in * 0.045f, 0.39f, 16);
-  Rod(m, 0, c + in * 0.045f, c + in * 0.07f, 0.42f, 16);
-  Rod(m, 0, c - in * 0.09f, c - in * 0.06f, 0.16f, 8);
+  Rod(m, 0, c - in * 0.06f, c + in * 0.045f, 0.39f, 12);
+  Rod(m, 0, c + in * 0.045f, c + in * 0.07f, 0.42f, 12);
+  Rod(m, 0, c - in * 0.09f, c - in * 0.06f, 0.16f, 6);
 }
 
 MeshBuilder WheelSet() {
