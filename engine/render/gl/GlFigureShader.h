@@ -11,8 +11,12 @@
 // any other number stands still.
 namespace engine::gl_shaders {
 
+// Joined into the vertex programs after "#define FIGURE" (the figure programs) or without
+// it (every other surface, which then pays nothing for the pose).
 inline constexpr const char* kFigurePose = R"(
-uniform bool uFigure;
+#ifndef FIGURE
+void PoseFigure(inout vec3 p, inout vec3 n, inout vec2 uv) {}
+#else
 uniform vec2 uPose;  // x animation number, y phase 0..1
 
 // Turns about the figure's sideways axis: a positive angle swings what hangs below the
@@ -42,7 +46,6 @@ void FigureLimb(inout vec3 p, inout vec3 n, bool lower, float rootY, float joint
 }
 
 void PoseFigure(inout vec3 p, inout vec3 n, inout vec2 uv) {
-  if (!uFigure) return;
   vec2 whole = floor(uv + 0.0005);
   uv -= whole;
   int limb = int(whole.x + 0.5);
@@ -101,6 +104,7 @@ void PoseFigure(inout vec3 p, inout vec3 n, inout vec2 uv) {
   }
   p.y += lift;
 }
+#endif
 )";
 
 }  // namespace engine::gl_shaders

@@ -8,7 +8,8 @@ inline constexpr int kMaxLightsPerDraw = 8;
 
 // The world's surfaces. Every material shader maps onto this program with switches:
 // lit or not, whether the console light "_PultLight" glows it, and the mirror mode that
-// shows "_MainTex" only while "_RenderingEnabled" is on.
+// shows "_MainTex" only while "_RenderingEnabled" is on. Articulated figures have programs of
+// their own, built with FIGURE defined: they pose their vertices and fade in by "_Fade".
 // The figure pose (GlFigureShader.h) is joined in between the head and the body.
 inline constexpr const char* kLitVertexHead = "#version 330 core\n";
 inline constexpr const char* kLitVertex = R"(
@@ -99,8 +100,10 @@ uniform float _RenderingEnabled;
 uniform vec3 uCameraPosition;
 uniform vec4 uFogColor;
 uniform vec4 uFogParams;  // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
-uniform float uFade;      // 0 invisible .. 1 whole: drawn through a growing share of pixels
 out vec4 fragColor;
+
+#ifdef FIGURE
+uniform float uFade;  // 0 invisible .. 1 whole: drawn through a growing share of pixels
 
 // A 4 x 4 ordered dither: fading needs no blending or sorting, the surface stays opaque.
 bool FadedOut() {
@@ -110,6 +113,7 @@ bool FadedOut() {
   int x = int(gl_FragCoord.x) & 3, y = int(gl_FragCoord.y) & 3;
   return uFade * 16.0 <= order[y * 4 + x] + 0.5;
 }
+#endif
 
 float FogVisibility() {
   int mode = int(uFogParams.x + 0.5);
@@ -124,7 +128,9 @@ float FogVisibility() {
 }
 
 void main() {
+#ifdef FIGURE
   if (FadedOut()) discard;
+#endif
   vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
   vec4 base = texture(_MainTex, uv) * _Color;
   if (uMirror && _RenderingEnabled < 0.5) base = vec4(_Color.rgb * 0.1, _Color.a);
