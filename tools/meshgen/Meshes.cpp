@@ -375,14 +375,6 @@ MeshBuilder Seats(const CarLayout& car) {
       m.Box(0, {fx0, kFloor, z0 + 0.05f}, {fx1, 1.55f, z1 - 0.05f});
       const auto [bx0, bx1] = span(side * 1.18f, side * 1.28f);
       m.Box(0, {bx0, 1.66f, z0}, {bx1, 2.15f, z1});
-      // A low screen at each end of the bench, framed by a rail from the pole to the wall.
-      for (float z : {z0, z1}) {
-        const float inward = z == z0 ? 1.0f : -1.0f;
-        const auto [sz0, sz1] = span(z, z + inward * 0.025f);
-        const auto [px0, px1] = span(side * 0.8f, side * 1.29f);
-        m.Box(0, {px0, kFloor + 0.12f, sz0}, {px1, 1.72f, sz1});
-        Bar(m, 1, {side * 0.78f, 2.02f, z}, {side * 1.29f, 2.02f, z}, 0.032f);
-      }
     }
   }
   // Poles at the door edges and the rails under the ceiling.
