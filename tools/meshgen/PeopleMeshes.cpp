@@ -30,6 +30,7 @@ enum Limb : int {
 };
 enum Swatch : int { Skin, Hair, Top, Collar, Lower, Shoes, Legs, Marks };
 
+constexpr int kCapFrom = 1, kCapTo = 2;
 constexpr int kPaletteColumns = 8;
 constexpr int kPaletteRows = 16;
 
@@ -42,9 +43,10 @@ class FigureBuilder {
   float H() const { return m_height; }
 
   // A tube from `from` to `to` with elliptical sections (half widths across, x, and along
-  // the facing, z), closed at both ends.
+  // the facing, z), closed at the ends `caps` names (kCapFrom, kCapTo): ends inside another
+  // part are left open, as nobody sees them.
   void Tube(Limb limb, Swatch swatch, const vec3& from, const vec2& radiiFrom, const vec3& to,
-            const vec2& radiiTo, int segments = 6) {
+            const vec2& radiiTo, int caps, int segments = 6) {
     const vec3 axis = glm::normalize(to - from);
     vec3 across = glm::normalize(vec3(1, 0, 0) - axis * axis.x);
     const vec3 ahead = glm::normalize(glm::cross(across, axis));
@@ -61,11 +63,13 @@ class FigureBuilder {
       Tri(limb, swatch, {a, b, c}, {n0, n1, n2});
       Tri(limb, swatch, {a, c, d}, {n0, n2, n3});
       vec3 unused;
-      Tri(limb, swatch, {to, ring(to, radiiTo, i, unused), ring(to, radiiTo, i + 1, unused)},
-          {axis, axis, axis});
-      Tri(limb, swatch,
-          {from, ring(from, radiiFrom, i + 1, unused), ring(from, radiiFrom, i, unused)},
-          {-axis, -axis, -axis});
+      if (caps & kCapTo)
+        Tri(limb, swatch, {to, ring(to, radiiTo, i, unused), ring(to, radiiTo, i + 1, unused)},
+            {axis, axis, axis});
+      if (caps & kCapFrom)
+        Tri(limb, swatch,
+            {from, ring(from, radiiFrom, i + 1, unused), ring(from, radiiFrom, i, unused)},
+            {-axis, -axis, -axis});
     }
   }
 
@@ -92,7 +96,16 @@ class FigureBuilder {
       }
   }
 
-  // A box with flat faces (shoes, soles, marks on the face).
+  // A flat mark facing +Z (eyes), centred on `at`.
+  void Mark(Limb limb, Swatch swatch, const vec3& at, const vec2& half) {
+    const vec3 n(0, 0, 1);
+    const vec3 a = at + vec3(-half.x, -half.y, 0), b = at + vec3(-half.x, half.y, 0);
+    const vec3 c = at + vec3(half.x, half.y, 0), d = at + vec3(half.x, -half.y, 0);
+    Tri(limb, swatch, {a, b, c}, {n, n, n});
+    Tri(limb, swatch, {a, c, d}, {n, n, n});
+  }
+
+  // A box with flat faces (shoes).
   void Block(Limb limb, Swatch swatch, const vec3& lo, const vec3& hi) {
     const auto p = [&](int x, int y, int z) {
       return vec3(x ? hi.x : lo.x, y ? hi.y : lo.y, z ? hi.z : lo.z);
@@ -158,13 +171,11 @@ void AddLegs(FigureBuilder& f, const Build& b) {
     const float x = side * b.hips * 0.55f;
     const Swatch cloth = b.skirt ? Legs : Lower;
     f.Tube(thigh, cloth, {x, kHip * H + 0.03f, 0}, vec2(0.085f, 0.09f) * b.limb,
-           {x, kKnee * H, 0.005f}, vec2(0.06f, 0.062f) * b.limb);
+           {x, kKnee * H, 0.005f}, vec2(0.06f, 0.062f) * b.limb, kCapTo);
     f.Tube(shin, cloth, {x, kKnee * H, 0.005f}, vec2(0.06f, 0.062f) * b.limb,
-           {x, kAnkle * H + 0.02f, -0.01f}, vec2(0.042f, 0.045f) * b.limb);
-    // The shoe: a sole block and a rounded toe.
+           {x, kAnkle * H + 0.02f, -0.01f}, vec2(0.042f, 0.045f) * b.limb, kCapFrom);
     const float w = 0.05f * b.limb;
-    f.Block(shin, Shoes, {x - w, 0.0f, -0.07f}, {x + w, 0.075f, 0.1f});
-    f.Ellipsoid(shin, Shoes, {x, 0.04f, 0.1f}, {w, 0.04f, 0.06f}, kPi, 0, 6, 3);
+    f.Block(shin, Shoes, {x - w, 0.0f, -0.07f}, {x + w, 0.075f, 0.14f});
   }
 }
 
@@ -172,20 +183,20 @@ void AddTrunk(FigureBuilder& f, const Build& b) {
   const float H = f.H();
   if (b.skirt) {
     f.Tube(Trunk, Lower, {0, 0.6f * H, 0}, {b.hips * 0.95f, 0.11f}, {0, 0.35f * H, 0.01f},
-           {b.hips * 1.35f, 0.17f}, 8);
+           {b.hips * 1.35f, 0.17f}, kCapTo, 8);
   } else {
     f.Tube(Trunk, Lower, {0, 0.46f * H, 0}, {b.hips, 0.11f}, {0, 0.58f * H, 0},
-           {b.hips * 0.98f, 0.11f}, 8);
+           {b.hips * 0.98f, 0.11f}, kCapFrom, 8);
   }
   // The top from the waist to the shoulders, then the slope of the shoulders to the neck.
   f.Tube(Trunk, Top, {0, 0.55f * H, 0}, {b.hips * 1.02f, 0.115f}, {0, 0.72f * H, 0.01f},
-         {b.shoulders * 0.95f, 0.13f}, 8);
+         {b.shoulders * 0.95f, 0.13f}, kCapTo, 8);  // the cap closes the seam to the next tube
   f.Tube(Trunk, Top, {0, 0.72f * H, 0.01f}, {b.shoulders * 0.95f, 0.13f}, {0, 0.805f * H, 0},
-         {b.shoulders, 0.115f}, 8);
+         {b.shoulders, 0.115f}, kCapTo, 8);
   f.Tube(Trunk, Top, {0, 0.805f * H, 0}, {b.shoulders, 0.115f}, {0, 0.84f * H, -0.005f},
-         {0.08f, 0.07f}, 8);
+         {0.08f, 0.07f}, 0, 8);
   f.Tube(Trunk, Collar, {0, 0.835f * H, -0.005f}, {0.075f, 0.068f}, {0, 0.85f * H, -0.005f},
-         {0.062f, 0.058f}, 8);
+         {0.062f, 0.058f}, kCapTo, 8);
 }
 
 void AddArms(FigureBuilder& f, const Build& b) {
@@ -195,9 +206,10 @@ void AddArms(FigureBuilder& f, const Build& b) {
     const Limb fore = side < 0 ? LeftForearm : RightForearm;
     const float x0 = side * (b.shoulders + 0.035f), x1 = side * (b.shoulders + 0.05f);
     f.Tube(upper, Top, {x0, kShoulder * H + 0.01f, 0}, vec2(0.058f) * b.limb, {x1, kElbow * H, 0},
-           vec2(0.047f) * b.limb);
+           vec2(0.047f) * b.limb, kCapTo);
     f.Tube(fore, Top, {x1, kElbow * H, 0}, vec2(0.047f) * b.limb,
-           {side * (b.shoulders + 0.045f), kWrist * H + 0.02f, 0.01f}, vec2(0.036f) * b.limb);
+           {side * (b.shoulders + 0.045f), kWrist * H + 0.02f, 0.01f}, vec2(0.036f) * b.limb,
+           kCapFrom);
     f.Ellipsoid(fore, Skin, {side * (b.shoulders + 0.045f), kWrist * H - 0.02f, 0.012f},
                 vec3(0.028f, 0.055f, 0.042f) * b.limb, kPi, 0, 6, 4);
   }
@@ -205,7 +217,7 @@ void AddArms(FigureBuilder& f, const Build& b) {
 
 void AddHeadAndHair(FigureBuilder& f, const Build& b) {
   const float H = f.H();
-  f.Tube(Head, Skin, {0, 0.84f * H, 0}, {0.05f, 0.05f}, {0, 0.9f * H, 0.005f}, {0.048f, 0.05f});
+  f.Tube(Head, Skin, {0, 0.84f * H, 0}, {0.05f, 0.05f}, {0, 0.9f * H, 0.005f}, {0.048f, 0.05f}, 0);
   const vec3 centre(0, 0.935f * H, 0.012f);
   const vec3 radii(0.083f, 0.112f, 0.1f);
   f.Ellipsoid(Head, Skin, centre, radii);
@@ -214,13 +226,12 @@ void AddHeadAndHair(FigureBuilder& f, const Build& b) {
               3);
   if (b.longHair) {
     f.Tube(Head, Hair, {0, 0.95f * H, -0.045f}, {0.09f, 0.07f}, {0, 0.835f * H, -0.07f},
-           {0.1f, 0.05f}, 8);
+           {0.1f, 0.05f}, kCapTo, 8);
   }
-  // Eyes and brows as dark marks on the face.
+  // Eyes as dark marks on the face.
   for (float side : {-1.0f, 1.0f}) {
-    const float x = side * 0.033f;
-    const vec3 eye(x, centre.y + 0.01f, centre.z + radii.z * 0.92f);
-    f.Block(Head, Marks, eye - vec3(0.012f, 0.006f, 0.004f), eye + vec3(0.012f, 0.006f, 0.006f));
+    const vec3 eye(side * 0.033f, centre.y + 0.01f, centre.z + radii.z * 0.94f);
+    f.Mark(Head, Marks, eye, {0.012f, 0.006f});
   }
 }
 
