@@ -36,11 +36,10 @@ MeshBuilder Bogie() {
       // Axle box outside the wheel.
       const auto [bx0, bx1] = span(side * 1.08f, side * 1.22f);
       m.Box(0, {bx0, wheelY - 0.13f, zc - 0.13f}, {bx1, wheelY + 0.12f, zc + 0.13f});
-      // Brake: shoe against the tread, hung from the frame, the beam across to the other one.
+      // Brake: shoe against the tread, the beam across to the other one.
       const float zs = end * (axleZ + 0.41f);
       m.Box(0, {side * gauge - 0.05f, wheelY - 0.13f, zs - 0.03f},
             {side * gauge + 0.05f, wheelY + 0.13f, zs + 0.03f});
-      Bar(m, 0, {side * gauge, wheelY + 0.13f, zs}, {side * 1.0f, 0.06f, end * 1.4f}, 0.035f);
       // Brake cylinder on the frame's inner side.
       Rod(m, 0, {side * 0.82f, 0.02f, end * 1.2f}, {side * 0.95f, 0.02f, end * 1.2f}, 0.075f, 6);
     }
@@ -48,11 +47,8 @@ MeshBuilder Bogie() {
   for (float end : {-1.0f, 1.0f}) {
     const float zs = end * (axleZ + 0.47f);
     Bar(m, 0, {-0.82f, wheelY, zs}, {0.82f, wheelY, zs}, 0.05f);
-    // Transom between the side frames, the traction motor hung from it, the gear case.
-    Bar(m, 0, {-0.95f, 0.05f, end * 0.78f}, {0.95f, 0.05f, end * 0.78f}, 0.12f);
+    // The traction motor between the axle and the bolster.
     Rod(m, 0, {-0.42f, wheelY + 0.02f, end * 0.52f}, {0.42f, wheelY + 0.02f, end * 0.52f}, 0.2f, 8);
-    m.Box(0, {0.42f, wheelY - 0.14f, end * 0.52f - (end > 0 ? 0.0f : 0.55f)},
-          {0.56f, wheelY + 0.16f, end * 0.52f + (end > 0 ? 0.55f : 0.0f)});
   }
   // The bolster across the middle and its two springs carrying the body.
   m.Box(0, {-0.95f, -0.06f, -0.22f}, {0.95f, 0.14f, 0.22f});
