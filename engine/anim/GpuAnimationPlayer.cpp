@@ -17,7 +17,8 @@ void GpuAnimationClip::Reflect(TypeBuilder<GpuAnimationClip>& type) {
   type.Field("Name", &GpuAnimationClip::name)
       .Field("Length", &GpuAnimationClip::length)
       .Field("FrameRate", &GpuAnimationClip::frameRate)
-      .Field("Loop", &GpuAnimationClip::loop);
+      .Field("Loop", &GpuAnimationClip::loop)
+      .Field("Pose", &GpuAnimationClip::pose);
 }
 
 void GpuAnimationPlayer::Reflect(TypeBuilder<GpuAnimationPlayer>& type) {
@@ -96,6 +97,16 @@ void GpuAnimationPlayer::Advance(float seconds) {
     m_time = std::fmod(m_time, clip->length);
   else
     m_time = std::min(m_time, clip->length);  // holds the last frame
+}
+
+int GpuAnimationPlayer::GetCurrentPose() const {
+  const GpuAnimationClip* clip = Current();
+  return clip ? clip->pose : -1;
+}
+
+float GpuAnimationPlayer::GetPhase() const {
+  const GpuAnimationClip* clip = Current();
+  return clip && clip->length > 0.0f ? std::clamp(m_time / clip->length, 0.0f, 1.0f) : 0.0f;
 }
 
 void GpuAnimationPlayer::Start() {

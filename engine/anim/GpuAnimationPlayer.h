@@ -17,11 +17,14 @@ struct GpuAnimationClip : Reflected {
   float length = 1.0f;      // seconds
   float frameRate = 30.0f;  // baked frames per second
   bool loop = true;
+  // Which pose of the figure shader draws this animation (-1: none, the model stands still).
+  int pose = -1;
 };
 
 // Plays baked (GPU-instanced) animations by name on crowds of identical models such as
 // passengers: one current animation with its time, looping or holding its last frame.
-// The drawing side reads the current animation and frame; this component only keeps time.
+// The drawing side reads the current animation and frame, or the clip's pose and phase,
+// which the figure shader draws from the values "_AnimationPose" and "_AnimationPhase".
 // Names it does not hold are reported once per name and leave the current animation as is.
 class GpuAnimationPlayer : public Behaviour {
   KOVRAIL_TYPE(GpuAnimationPlayer)
@@ -60,6 +63,14 @@ class GpuAnimationPlayer : public Behaviour {
 
   // Steps the current animation (Update passes frame time × speed).
   void Advance(float seconds);
+
+  // The current clip's figure pose; -1 when stopped or when the clip has none.
+  int GetCurrentPose() const;
+  // How far into the current clip, 0 at its start to 1 at its end.
+  float GetPhase() const;
+  // The shader values a renderer hands the pose and the phase in.
+  static constexpr const char* kPoseValue = "_AnimationPose";
+  static constexpr const char* kPhaseValue = "_AnimationPhase";
 
   void Start() override;
   void Update() override;

@@ -80,6 +80,27 @@ void MeshBuilder<Real>::Triangle(std::size_t subMesh, const Vec3& a, const Vec3&
 }
 
 template <typename Real>
+void MeshBuilder<Real>::SmoothTriangle(std::size_t subMesh, const Vec3 (&corners)[3],
+                                       const Vec3 (&normals)[3], const Vec2 (&uvs)[3]) {
+  auto& indices = m_triangles.at(subMesh);
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 normal = glm::normalize(normals[i]);
+    const auto key = [](Real v) { return static_cast<std::int64_t>(std::llround(v * 1000)); };
+    const std::array<std::int64_t, 8> corner = {
+        key(corners[i].x), key(corners[i].y), key(corners[i].z), key(normal.x),
+        key(normal.y),     key(normal.z),     key(uvs[i].x),     key(uvs[i].y)};
+    const auto [at, added] =
+        m_smoothCorners.try_emplace(corner, static_cast<std::uint32_t>(m_positions.size()));
+    if (added) {
+      m_positions.push_back(corners[i]);
+      m_normals.push_back(normal);
+      m_uvs.push_back(uvs[i]);
+    }
+    indices.push_back(at->second);
+  }
+}
+
+template <typename Real>
 void MeshBuilder<Real>::Box(std::size_t subMesh, const Vec3& lo, const Vec3& hi) {
   const auto p = [&](int x, int y, int z) {
     return Vec3(x ? hi.x : lo.x, y ? hi.y : lo.y, z ? hi.z : lo.z);

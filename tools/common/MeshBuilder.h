@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ class MeshBuilder {
                   const Vec2& metresPerRepeat, const Vec2& uvOffset = Vec2(0));
   void Triangle(std::size_t subMesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec2& uvA,
                 const Vec2& uvB, const Vec2& uvC);
+  // A triangle with its own corner normals (smooth surfaces); the corners run as for Triangle.
+  // Corners equal to an earlier smooth triangle's (to the file's precision) are shared, so a
+  // smooth surface costs a renderer one vertex per corner point, not three per triangle.
+  void SmoothTriangle(std::size_t subMesh, const Vec3 (&corners)[3], const Vec3 (&normals)[3],
+                      const Vec2 (&uvs)[3]);
   // An axis-aligned box, faces out, each face showing the whole picture once.
   void Box(std::size_t subMesh, const Vec3& min, const Vec3& max);
   // A cylinder along X centred on `centre`, faces out, with caps.
@@ -53,6 +60,7 @@ class MeshBuilder {
   std::vector<Vec3> m_normals;
   std::vector<Vec2> m_uvs;
   std::vector<std::vector<std::uint32_t>> m_triangles;
+  std::map<std::array<std::int64_t, 8>, std::uint32_t> m_smoothCorners;
 };
 
 extern template class MeshBuilder<float>;

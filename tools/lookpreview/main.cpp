@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/GpuAnimationPlayer.h"
 #include "engine/app/Clock.h"
 #include "engine/app/DesktopPlatform.h"
 #include "engine/app/FrameLoop.h"
@@ -168,9 +169,13 @@ int main(int argc, char** argv) {
     // NOLINTNEXTLINE(bugprone-integer-division): i / 20 is the row
     const float z = 255.0f + static_cast<float>(i % 20) * 4.5f + static_cast<float>(i / 20) * 1.3f;
     const float x = (i % 2 ? 1.0f : -1.0f) * (0.8f + static_cast<float>(i % 5) * 0.6f);
-    Place(world, assets,
-          i % 3 ? "prefabs/passengers/Passenger_A.json" : "prefabs/passengers/Passenger_B.json",
-          {x, -10.9f, z}, x > 0 ? 90.0f : -90.0f);
+    engine::GameObject* passenger = Place(world, assets,
+                                          i % 3 ? "prefabs/passengers/Passenger_A_Instanced.json"
+                                                : "prefabs/passengers/Passenger_B_Instanced.json",
+                                          {x, -10.9f, z}, x > 0 ? 90.0f : -90.0f);
+    // A few of them walking, one checking the time: the poses the figure shader draws.
+    if (auto* player = passenger ? passenger->GetComponent<engine::GpuAnimationPlayer>() : nullptr)
+      player->SetDefaultAnimation(i % 4 == 1 ? "walk" : (i % 7 == 3 ? "check_watch" : "idle"));
   }
 
   engine::GameObject* cameraObject = world.CreateGameObject("Preview camera");
@@ -184,12 +189,18 @@ int main(int argc, char** argv) {
       {"tunnel_front.png", {5.2f, -9.6f, 372}, {6, -10.5f, 352}, 60},
       {"saloon.png", {6.3f, -10.2f, 303}, {5.7f, -10.4f, 320}, 70},
       {"exterior_low.png", {3.5f, -10.2f, 318}, {6, -10.2f, 330}, 70},
+      {"passengers.png", {3.6f, -9.4f, 286}, {0.5f, -10.0f, 296}, 55},
+      {"front_717.png", {4.2f, -9.4f, 360}, {6, -10.4f, 351}, 60},
+      {"front_m110.png", {-3.8f, -9.6f, 242}, {-6, -10.4f, 251}, 60},
+      {"mirror_bracket.png", {3.9f, -9.3f, 355.5f}, {4.5f, -9.5f, 351.4f}, 45},
+      {"bogie.png", {8.3f, -11.3f, 332}, {6, -11.55f, 336.1f}, 50},
       {"hall.png", {0, 203.5f, -33}, {0, 201.5f, 10}, 65},
       {"hall_trains.png", {-7.5f, 201.8f, 22}, {-2, 201.2f, 0}, 60},
       {"hall_sign.png", {0, 202, 12}, {0, 206.5f, 36}, 60},
       {"hall_front.png", {0.2f, 202.7f, 33}, {0.2f, 201.5f, 0}, 60},
       {"hall_pit.png", {1.8f, 201.2f, -33}, {4, 199.5f, -20}, 60},
   };
+  loop.RunFrames(120);  // the passengers fade in when they appear
   for (const Shot& shot : shots) {
     camera->SetFieldOfView(shot.fov);
     cameraObject->GetTransform().SetPositionAndRotation(

@@ -7,8 +7,12 @@
 #include <glm/geometric.hpp>
 
 #include "tools/common/MeshBuilder.h"
+#include "tools/meshgen/CabFittingMeshes.h"
 #include "tools/meshgen/CabMeshes.h"
+#include "tools/meshgen/CarTrim.h"
 #include "tools/meshgen/HallMeshes.h"
+#include "tools/meshgen/PeopleMeshes.h"
+#include "tools/meshgen/RunningGearMeshes.h"
 
 namespace meshgen {
 
@@ -70,8 +74,18 @@ constexpr float kInner = 1.3f;       // inside wall
 constexpr float kHalfLength = 9.6f;
 constexpr float kCabWall = 7.75f;  // partition between saloon and cab on a head car
 
-enum Sub : std::size_t { Body, GlassSub, InteriorSub, FloorSub, RoofSub, Under, DoorSub, LampSub };
-constexpr std::size_t kCarSubMeshes = 8;
+enum Sub : std::size_t {
+  Body,
+  GlassSub,
+  InteriorSub,
+  FloorSub,
+  RoofSub,
+  Under,
+  DoorSub,
+  LampSub,
+  TrimSub  // window seals, door frames, gutters, the anticlimber (dark, lit from outside)
+};
+constexpr std::size_t kCarSubMeshes = 9;
 
 // What tells one car shell from another: its files, whether it has a cab, and its doors.
 struct CarLayout {
@@ -170,6 +184,7 @@ void AddSide(MeshBuilder& m, const CarLayout& car, float side) {
         };
         WallX(m, GlassSub, xg, s.z0, s.z1, kSill, kLintel, side, pane);
         WallX(m, GlassSub, xg, s.z0, s.z1, kSill, kLintel, -side, pane);
+        OpeningFrame(m, TrimSub, xo, side, s.z0, s.z1, kSill, kLintel, 0.035f, 0.018f);
         // Reveals between the skin and the inside wall.
         const float lo = std::min(xo, xi), hi = std::max(xo, xi);
         Level(m, InteriorSub, kSill, lo, hi, s.z0, s.z1, 1, LevelUv);
@@ -193,6 +208,7 @@ void AddSide(MeshBuilder& m, const CarLayout& car, float side) {
                {hi, kFloor, s.z0}, {0, 0, 1}, MetreEndUv);
           Face(m, InteriorSub, {lo, kFloor, s.z1}, {lo, kDoorTop, s.z1}, {hi, kDoorTop, s.z1},
                {hi, kFloor, s.z1}, {0, 0, -1}, MetreEndUv);
+          OpeningFrame(m, TrimSub, xo, side, s.z0, s.z1, kFloor - 0.05f, kDoorTop, 0.045f, 0.012f);
         } else {
           // Plug doors drawn closed on the skin, the pair side by side.
           const UvOf doorUv = [&](const vec3& p) {
@@ -203,6 +219,11 @@ void AddSide(MeshBuilder& m, const CarLayout& car, float side) {
           WallX(m, Body, xo, s.z0, s.z1, kDoorTop, kEaves, side, BodyUv);
           WallX(m, DoorSub, xi, s.z0, s.z1, kFloor, kDoorTop, -side, doorUv);
           WallX(m, InteriorSub, xi, s.z0, s.z1, kDoorTop, kCeiling, -side, MetreUv);
+          OpeningFrame(m, TrimSub, xo, side, s.z0, s.z1, kFloor, kDoorTop, 0.045f, 0.012f);
+          // The seam between the two plug leaves.
+          const float zc = (s.z0 + s.z1) / 2;
+          OpeningFrame(m, TrimSub, xo, side, zc - 0.006f, zc + 0.006f, kFloor + 0.02f,
+                       kDoorTop - 0.02f, 0.006f, 0.006f);
         }
         break;
     }
@@ -248,7 +269,14 @@ void AddCabFront(MeshBuilder& m) {
     };
     WallZ(m, GlassSub, zo - 0.02f, x0, x1, bottom, top, 1, pane);
     WallZ(m, GlassSub, zo - 0.02f, x0, x1, bottom, top, -1, pane);
+    EndFrame(m, TrimSub, zo, 1, x0, x1, bottom, top, 0.04f, 0.02f);
   }
+  // The anticlimber across the front below the lamps, and the lamps' housings.
+  m.Box(TrimSub, {-1.22f, 0.98f, zo}, {1.22f, 1.1f, zo + 0.12f});
+  for (float x : {-0.75f, 0.75f})
+    EndFrame(m, TrimSub, zo, 1, x - 0.13f, x + 0.13f, 1.42f, 1.58f, 0.03f, 0.03f);
+  for (float x : {-0.9975f, 0.9975f})
+    EndFrame(m, TrimSub, zo, 1, x - 0.07f, x + 0.07f, 1.44f, 1.56f, 0.025f, 0.03f);
   Level(m, InteriorSub, bottom, -outer, outer, zi, zo, 1, LevelUv);
   Level(m, InteriorSub, top, -outer, outer, zi, zo, -1, LevelUv);
 }
@@ -287,13 +315,25 @@ MeshBuilder CarShell(const CarLayout& car) {
   } else {
     AddPlainEnd(m, 1);
   }
+  // Rain gutters along the eaves.
+  for (float side : {-1.0f, 1.0f})
+    Bar(m, TrimSub, {side * (kHalfWidth + 0.012f), kEaves + 0.01f, -kHalfLength},
+        {side * (kHalfWidth + 0.012f), kEaves + 0.01f, kHalfLength}, 0.035f);
   // Under the floor: the body's belly, equipment boxes between the bogies, couplers.
   Level(m, Under, kSkirt, -kHalfWidth, kHalfWidth, -kHalfLength, kHalfLength, -1, LevelUv);
   m.Box(Under, {-1.05f, 0.5f, -4.3f}, {1.05f, kSkirt, -1.0f});
   m.Box(Under, {-0.9f, 0.55f, -0.6f}, {0.9f, kSkirt, 4.3f});
   for (float end : {-1.0f, 1.0f}) {
-    const float z0 = end * kHalfLength, z1 = end * (kHalfLength + 0.25f);
-    m.Box(Under, {-0.14f, 0.62f, std::min(z0, z1)}, {0.14f, 0.84f, std::max(z0, z1)});
+    // Draft gear under the end, the shaft and the coupler head with its guide horn.
+    const float z0 = end * (kHalfLength - 0.6f), z1 = end * kHalfLength;
+    // Cars stand 0.4 m apart: the heads of two couplers meet in the middle.
+    const float z2 = end * (kHalfLength + 0.1f), z3 = end * (kHalfLength + 0.2f);
+    m.Box(Under, {-0.3f, 0.6f, std::min(z0, z1)}, {0.3f, kSkirt, std::max(z0, z1)});
+    m.Box(Under, {-0.09f, 0.66f, std::min(z1, z2)}, {0.09f, 0.8f, std::max(z1, z2)});
+    m.Box(Under, {-0.2f, 0.58f, std::min(z2, z3)}, {0.17f, 0.86f, std::max(z2, z3)});
+    m.Box(Under, {0.17f, 0.64f, std::min(z2, z3)}, {0.26f, 0.8f, std::max(z2, z3)});
+    // Brake and main line hoses hanging beside the coupler.
+    for (float x : {-0.42f, 0.42f}) Bar(m, TrimSub, {x, 0.86f, z1}, {x * 0.8f, 0.62f, z2}, 0.045f);
   }
   return m;
 }
@@ -370,53 +410,6 @@ MeshBuilder Desk(const char* name) {
   Face(m, 0, {x0, 1.7f, front}, {x0, 1.92f, board}, {x1, 1.92f, board}, {x1, 1.7f, front},
        {0, 1, -1}, slope);
   Level(m, 1, 1.92f, x0, x1, board, back, 1, LevelUv);
-  return m;
-}
-
-// A bogie frame in its bogie object's frame (0.5 m above the rail): side frames, the bolster
-// and the axle boxes.
-MeshBuilder Bogie() {
-  MeshBuilder m("Bogie", 1);
-  for (float side : {-1.0f, 1.0f}) {
-    const float x0 = side * 0.95f, x1 = side * 1.08f;
-    m.Box(0, {std::min(x0, x1), -0.2f, -1.45f}, {std::max(x0, x1), 0.12f, 1.45f});
-    for (float z : {-1.05f, 1.05f})
-      m.Box(0, {std::min(x0, x1) - 0.03f, -0.22f, z - 0.16f},
-            {std::max(x0, x1) + 0.03f, 0.0f, z + 0.16f});
-  }
-  m.Box(0, {-0.95f, -0.06f, -0.22f}, {0.95f, 0.14f, 0.22f});
-  return m;
-}
-
-// A wheel set in its wheel-pair object's frame (the axle's centre): two wheels on the rails
-// (1.52 m apart) and the axle. Sub-meshes: wheels, axle.
-MeshBuilder WheelSet() {
-  MeshBuilder m("WheelSet", 2);
-  for (float x : {-0.76f, 0.76f}) m.CylinderX(0, {x, 0, 0}, 0.39f, 0.12f, 20);
-  m.CylinderX(1, {0, 0, 0}, 0.08f, 1.45f, 10);
-  return m;
-}
-
-// A standing passenger, feet at the origin, facing +Z. Sub-meshes: skin, top, trousers,
-// hair, shoes.
-MeshBuilder Figure(const char* name, float height, float shoulders) {
-  MeshBuilder m(name, 5);
-  const float H = height;
-  const float hip = 0.5f * H, chest = 0.81f * H, chin = 0.86f * H;
-  for (float side : {-1.0f, 1.0f}) {
-    const float a = side * 0.02f, b = side * (shoulders * 0.75f);
-    m.Box(2, {std::min(a, b), 0.07f, -0.08f}, {std::max(a, b), hip + 0.02f, 0.08f});
-    m.Box(4, {std::min(a, b) - 0.005f, 0.0f, -0.09f}, {std::max(a, b) + 0.005f, 0.07f, 0.14f});
-    const float s0 = side * shoulders, s1 = side * (shoulders + 0.08f);
-    m.Box(1, {std::min(s0, s1), hip + 0.02f, -0.06f}, {std::max(s0, s1), chest, 0.06f});
-    m.Box(0, {std::min(s0, s1) + 0.01f, hip - 0.07f, -0.04f},
-          {std::max(s0, s1) - 0.01f, hip + 0.02f, 0.04f});
-  }
-  m.Box(1, {-shoulders, hip - 0.04f, -0.11f}, {shoulders, chest, 0.11f});
-  m.Box(0, {-0.05f, chest, -0.05f}, {0.05f, chin, 0.05f});
-  m.Box(0, {-0.095f, chin, -0.1f}, {0.095f, H - 0.02f, 0.11f});
-  m.Box(3, {-0.1f, H - 0.07f, -0.115f}, {0.1f, H, 0.1f});
-  m.Box(3, {-0.1f, chin + 0.04f, -0.115f}, {0.1f, H - 0.07f, -0.06f});
   return m;
 }
 
@@ -535,8 +528,8 @@ std::vector<MeshFile> AllMeshes() {
   files.push_back({"trains/81-717/DoorLeaf.json", DoorLeaf717().ToText()});
   files.push_back({"trains/81-717/Desk.json", Desk("Desk_717").ToText()});
   files.push_back({"trains/M110/Desk.json", Desk("Desk_M110").ToText()});
-  files.push_back({"trains/Bogie.json", Bogie().ToText()});
-  files.push_back({"trains/WheelSet.json", WheelSet().ToText()});
+  for (MeshFile& gear : RunningGearMeshes()) files.push_back(std::move(gear));
+  for (MeshFile& fitting : CabFittingMeshes()) files.push_back(std::move(fitting));
   files.push_back({"customization/81-717/Mask_Classic.json", MaskClassic().ToText()});
   files.push_back({"customization/81-717/Mask_Arrow.json", MaskArrow().ToText()});
   files.push_back({"customization/81-717/ARS_Classic.json", ArsClassic().ToText()});
@@ -545,8 +538,7 @@ std::vector<MeshFile> AllMeshes() {
   files.push_back({"customization/81-717/Controller_Drum.json", ControllerDrum().ToText()});
   files.push_back({"customization/81-717/Brake_Long.json", BrakeLong().ToText()});
   files.push_back({"customization/81-717/Brake_Ball.json", BrakeBall().ToText()});
-  files.push_back({"people/Figure_A.json", Figure("Figure_A", 1.78f, 0.2f).ToText()});
-  files.push_back({"people/Figure_B.json", Figure("Figure_B", 1.62f, 0.18f).ToText()});
+  for (MeshFile& figure : PeopleMeshes()) files.push_back(std::move(figure));
   for (MeshFile& hall : HallMeshes()) files.push_back(std::move(hall));
   for (MeshFile& cab : CabMeshes()) files.push_back(std::move(cab));
   return files;

@@ -357,16 +357,6 @@ Canvas Ceiling() {
   return c;
 }
 
-// Clothes: a neutral woven cloth that each clothing material tints with its colour.
-Canvas Fabric() {
-  Canvas c(32, 32, Grey(0.9f));
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      if ((x + y) % 4 == 0) c.Set(x, y, Grey(0.8f));
-  c.Grain(0.08f, 4, 161, 2);
-  return c;
-}
-
 }  // namespace
 
 const std::vector<TextureRecipe>& AllTextures() {
@@ -402,7 +392,6 @@ const std::vector<TextureRecipe>& AllTextures() {
       {"world/PlatformFloor.png", PlatformFloor},
       {"world/PlatformEdge.png", PlatformEdge},
       {"world/Ceiling.png", Ceiling},
-      {"people/Fabric.png", Fabric},
   };
   return recipes;
 }

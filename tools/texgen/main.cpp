@@ -2,12 +2,14 @@
 #include "tools/common/GeneratedFiles.h"
 #include "tools/texgen/CabTextures.h"
 #include "tools/texgen/HallTextures.h"
+#include "tools/texgen/PeopleTextures.h"
 #include "tools/texgen/Textures.h"
 
 int main(int argc, char** argv) {
   std::vector<tools::GeneratedFile> files;
   for (const auto* recipes :
-       {&texgen::AllTextures(), &texgen::HallTextures(), &texgen::CabTextures()})
+       {&texgen::AllTextures(), &texgen::HallTextures(), &texgen::CabTextures(),
+        &texgen::PeopleTextures()})
     for (const auto& recipe : *recipes)
       files.push_back({recipe.path, [&recipe] { return texgen::EncodePng(recipe.paint()); }});
   return tools::RunGenerator(argc, argv, "texgen", "textures", files);

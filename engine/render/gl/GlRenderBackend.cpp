@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/anim/GpuAnimationPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/render/Camera.h"
@@ -39,11 +40,15 @@ GlRenderBackend::GlRenderBackend(World& world)
   m_scene = std::make_unique<GlSceneRenderer>(
       *m_textures, [this](const RenderTexture& texture) { return DrawnTexture(texture); });
   m_ui = std::make_unique<GlUiRenderer>(*m_textures);
+  // The scene renderer poses figures from their instanced-animation players.
+  m_instancingWasInUse = GpuAnimationPlayer::IsInstancingInUse();
+  GpuAnimationPlayer::SetInstancingInUse(true);
   // A core context draws nothing without a bound vertex array, even for a plain clear blit.
   glGenVertexArrays(1, &m_emptyVertexArray);
 }
 
 GlRenderBackend::~GlRenderBackend() {
+  GpuAnimationPlayer::SetInstancingInUse(m_instancingWasInUse);
   m_textureTargets.clear();
   m_frameTarget.reset();
   m_ui.reset();

@@ -56,6 +56,7 @@ class GlRenderBackend : public RenderBackend {
   bool IsDrawing() const { return m_drawing; }
 
  private:
+  bool m_instancingWasInUse = false;  // restored when the backend goes
   struct TextureTarget;
   GlRenderTarget& TargetFor(const RenderTexture& texture);
   unsigned DrawnTexture(const RenderTexture& texture) const;

@@ -15,6 +15,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/anim/GpuAnimationPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -26,6 +27,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/gl/GlFigureShader.h"
 #include "engine/render/gl/GlShaderSources.h"
 #include "engine/render/gl/GlTextureCache.h"
 
@@ -61,6 +63,7 @@ struct ShaderFeatures {
   bool lit = true;
   bool mirror = false;        // shows its picture only while "_RenderingEnabled" is on
   bool consoleLight = false;  // glows with "_PultLight"
+  bool figure = false;        // an articulated figure posed by its animation values
 };
 
 ShaderFeatures FeaturesOf(std::string_view shader) {
@@ -68,6 +71,7 @@ ShaderFeatures FeaturesOf(std::string_view shader) {
   features.mirror = Contains(shader, "mirror");
   features.lit = !features.mirror && !Contains(shader, "unlit");
   features.consoleLight = Contains(shader, "pult") || Contains(shader, "console");
+  features.figure = Contains(shader, "figure");
   return features;
 }
 
@@ -145,15 +149,23 @@ std::string Join(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
-std::string PixelLitFragment() {
-  return Join({gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kLitFragmentBody});
+// The figure programs pose their vertices (GlFigureShader.h); the others skip it.
+const char* FigureSwitch(bool figure) { return figure ? "#define FIGURE\n" : ""; }
+
+std::string PixelLitVertex(bool figure) {
+  return Join({gl_shaders::kLitVertexHead, FigureSwitch(figure), gl_shaders::kFigurePose,
+               gl_shaders::kLitVertex});
 }
-std::string VertexLitVertex() {
-  return Join(
-      {gl_shaders::kLitFragmentHead, gl_shaders::kLighting, gl_shaders::kVertexLitVertexBody});
+std::string PixelLitFragment(bool figure) {
+  return Join({gl_shaders::kLitFragmentHead, FigureSwitch(figure), gl_shaders::kLighting,
+               gl_shaders::kLitFragmentBody});
 }
-std::string VertexLitFragment() {
-  return Join({gl_shaders::kLitFragmentHead, "#define PER_VERTEX_LIGHTING\n",
+std::string VertexLitVertex(bool figure) {
+  return Join({gl_shaders::kLitFragmentHead, gl_shaders::kLighting, FigureSwitch(figure),
+               gl_shaders::kFigurePose, gl_shaders::kVertexLitVertexBody});
+}
+std::string VertexLitFragment(bool figure) {
+  return Join({gl_shaders::kLitFragmentHead, FigureSwitch(figure), "#define PER_VERTEX_LIGHTING\n",
                gl_shaders::kLitFragmentBody});
 }
 
@@ -162,10 +174,14 @@ std::string VertexLitFragment() {
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures)
     : m_textures(textures),
       m_renderTextures(std::move(renderTextures)),
-      m_program("lit", gl_shaders::kLitVertex, PixelLitFragment()),
-      m_vertexProgram("vertex lit", VertexLitVertex(), VertexLitFragment()),
+      m_program("lit", PixelLitVertex(false), PixelLitFragment(false)),
+      m_vertexProgram("vertex lit", VertexLitVertex(false), VertexLitFragment(false)),
+      m_figureProgram("lit figure", PixelLitVertex(true), PixelLitFragment(true)),
+      m_vertexFigureProgram("vertex lit figure", VertexLitVertex(true), VertexLitFragment(true)),
       m_pixelUniforms(FindUniforms(m_program)),
-      m_vertexUniforms(FindUniforms(m_vertexProgram)) {}
+      m_vertexUniforms(FindUniforms(m_vertexProgram)),
+      m_figureUniforms(FindUniforms(m_figureProgram)),
+      m_vertexFigureUniforms(FindUniforms(m_vertexFigureProgram)) {}
 
 GlSceneRenderer::Uniforms GlSceneRenderer::FindUniforms(const GlShaderProgram& p) {
   return {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
@@ -174,7 +190,8 @@ GlSceneRenderer::Uniforms GlSceneRenderer::FindUniforms(const GlShaderProgram& p
           p.Uniform("uLit"),           p.Uniform("uMirror"),         p.Uniform("_RenderingEnabled"),
           p.Uniform("uAmbient"),       p.Uniform("uCameraPosition"), p.Uniform("uLightCount"),
           p.Uniform("uLightPosition"), p.Uniform("uLightColor"),     p.Uniform("uLightDirection"),
-          p.Uniform("uFogColor"),      p.Uniform("uFogParams")};
+          p.Uniform("uFogColor"),      p.Uniform("uFogParams"),      p.Uniform("uPose"),
+          p.Uniform("uFade")};
 }
 
 GlSceneRenderer::FrameObjects GlSceneRenderer::Prepare(const RenderFrame& frame) {
@@ -301,12 +318,15 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
       const Material* material = renderer.GetMaterialInSlot(slot);
       if (!material || gpu->subMeshes[slot].indexCount == 0) continue;
       items.push_back({i, slot, &gpu->subMeshes[slot], gpu->vertexArray, material,
-                       material->GetRenderQueue(), distance});
+                       material->GetRenderQueue(), distance,
+                       FeaturesOf(material->GetShader()).figure});
     }
   }
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.queue > kTransparentQueueStart) return a.distance > b.distance;
+    // Figures together, so that the figure program is switched to once.
+    if (a.figure != b.figure) return b.figure;
     // Front to back: the depth test then spares a software rasterizer most hidden pixels,
     // which costs less than the state changes saved by grouping by material.
     if (a.distance != b.distance) return a.distance < b.distance;
@@ -315,9 +335,15 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
   });
 
   const GlShaderProgram& program = quality.perPixelLighting ? m_program : m_vertexProgram;
-  m_u = quality.perPixelLighting ? m_pixelUniforms : m_vertexUniforms;
-  if (program.IsValid() && !items.empty()) {
-    program.Use();
+  const GlShaderProgram& figureProgram =
+      quality.perPixelLighting ? m_figureProgram : m_vertexFigureProgram;
+  const Uniforms& surfaceUniforms = quality.perPixelLighting ? m_pixelUniforms : m_vertexUniforms;
+  const Uniforms& figureUniforms =
+      quality.perPixelLighting ? m_figureUniforms : m_vertexFigureUniforms;
+  // Makes a program current with this camera's values.
+  const auto use = [&](const GlShaderProgram& chosen, const Uniforms& uniforms) {
+    chosen.Use();
+    m_u = uniforms;
     glm::mat4 viewProjection = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
     glUniformMatrix4fv(m_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(m_u.cameraPosition, 1, glm::value_ptr(cameraPosition));
@@ -329,9 +355,13 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
     glUniform4f(m_u.fogParams, static_cast<float>(fog.mode), fog.density, fog.startDistance,
                 fog.endDistance);
     glUniform1i(m_u.mainTex, 0);
+    m_lightsUploaded = false;
+  };
+  if (program.IsValid() && !items.empty()) {
+    use(program, surfaceUniforms);
+    bool posing = false;
     glActiveTexture(GL_TEXTURE0);
     PrepareLights(frame);
-    m_lightsUploaded = false;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -350,6 +380,11 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
           glDisable(GL_BLEND);
         }
         glDepthMask(blending ? GL_FALSE : GL_TRUE);
+      }
+      if (item.figure != posing) {
+        if (item.figure && !figureProgram.IsValid()) continue;
+        posing = item.figure;
+        use(posing ? figureProgram : program, posing ? figureUniforms : surfaceUniforms);
       }
       DrawItemNow(item, frame, objects, ownTarget);
     }
@@ -406,6 +441,9 @@ void GlSceneRenderer::DrawItemNow(const DrawItem& item, const RenderFrame& frame
   glUniform1i(m_u.lit, features.lit ? 1 : 0);
   glUniform1i(m_u.mirror, features.mirror ? 1 : 0);
   glUniform1f(m_u.renderingEnabled, values.Float("_RenderingEnabled", 1.0f));
+  glUniform2f(m_u.pose, values.Float(GpuAnimationPlayer::kPoseValue, -1.0f),
+              values.Float(GpuAnimationPlayer::kPhaseValue, 0.0f));
+  glUniform1f(m_u.fade, values.Float("_Fade", 1.0f));
 
   m_picked.clear();
   if (features.lit) PickLights(*objects.bounds[item.renderer], m_lightsPerDraw, m_picked);

@@ -64,6 +64,7 @@ class GlSceneRenderer {
     const Material* material;
     int queue;
     float distance;
+    bool figure;  // drawn with the figure programs, after the other opaque surfaces
   };
 
   void PrepareLights(const RenderFrame& frame);
@@ -80,14 +81,18 @@ class GlSceneRenderer {
   struct Uniforms {
     int model, normalMatrix, viewProjection, mainTexST, mainTex, flipV, color, power, emission, lit,
         mirror, renderingEnabled, ambient, cameraPosition, lightCount, lightPosition, lightColor,
-        lightDirection, fogColor, fogParams;
+        lightDirection, fogColor, fogParams, pose, fade;
   };
   static Uniforms FindUniforms(const GlShaderProgram& program);
 
   GlShaderProgram m_program;        // lit per pixel: the full look
   GlShaderProgram m_vertexProgram;  // lit per vertex: the cheaper levels
+  GlShaderProgram m_figureProgram;  // the same two for posed figures
+  GlShaderProgram m_vertexFigureProgram;
   Uniforms m_pixelUniforms{};
   Uniforms m_vertexUniforms{};
+  Uniforms m_figureUniforms{};
+  Uniforms m_vertexFigureUniforms{};
   std::vector<LightData> m_lights;
   std::vector<int> m_uploadedLights;
   std::vector<int> m_picked;

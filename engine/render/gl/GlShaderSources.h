@@ -8,8 +8,11 @@ inline constexpr int kMaxLightsPerDraw = 8;
 
 // The world's surfaces. Every material shader maps onto this program with switches:
 // lit or not, whether the console light "_PultLight" glows it, and the mirror mode that
-// shows "_MainTex" only while "_RenderingEnabled" is on.
-inline constexpr const char* kLitVertex = R"(#version 330 core
+// shows "_MainTex" only while "_RenderingEnabled" is on. Articulated figures have programs of
+// their own, built with FIGURE defined: they pose their vertices and fade in by "_Fade".
+// The figure pose (GlFigureShader.h) is joined in between the head and the body.
+inline constexpr const char* kLitVertexHead = "#version 330 core\n";
+inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -21,10 +24,13 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 position = aPosition, normal = aNormal;
+  vec2 uv = aUv;
+  PoseFigure(position, normal, uv);
+  vec4 world = uModel * vec4(position, 1.0);
   vWorldPosition = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  vNormal = uNormalMatrix * normal;
+  vUv = uv * uMainTexST.xy + uMainTexST.zw;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -96,6 +102,19 @@ uniform vec4 uFogColor;
 uniform vec4 uFogParams;  // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
 out vec4 fragColor;
 
+#ifdef FIGURE
+uniform float uFade;  // 0 invisible .. 1 whole: drawn through a growing share of pixels
+
+// A 4 x 4 ordered dither: fading needs no blending or sorting, the surface stays opaque.
+bool FadedOut() {
+  if (uFade >= 1.0) return false;
+  const float order[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0,
+                                    9.0, 15.0, 7.0, 13.0, 5.0);
+  int x = int(gl_FragCoord.x) & 3, y = int(gl_FragCoord.y) & 3;
+  return uFade * 16.0 <= order[y * 4 + x] + 0.5;
+}
+#endif
+
 float FogVisibility() {
   int mode = int(uFogParams.x + 0.5);
   if (mode == 0) return 1.0;
@@ -109,6 +128,9 @@ float FogVisibility() {
 }
 
 void main() {
+#ifdef FIGURE
+  if (FadedOut()) discard;
+#endif
   vec2 uv = uFlipV ? vec2(vUv.x, 1.0 - vUv.y) : vUv;
   vec4 base = texture(_MainTex, uv) * _Color;
   if (uMirror && _RenderingEnabled < 0.5) base = vec4(_Color.rgb * 0.1, _Color.a);
@@ -145,10 +167,13 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLighting;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 position = aPosition, posedNormal = aNormal;
+  vec2 uv = aUv;
+  PoseFigure(position, posedNormal, uv);
+  vec4 world = uModel * vec4(position, 1.0);
   vWorldPosition = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  vNormal = uNormalMatrix * posedNormal;
+  vUv = uv * uMainTexST.xy + uMainTexST.zw;
   vec3 normal = normalize(vNormal);
   if (dot(normal, uCameraPosition - world.xyz) < 0.0) normal = -normal;
   vLighting = uLit ? LightingAt(world.xyz, normal) : vec3(1.0);

@@ -91,5 +91,29 @@ TEST(GpuAnimationPlayer, DefaultAnimationStartsWithTheComponent) {
   EXPECT_EQ(walker->GetCurrentAnimationName(), "walk") << "what was played first stays";
 }
 
+// The drawing side poses a figure from the clip's pose and how far it has got.
+TEST_F(GpuAnimationPlayerFixture, TellsTheClipsPoseAndPhase) {
+  std::vector<GpuAnimationClip> clips = player->GetAnimations();
+  clips[1].pose = 1;  // walk
+  clips[2].pose = 2;  // sit
+  player->SetAnimations(clips);
+  EXPECT_EQ(player->GetCurrentPose(), -1) << "stopped";
+
+  player->PlayAnimation("walk");
+  t.Frames(4);
+  EXPECT_EQ(player->GetCurrentPose(), 1);
+  EXPECT_NEAR(player->GetPhase(), 0.4f, 1e-4f);
+  t.Frames(8);
+  EXPECT_NEAR(player->GetPhase(), 0.2f, 1e-4f) << "a loop starts its phase over";
+
+  player->PlayAnimation("sit");
+  t.Frames(10);
+  EXPECT_EQ(player->GetCurrentPose(), 2);
+  EXPECT_FLOAT_EQ(player->GetPhase(), 1.0f) << "held at its end";
+
+  player->PlayAnimation("idle");
+  EXPECT_EQ(player->GetCurrentPose(), -1) << "a clip without a pose";
+}
+
 }  // namespace
 }  // namespace engine

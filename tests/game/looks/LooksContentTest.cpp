@@ -219,5 +219,49 @@ TEST_F(LooksContentTest, ShowroomHallHasTwoLitTrainPlaces) {
   ExpectNoLog();
 }
 
+// The figure shader poses a passenger from what each vertex's texture coordinates carry:
+// the limb in u's whole part, the figure's height in centimetres in v's, the palette swatch
+// (row 0 of 16) in the fractions. Every limb must be there, each part of the body in place.
+TEST_F(LooksContentTest, FigureMeshesCarryTheirLimbsAndHeight) {
+  for (const char* path : {"meshes/people/Figure_A.json", "meshes/people/Figure_B.json"}) {
+    SCOPED_TRACE(path);
+    auto mesh = assets.Load<engine::Mesh>(path);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+    std::vector<float> lowest(10, 1e9f), highest(10, -1e9f);
+    float height = 0.0f;
+    for (std::size_t i = 0; i < mesh->GetPositions().size(); ++i) {
+      const glm::vec2 uv = mesh->GetUvs()[i];
+      const int limb = static_cast<int>(std::floor(uv.x + 0.0005f));
+      ASSERT_GE(limb, 0);
+      ASSERT_LE(limb, 9);
+      const float h = std::floor(uv.y + 0.0005f) * 0.01f;
+      if (height == 0.0f) height = h;
+      ASSERT_FLOAT_EQ(h, height) << "one height per figure";
+      ASSERT_LT(uv.y - std::floor(uv.y), 1.0f / 16.0f) << "palette row 0";
+      const float y = mesh->GetPositions()[i].y;
+      lowest[static_cast<std::size_t>(limb)] = std::min(lowest[static_cast<std::size_t>(limb)], y);
+      highest[static_cast<std::size_t>(limb)] =
+          std::max(highest[static_cast<std::size_t>(limb)], y);
+    }
+    EXPECT_GT(height, 1.5f);
+    EXPECT_LT(height, 1.9f);
+    EXPECT_NEAR(mesh->GetBounds().GetMax().y, height, 0.05f);
+    // Heights as shares of the figure: each limb between the joints that move it.
+    const struct {
+      int limb;
+      float from, to;
+    } kLimbs[] = {{1, 0.82f, 1.02f}, {2, 0.6f, 0.83f},  {3, 0.38f, 0.63f},
+                  {6, 0.26f, 0.53f}, {7, 0.0f, 0.28f},  {4, 0.6f, 0.83f},
+                  {5, 0.38f, 0.63f}, {8, 0.26f, 0.53f}, {9, 0.0f, 0.28f}};
+    for (const auto& expected : kLimbs) {
+      SCOPED_TRACE(expected.limb);
+      const auto limb = static_cast<std::size_t>(expected.limb);
+      EXPECT_GE(lowest[limb], expected.from * height - 0.005f);
+      EXPECT_LE(highest[limb], expected.to * height + 0.005f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace looks_tests
