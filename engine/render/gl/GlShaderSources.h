@@ -59,10 +59,11 @@ vec3 LightingAt(vec3 position, vec3 normal) {
       float distance = length(offset);
       toLight = distance > 1e-5 ? offset / distance : normal;
       attenuation = Attenuation(i, toLight, distance);
-      if (type == 0) {  // spot: soft edge over the outer tenth of the cone
+      if (type == 0) {  // spot: bright in the middle, fading out toward the cone's edge
         float cosAngle = dot(-toLight, uLightDirection[i].xyz);
         float outer = uLightDirection[i].w;
-        attenuation *= smoothstep(outer, mix(outer, 1.0, 0.1), cosAngle);
+        float across = smoothstep(outer, mix(outer, 1.0, 0.7), cosAngle);
+        attenuation *= across * across;
       }
     }
     total += uLightColor[i].rgb * attenuation * max(dot(normal, toLight), 0.0);
@@ -96,6 +97,17 @@ uniform vec4 uFogColor;
 uniform vec4 uFogParams;  // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
 out vec4 fragColor;
 
+// Lit surfaces: linear up to the knee, then a soft shoulder toward 1, applied to the brightest
+// channel and the others scaled with it: a surface lit several times over (a wall in front of
+// the head lights) keeps its colour instead of burning to white. Unlit ones show their colour.
+vec3 ToneCurve(vec3 c) {
+  const float knee = 0.8;
+  float peak = max(c.r, max(c.g, c.b));
+  if (peak <= knee) return c;
+  float shaped = knee + (1.0 - knee) * (1.0 - exp(-(peak - knee) / (1.0 - knee)));
+  return c * (shaped / peak);
+}
+
 float FogVisibility() {
   int mode = int(uFogParams.x + 0.5);
   if (mode == 0) return 1.0;
@@ -124,6 +136,7 @@ void main() {
     color = base.rgb * _Power;
   }
   color += base.rgb * uEmission;
+  if (uLit) color = ToneCurve(color);
   color = mix(uFogColor.rgb, color, FogVisibility());
   fragColor = vec4(color, base.a);
 }
