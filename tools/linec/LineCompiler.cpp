@@ -1002,22 +1002,22 @@ class LineBuild {
         // the hall's lights do not all reach one box round both sides.
         const std::string name = fmt::format("Track{:02}", chunk);
         std::vector<MeshBuilder> meshes;
-        meshes.emplace_back(name, 5);  // rails, bed, tunnel, cables, lamps
+        meshes.emplace_back(name, 4);  // rails and cables, bed, tunnel, lamps
         for (std::size_t k = i; k < j; ++k) {
           const bool hall = InHall(s, cuts[k]) && InHall(s, cuts[k + 1]);
           if (hall && !meshes.back().Empty())
-            meshes.emplace_back(fmt::format("{}_{:02}", name, meshes.size()), 5);
+            meshes.emplace_back(fmt::format("{}_{:02}", name, meshes.size()), 4);
           Section(meshes.back(), s, cuts[k], cuts[k + 1], origin);
         }
         if (meshes.size() > 1 && meshes.back().Empty()) meshes.pop_back();
-        const int object = Object(fmt::format("Track {:02}", chunk), parent, origin, 0.0,
-                                  Renderer(AddMesh(name, meshes.front()),
-                                           {"Rail", "Ballast", "Tunnel", "Cable", "Lamp"}));
+        const int object =
+            Object(fmt::format("Track {:02}", chunk), parent, origin, 0.0,
+                   Renderer(AddMesh(name, meshes.front()), {"Rail", "Ballast", "Tunnel", "Lamp"}));
         m_deferred.push_back([this, object, name, meshes = std::move(meshes)] {
           for (std::size_t k = 1; k < meshes.size(); ++k)
             Object(fmt::format("Piece {:02}", k), object, glm::dvec3(0.0), 0.0,
                    Renderer(AddMesh(fmt::format("{}_{:02}", name, k), meshes[k]),
-                            {"Rail", "Ballast", "Tunnel", "Cable", "Lamp"}));
+                            {"Rail", "Ballast", "Tunnel", "Lamp"}));
         });
         ++chunk;
         i = j;
@@ -1037,11 +1037,12 @@ class LineBuild {
     // The round tube seen from inside, its cables and, every kTunnelLampPitch metres, a lamp.
     const CrossSection ca{at(a, 0, 0), a.Right()}, cb{at(b, 0, 0), b.Right()};
     TunnelLining::Lining(mesh, 2, ca, cb, d0, d1);
-    TunnelLining::Cables(mesh, 3, ca, cb);
+    // The cables share the rails' dark steel: one draw fewer per piece of track.
+    TunnelLining::Cables(mesh, 0, ca, cb);
     for (double d = std::ceil(d0 / kTunnelLampPitch) * kTunnelLampPitch; d < d1;
          d += kTunnelLampPitch) {
       const TrackPose p = s.pose(d);
-      TunnelLining::Lamp(mesh, 4, {at(p, 0, 0), p.Right()}, p.Forward());
+      TunnelLining::Lamp(mesh, 3, {at(p, 0, 0), p.Right()}, p.Forward());
     }
     const double w = TunnelLining::FloorHalfWidth(), f = -0.2;
     // The bed's side slopes take the gravel margin of the ballast picture, clear of sleepers.
@@ -1146,8 +1147,7 @@ class LineBuild {
         lightIds.push_back(NextId());
         list.push_back({{"Name", l.name}, {"Lense", {{"ref", lightIds.back()}}}});
       }
-      Json components =
-          Renderer(mesh, {"SignalBody", "SignalLens", "SignalLensBlue", "SignalGlow"});
+      Json components = Renderer(mesh, {"SignalBody", "SignalLensBlue", "SignalGlow"});
       if (Registered("Kovrail.Signalling.LightSignal"))
         components.push_back(Component("Kovrail.Signalling.LightSignal", {{"Lenses", list}}));
       const int signal = Object(fmt::format("Signal {}", ++n), parent, at, p.heading, components);

@@ -45,7 +45,7 @@ tools::MeshBuilder<double> SignalMesh::Build(const char* name, double headHeight
   for (int i = 0; i < 4; ++i) {
     const double y = kLensHeights[i];
     const double z = -kHalfDepth - 0.012;
-    Disc(mesh, i == kLitLens ? kLitLensSlot : kDarkLenses, {0, y, z}, kLensRadius, 16);
+    Disc(mesh, i == kLitLens ? kLitLensSlot : kBody, {0, y, z}, kLensRadius, 16);
     // The hood shading the lens from above.
     OrientedBox(mesh, kBody, {0, y + kLensRadius + 0.02, z - 0.06}, right, forward,
                 {kLensRadius + 0.03, 0.008, 0.06});

@@ -11,8 +11,9 @@ namespace linec {
 // the mast down to the rail top `headHeight` below.
 class SignalMesh {
  public:
-  // Sub-meshes, in the order of the signal renderer's materials.
-  enum Slot { kBody, kDarkLenses, kLitLensSlot, kGlow, kSlotCount };
+  // Sub-meshes, in the order of the signal renderer's materials. The dark lenses are black
+  // glass in the head's own dark material, which spares a draw per signal.
+  enum Slot { kBody, kLitLensSlot, kGlow, kSlotCount };
   // Lens centres over the head's centre, top to bottom (red, yellow, blue, green).
   static constexpr double kLensHeights[4] = {0.45, 0.15, -0.15, -0.45};
   static constexpr int kLitLens = 2;

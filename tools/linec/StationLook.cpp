@@ -101,8 +101,7 @@ void StationLook::ExitStairs(Mesh& mesh, double x, double halfWidth, double end,
   // The way out: a dark doorway in the end wall, the lit sign over it.
   const double face = wall - direction * 0.02;
   Block(mesh, kPortal, x - halfWidth, x + halfWidth, top, top + 2.4, face - 0.01, face + 0.01);
-  Block(mesh, kExitSign, x - 0.7, x + 0.7, top + 2.6, top + 2.9, face - direction * 0.04,
-        face);
+  Block(mesh, kExitSign, x - 0.7, x + 0.7, top + 2.6, top + 2.9, face - direction * 0.04, face);
 }
 
 void StationLook::NameBoard(Mesh& mesh, double x, double side, double z, double y) {

@@ -31,10 +31,9 @@ class StationLook {
   // The vault's height over x (half width `w`); the flat ceiling's height elsewhere.
   double CeilingAt(double x, double w, double ceiling) const;
 
-  // Sub-meshes of the furniture pieces, in the order of FurnitureMaterials().
+  // Sub-meshes of the furniture pieces: the pillar material, "BenchWood", "Platform" (the
+  // stairs' stone), "Portal", "ExitSign" and the station's name board.
   enum Slot { kPillar, kBenchSeat, kStairs, kPortal, kExitSign, kNameBoard, kSlotCount };
-  static constexpr const char* kFurnitureMaterials[kSlotCount] = {
-      nullptr, "BenchWood", "Platform", "Portal", "ExitSign", nullptr};
 
   // The part of the pillars and benches between z0 and z1, down the line x = 0 from the
   // platform top (island) or the hall floor (side platforms) to the ceiling.
@@ -42,8 +41,8 @@ class StationLook {
   void Benches(Mesh& mesh, double x, double z0, double z1, double floor) const;
   // Stairs up from the platform's end (z = end, toward `direction`) to the end wall at
   // `wall`, `halfWidth` either side of x, with the exit's dark doorway and its lit sign.
-  void ExitStairs(Mesh& mesh, double x, double halfWidth, double end, double wall,
-                  double direction, double floor) const;
+  void ExitStairs(Mesh& mesh, double x, double halfWidth, double end, double wall, double direction,
+                  double floor) const;
   // A name board on the wall at x (facing -x when `side` is +1), centred on z.
   static void NameBoard(Mesh& mesh, double x, double side, double z, double y);
 

@@ -18,7 +18,9 @@ constexpr double kAroundRepeat = 4.4;
 
 // Angles (radians, from the right, counter-clockwise seen along the travel) where the lining
 // meets the floor on the right and on the left.
-double FloorAngle() { return std::asin((kFloor - TunnelLining::kCentreHeight) / TunnelLining::kRadius); }
+double FloorAngle() {
+  return std::asin((kFloor - TunnelLining::kCentreHeight) / TunnelLining::kRadius);
+}
 
 }  // namespace
 
@@ -38,7 +40,8 @@ void TunnelLining::Lining(Mesh& mesh, std::size_t slot, const CrossSection& a,
   for (int k = 0; k < kSegments; ++k) {
     const double p = from + (to - from) * k / kSegments;
     const double q = from + (to - from) * (k + 1) / kSegments;
-    const double up = kRadius * (p - from) / kAroundRepeat, uq = kRadius * (q - from) / kAroundRepeat;
+    const double up = kRadius * (p - from) / kAroundRepeat,
+                 uq = kRadius * (q - from) / kAroundRepeat;
     // Seen from inside, the travel runs to the left on the walls.
     mesh.Quad(slot, point(b, p), point(b, q), point(a, q), point(a, p), {up, v1}, {uq, v1},
               {uq, v0}, {up, v0}, normal(b, p), normal(b, q), normal(a, q), normal(a, p));

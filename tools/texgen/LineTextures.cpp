@@ -39,7 +39,9 @@ Canvas StationTiles() {
   for (int k = 0; k < 512; k += 16) c.SeamH(k, 0.3f);
   for (int k = 0; k < 128; k += 16) c.SeamV(k, 0.3f);
   // The dado: 1.1 to 1.7 m over the bed (rows from the top of a 7.2 m wall).
-  const auto row = [&](float metres) { return static_cast<int>(512 - (metres + 0.2f) / 7.2f * 512); };
+  const auto row = [&](float metres) {
+    return static_cast<int>(512 - (metres + 0.2f) / 7.2f * 512);
+  };
   c.Rect(0, row(1.7f), 128, row(1.1f), Grey(0.35f));
   c.Rect(0, row(1.72f), 128, row(1.7f), Grey(0.6f));
   for (int y = 0; y < 512; ++y) {
@@ -133,8 +135,8 @@ class Lettering {
     float x = cx - Width(text, scale) / 2;
     for (std::size_t i = 0; i < text.size(); ++i) {
       int w = 0, h = 0, ox = 0, oy = 0;
-      unsigned char* glyph =
-          stbtt_GetCodepointBitmap(&m_font, scale, scale, static_cast<int>(text[i]), &w, &h, &ox, &oy);
+      unsigned char* glyph = stbtt_GetCodepointBitmap(&m_font, scale, scale,
+                                                      static_cast<int>(text[i]), &w, &h, &ox, &oy);
       const int left = static_cast<int>(std::lround(x)) + ox;
       const int top = static_cast<int>(std::lround(baseline)) + oy;
       for (int y = 0; y < h; ++y)
@@ -151,9 +153,10 @@ class Lettering {
   float Advance(const std::u32string& text, std::size_t i, float scale) const {
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&m_font, static_cast<int>(text[i]), &advance, &bearing);
-    int kern = i + 1 < text.size() ? stbtt_GetCodepointKernAdvance(&m_font, static_cast<int>(text[i]),
-                                                                   static_cast<int>(text[i + 1]))
-                                   : 0;
+    int kern = i + 1 < text.size()
+                   ? stbtt_GetCodepointKernAdvance(&m_font, static_cast<int>(text[i]),
+                                                   static_cast<int>(text[i + 1]))
+                   : 0;
     return static_cast<float>(advance + kern) * scale;
   }
   float Width(const std::u32string& text, float scale) const {
@@ -168,15 +171,17 @@ class Lettering {
 
 // A station's board: u along it (left to right as read), v up; the name in the first
 // language large, in the second under it.
+// 512 × 128 pixels (about 115 a metre of board) keep the eight boards of a line at a few
+// megabytes in memory, mipmaps included, and still read from the cab across the hall.
 Canvas NameBoard(const std::string& first, const std::string& second) {
   static const Lettering lettering;
-  Canvas c(1024, 256, {0.06f, 0.09f, 0.2f});
-  c.Rect(0, 0, 1024, 10, Grey(0.75f));
-  c.Rect(0, 246, 1024, 256, Grey(0.75f));
-  c.Rect(0, 0, 10, 256, Grey(0.75f));
-  c.Rect(1014, 0, 1024, 256, Grey(0.75f));
-  lettering.Write(c, Utf32(first), 512, 140, 120, Grey(0.96f));
-  lettering.Write(c, Utf32(second), 512, 218, 64, {0.85f, 0.8f, 0.6f});
+  Canvas c(512, 128, {0.06f, 0.09f, 0.2f});
+  c.Rect(0, 0, 512, 5, Grey(0.75f));
+  c.Rect(0, 123, 512, 128, Grey(0.75f));
+  c.Rect(0, 0, 5, 128, Grey(0.75f));
+  c.Rect(507, 0, 512, 128, Grey(0.75f));
+  lettering.Write(c, Utf32(first), 256, 70, 60, Grey(0.96f));
+  lettering.Write(c, Utf32(second), 256, 109, 32, {0.85f, 0.8f, 0.6f});
   return c;
 }
 
