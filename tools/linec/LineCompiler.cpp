@@ -522,7 +522,7 @@ class LineBuild {
     // Round each opening, the wall down to the round lining, a centimetre inside the tunnel.
     for (double x : {-half, half})
       TunnelLining::MouthFiller(mesh, 0, {{x, 0, far ? z + 0.01 : -z - 0.01}, {1, 0, 0}}, tw,
-                                kTunnelHeight);
+                                kTunnelHeight, y1 - y0);
   }
 
   // Floor level between z0 and z1: slots platform, platform edge, rail, ballast.

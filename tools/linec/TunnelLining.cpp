@@ -49,7 +49,7 @@ void TunnelLining::Lining(Mesh& mesh, std::size_t slot, const CrossSection& a,
 }
 
 void TunnelLining::MouthFiller(Mesh& mesh, std::size_t slot, const CrossSection& at,
-                               double halfWidth, double top) {
+                               double halfWidth, double top, double wallHeight) {
   const double from = FloorAngle(), to = kPi - FloorAngle();
   using P = glm::dvec2;  // across, up
   const auto point = [](double angle) {
@@ -58,8 +58,9 @@ void TunnelLining::MouthFiller(Mesh& mesh, std::size_t slot, const CrossSection&
   const auto quad = [&](P a, P b, P c, P d) {
     const glm::dvec3 pa = at.At(a.x, a.y), pb = at.At(b.x, b.y), pc = at.At(c.x, c.y),
                      pd = at.At(d.x, d.y);
-    mesh.Quad(slot, pa, pb, pc, pd, {a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {d.x, d.y});
-    mesh.Quad(slot, pd, pc, pb, pa, {d.x, d.y}, {c.x, c.y}, {b.x, b.y}, {a.x, a.y});
+    const auto uv = [&](const P& p) { return glm::dvec2(p.x, (p.y - kFloor) / wallHeight); };
+    mesh.Quad(slot, pa, pb, pc, pd, uv(a), uv(b), uv(c), uv(d));
+    mesh.Quad(slot, pd, pc, pb, pa, uv(d), uv(c), uv(b), uv(a));
   };
   for (int k = 0; k < kSegments; ++k) {
     P a = point(from + (to - from) * k / kSegments);
@@ -89,8 +90,9 @@ void TunnelLining::Cables(Mesh& mesh, std::size_t slot, const CrossSection& a,
   for (double y : {1.2, 1.32, 1.44}) {
     const double dy = y - kCentreHeight;
     const double x = std::sqrt(kRadius * kRadius - dy * dy) - 0.08;
+    // The dark web at the edge of the rails' picture (u below 0.18), where cables share it.
     mesh.Quad(slot, b.At(x, y - 0.025), b.At(x, y + 0.025), a.At(x, y + 0.025), a.At(x, y - 0.025),
-              {0, 0}, {0, 1}, {1, 1}, {1, 0});
+              {0.02, 0}, {0.02, 1}, {0.15, 1}, {0.15, 0});
   }
 }
 

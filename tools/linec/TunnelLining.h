@@ -32,9 +32,10 @@ class TunnelLining {
                      double d0, double d1);
   // The wall round a tube's mouth where a rectangular opening `halfWidth` wide and `top` high
   // (over the rail top) meets the round lining, in the plane of `at` (its `right` across the
-  // opening), seen from both sides.
+  // opening), seen from both sides. Its picture runs as the wall's: u metres across, v from
+  // the bed (0) up the wall's `wallHeight` (1).
   static void MouthFiller(Mesh& mesh, std::size_t slot, const CrossSection& at, double halfWidth,
-                          double top);
+                          double top, double wallHeight);
   // Three cables along the outer wall.
   static void Cables(Mesh& mesh, std::size_t slot, const CrossSection& a, const CrossSection& b);
   // A wall lamp on the inner side at `at`, its long side along `forward`.
