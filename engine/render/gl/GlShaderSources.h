@@ -46,6 +46,19 @@ float Attenuation(int i, vec3 toLight, float distance) {
   return falloff * falloff;
 }
 
+// Lit surfaces: linear up to the knee, then a soft shoulder toward 1 (x / (1 + x) past the
+// knee, no exponential: software renderers pay for every instruction of every pixel),
+// applied to the brightest channel and the others scaled with it: a surface lit several times
+// over (a wall in front of the head lights) keeps its colour instead of burning to white.
+// Unlit ones show their colour.
+vec3 ToneCurve(vec3 c) {
+  const float knee = 0.8;
+  float peak = max(c.r, max(c.g, c.b));
+  float over = max(peak - knee, 0.0) / (1.0 - knee);
+  float shaped = min(peak, knee) + (1.0 - knee) * over / (1.0 + over);
+  return c * (shaped / max(peak, 1e-4));
+}
+
 vec3 LightingAt(vec3 position, vec3 normal) {
   vec3 total = uAmbient;
   for (int i = 0; i < uLightCount; ++i) {
@@ -97,17 +110,6 @@ uniform vec4 uFogColor;
 uniform vec4 uFogParams;  // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
 out vec4 fragColor;
 
-// Lit surfaces: linear up to the knee, then a soft shoulder toward 1, applied to the brightest
-// channel and the others scaled with it: a surface lit several times over (a wall in front of
-// the head lights) keeps its colour instead of burning to white. Unlit ones show their colour.
-vec3 ToneCurve(vec3 c) {
-  const float knee = 0.8;
-  float peak = max(c.r, max(c.g, c.b));
-  if (peak <= knee) return c;
-  float shaped = knee + (1.0 - knee) * (1.0 - exp(-(peak - knee) / (1.0 - knee)));
-  return c * (shaped / peak);
-}
-
 float FogVisibility() {
   int mode = int(uFogParams.x + 0.5);
   if (mode == 0) return 1.0;
@@ -136,7 +138,9 @@ void main() {
     color = base.rgb * _Power;
   }
   color += base.rgb * uEmission;
+#ifndef PER_VERTEX_LIGHTING
   if (uLit) color = ToneCurve(color);
+#endif
   color = mix(uFogColor.rgb, color, FogVisibility());
   fragColor = vec4(color, base.a);
 }
@@ -164,7 +168,8 @@ void main() {
   vUv = aUv * uMainTexST.xy + uMainTexST.zw;
   vec3 normal = normalize(vNormal);
   if (dot(normal, uCameraPosition - world.xyz) < 0.0) normal = -normal;
-  vLighting = uLit ? LightingAt(world.xyz, normal) : vec3(1.0);
+  // The cheaper levels shape the light per vertex (the surface's own colour is at most 1).
+  vLighting = uLit ? ToneCurve(LightingAt(world.xyz, normal)) : vec3(1.0);
   gl_Position = uViewProjection * world;
 }
 )";

@@ -219,8 +219,8 @@ TEST_F(GlSceneTest, ShaderValuesResolveFromBlocksMaterialAndGlobals) {
       {"no power value is full power", "Unlit", -1, -1, 0, -1, 250, 255},
       {"material power halves", "Unlit", 0.5f, -1, 0, -1, 120, 135},
       {"renderer override wins", "Unlit", 0.5f, 0.0f, 0, -1, 0, 5},
-      // A lit surface at full brightness passes the tone curve's shoulder: 1 shows as 0.93.
-      {"console light glows a console surface", "Kovrail/Pult", 0.0f, -1, 1, -1, 228, 242},
+      // A lit surface at full brightness passes the tone curve's shoulder: 1 shows as 0.9.
+      {"console light glows a console surface", "Kovrail/Pult", 0.0f, -1, 1, -1, 222, 238},
       {"console light leaves other surfaces dark", "Unlit", 0.0f, -1, 1, -1, 0, 5},
       {"light factor lights a dark sign", "Unlit", 0.0f, -1, 0, 1, 250, 255},
       {"light factor off leaves it dark", "Unlit", 0.0f, -1, 0, 0, 0, 5},
