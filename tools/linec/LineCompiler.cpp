@@ -756,8 +756,8 @@ class LineBuild {
           base + "Ceiling", "Ceiling", {"Ceiling", "Lamp"});
     const StationLook look = StationLook::ForStation(s.id);
     const std::string name = fmt::format("Names/Station{}", s.id);
-    const std::initializer_list<const char*> furniture = {
-        look.pillarMaterial, "BenchWood", "Platform", "Portal", "ExitSign", name.c_str()};
+    const std::initializer_list<const char*> furniture = {look.pillarMaterial, "Platform", "Portal",
+                                                          "ExitSign", name.c_str()};
     place(Pieces(s, base + "Furniture", StationLook::kSlotCount, -z, z,
                  [&](MeshBuilder& m, double a, double b) { HallFurniture(m, s, a, b); }),
           base + "Furniture", "Furniture", furniture);

@@ -75,8 +75,8 @@ void StationLook::Benches(Mesh& mesh, double x, double z0, double z1, double flo
   const double pitch = hall == Hall::Pylons ? 9.0 : kPillarPitch;
   // Between the pillars, clear of the platform's last few metres.
   EachAt(pitch, 0.0, z0, z1, 45.0, [&](double z) {
-    Block(mesh, kBenchSeat, x - 0.24, x + 0.24, floor + 0.4, floor + 0.46, z - 1.0, z + 1.0);
-    Block(mesh, kBenchSeat, x - 0.03, x + 0.03, floor + 0.46, floor + 0.9, z - 1.0, z + 1.0);
+    Block(mesh, kPillar, x - 0.24, x + 0.24, floor + 0.4, floor + 0.46, z - 1.0, z + 1.0);
+    Block(mesh, kPillar, x - 0.03, x + 0.03, floor + 0.46, floor + 0.9, z - 1.0, z + 1.0);
     for (double end : {-0.9, 0.9})
       Block(mesh, kPillar, x - 0.22, x + 0.22, floor, floor + 0.4, z + end - 0.04, z + end + 0.04);
   });

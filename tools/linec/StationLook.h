@@ -31,9 +31,10 @@ class StationLook {
   // The vault's height over x (half width `w`); the flat ceiling's height elsewhere.
   double CeilingAt(double x, double w, double ceiling) const;
 
-  // Sub-meshes of the furniture pieces: the pillar material, "BenchWood", "Platform" (the
-  // stairs' stone), "Portal", "ExitSign" and the station's name board.
-  enum Slot { kPillar, kBenchSeat, kStairs, kPortal, kExitSign, kNameBoard, kSlotCount };
+  // Sub-meshes of the furniture pieces: the pillar material (also the benches, stone like
+  // the pillars: the hall is cut into many pieces, and a material fewer is a draw fewer for
+  // each), "Platform" (the stairs' stone), "Portal", "ExitSign" and the station's name board.
+  enum Slot { kPillar, kStairs, kPortal, kExitSign, kNameBoard, kSlotCount };
 
   // The part of the pillars and benches between z0 and z1, down the line x = 0 from the
   // platform top (island) or the hall floor (side platforms) to the ceiling.

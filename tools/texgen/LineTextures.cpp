@@ -69,18 +69,6 @@ Canvas Marble() {
   return c;
 }
 
-// Bench seats: oak slats along u.
-Canvas Wood() {
-  Canvas c(128, 128, {0.52f, 0.34f, 0.18f});
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 128; ++x) {
-      const float grain = Fractal(x / 64.0f, y / 6.0f, 2, 321, 3);
-      c.Set(x, y, Scaled(c.Get(x, y), 0.8f + grain * 0.35f));
-    }
-  for (int k = 0; k < 128; k += 32) c.SeamH(k, 0.5f);
-  return c;
-}
-
 // The glow round a lit signal lens: white, its alpha falling off from the middle (the
 // material gives the colour); u and v across the glow's square.
 Canvas Glow() {
@@ -195,7 +183,6 @@ std::vector<TextureRecipe> LineTextures(const std::filesystem::path& localizatio
   std::vector<TextureRecipe> recipes = {
       {"lines/StationTiles.png", StationTiles},
       {"lines/Marble.png", Marble},
-      {"lines/Wood.png", Wood},
       {"lines/Glow.png", Glow},
   };
   // Station names: the keys "#Station.<id>", in the Russian text first (the lines' own
