@@ -30,6 +30,9 @@
 #include "game/route/SwitchStart.h"
 #include "tools/common/MeshBuilder.h"
 #include "tools/linec/LineGeometry.h"
+#include "tools/linec/SignalMesh.h"
+#include "tools/linec/StationLook.h"
+#include "tools/linec/TunnelLining.h"
 
 namespace linec {
 
@@ -63,8 +66,9 @@ constexpr double kLightPitch = 7.0;
 constexpr double kLightRange = 11.0;
 constexpr double kLightHeight = kHallHeight - 1.5;
 constexpr int kLightsPerPiece = 8;
-constexpr double kPieceLength = 20.0;  // the longest piece, where few enough lights reach
-constexpr double kEdgeStrip = 0.5;     // the marked strip along a platform's track edge
+constexpr double kPieceLength = 20.0;      // the longest piece, where few enough lights reach
+constexpr double kEdgeStrip = 0.5;         // the marked strip along a platform's track edge
+constexpr double kTunnelLampPitch = 30.0;  // metres between the tunnel's wall lamps
 
 const char* const kMaterialsDir = "materials/lines/";
 std::string MaterialPath(const char* name) { return std::string(kMaterialsDir) + name + ".json"; }
@@ -457,7 +461,8 @@ class LineBuild {
     MeshBuilder ends(fmt::format("Station{}", s.id), 1);
     EndWall(ends, s, false);
     const int hall = Object("Hall", station, glm::dvec3(0.0), 0.0,
-                            Renderer(AddMesh(fmt::format("Station{}", s.id), ends), {"Wall"}));
+                            Renderer(AddMesh(fmt::format("Station{}", s.id), ends),
+                                     {StationLook::ForStation(s.id).wallMaterial}));
     m_deferred.push_back([this, &s, station, hall] { AddHall(s, station, hall); });
   }
 
@@ -505,14 +510,19 @@ class LineBuild {
       const double x0 = xs[k], x1 = xs[k + 1];
       if (x1 <= x0) continue;
       const double bottom = k % 2 ? kTunnelHeight : y0;  // above a tunnel mouth
-      // The near end faces +Z, the far end -Z: both face into the hall.
-      if (!far)
-        mesh.Quad(0, {x1, bottom, -z}, {x1, y1, -z}, {x0, y1, -z}, {x0, bottom, -z},
-                  {x1, v(bottom)}, {x1, 1}, {x0, 1}, {x0, v(bottom)});
-      else
-        mesh.Quad(0, {x0, bottom, z}, {x0, y1, z}, {x1, y1, z}, {x1, bottom, z}, {-x0, v(bottom)},
-                  {-x0, 1}, {-x1, 1}, {-x1, v(bottom)});
+      // The near end faces +Z, the far end -Z: both face into the hall. Their backs close the
+      // round tunnels' mouths round the openings.
+      const double zz = far ? z : -z, sign = far ? -1.0 : 1.0;
+      const double xa = far ? x0 : x1, xb = far ? x1 : x0;
+      mesh.Quad(0, {xa, bottom, zz}, {xa, y1, zz}, {xb, y1, zz}, {xb, bottom, zz},
+                {sign * xa, v(bottom)}, {sign * xa, 1}, {sign * xb, 1}, {sign * xb, v(bottom)});
+      mesh.Quad(0, {xb, bottom, zz}, {xb, y1, zz}, {xa, y1, zz}, {xa, bottom, zz},
+                {sign * xb, v(bottom)}, {sign * xb, 1}, {sign * xa, 1}, {sign * xa, v(bottom)});
     }
+    // Round each opening, the wall down to the round lining, a centimetre inside the tunnel.
+    for (double x : {-half, half})
+      TunnelLining::MouthFiller(mesh, 0, {{x, 0, far ? z + 0.01 : -z - 0.01}, {1, 0, 0}}, tw,
+                                kTunnelHeight, y1 - y0);
   }
 
   // Floor level between z0 and z1: slots platform, platform edge, rail, ballast.
@@ -577,26 +587,88 @@ class LineBuild {
   }
 
   // A side wall (x < 0 for `side` -1) between z0 and z1: u metres along, v up its height.
+  // The wall picture covers the wall's height once and 2 m of its length per repeat.
   void HallWall(MeshBuilder& mesh, const StationDescription& s, double side, double z0,
                 double z1) const {
-    const double x = side * HallHalfWidth(s), y0 = -0.2, y1 = kHallHeight;
+    const double x = side * HallHalfWidth(s), y0 = -0.2;
+    const double y1 = StationLook::ForStation(s.id).WallTop(kHallHeight);
+    const double u0 = z0 / 2, u1 = z1 / 2;
     if (side < 0)
-      mesh.Quad(0, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}, {z0, 0}, {z0, 1}, {z1, 1},
-                {z1, 0});
+      mesh.Quad(0, {x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}, {u0, 0}, {u0, 1}, {u1, 1},
+                {u1, 0});
     else
-      mesh.Quad(0, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}, {x, y0, z0}, {-z1, 0}, {-z1, 1}, {-z0, 1},
-                {-z0, 0});
+      mesh.Quad(0, {x, y0, z1}, {x, y1, z1}, {x, y1, z0}, {x, y0, z0}, {-u1, 0}, {-u1, 1}, {-u0, 1},
+                {-u0, 0});
   }
 
   // The ceiling between z0 and z1 in metres, and the lamps of the lights over that stretch.
   void HallCeiling(MeshBuilder& mesh, const StationDescription& s, double z0, double z1,
                    const std::vector<glm::dvec3>& lights) const {
     const double w = HallHalfWidth(s), h = kHallHeight;
-    mesh.Quad(0, {-w, h, z1}, {-w, h, z0}, {w, h, z0}, {w, h, z1}, {-w, z1}, {-w, z0}, {w, z0},
-              {w, z1});
+    const StationLook look = StationLook::ForStation(s.id);
+    if (look.hall != StationLook::Hall::Vault) {
+      mesh.Quad(0, {-w, h, z1}, {-w, h, z0}, {w, h, z0}, {w, h, z1}, {-w, z1}, {-w, z0}, {w, z0},
+                {w, z1});
+      for (const glm::dvec3& l : lights)
+        if (l.z >= z0 && l.z < z1)
+          mesh.Box(1, {l.x - 0.15, h - 0.25, l.z - 0.6}, {l.x + 0.15, h, l.z + 0.6});
+      return;
+    }
+    // The vault from wall to wall, shaded smoothly, and lamps hanging from it on rods.
+    constexpr int kSegments = 16;
+    const double rise = h - StationLook::kVaultSpring;
+    const auto at = [&](double x, double z) { return glm::dvec3(x, look.CeilingAt(x, w, h), z); };
+    const auto normal = [&](double x) {  // down, into the hall, across the ellipse
+      const double t = std::clamp(x / w, -0.999, 0.999);
+      const double slope = -rise * t / (w * std::sqrt(1.0 - t * t));  // dy/dx
+      return glm::normalize(glm::dvec3(slope, -1.0, 0.0));
+    };
+    double ua = 0.0;  // metres round the vault, as the flat ceiling's picture is laid
+    for (int k = 0; k < kSegments; ++k) {
+      const double xa = -w + 2 * w * k / kSegments, xb = -w + 2 * w * (k + 1) / kSegments;
+      const double ub = ua + glm::length(at(xb, 0) - at(xa, 0));
+      mesh.Quad(0, at(xa, z1), at(xa, z0), at(xb, z0), at(xb, z1), {ua, z1}, {ua, z0}, {ub, z0},
+                {ub, z1}, normal(xa), normal(xa), normal(xb), normal(xb));
+      ua = ub;
+    }
     for (const glm::dvec3& l : lights)
-      if (l.z >= z0 && l.z < z1)
-        mesh.Box(1, {l.x - 0.15, h - 0.25, l.z - 0.6}, {l.x + 0.15, h, l.z + 0.6});
+      if (l.z >= z0 && l.z < z1) {
+        const double top = look.CeilingAt(l.x, w, h);
+        mesh.Box(1, {l.x - 0.15, l.y + 0.05, l.z - 0.6}, {l.x + 0.15, l.y + 0.3, l.z + 0.6});
+        mesh.Box(1, {l.x - 0.02, l.y + 0.3, l.z - 0.02}, {l.x + 0.02, top, l.z + 0.02});
+      }
+  }
+
+  // Pillars, benches and name boards of the hall between z0 and z1.
+  void HallFurniture(MeshBuilder& mesh, const StationDescription& s, double z0, double z1) const {
+    const StationLook look = StationLook::ForStation(s.id);
+    const double half = m_line.trackSpacing / 2, w = HallHalfWidth(s);
+    const double floor = s.leftSide ? kPlatformHeight : -0.2;
+    look.Pillars(mesh, z0, z1, floor, kHallHeight);
+    if (s.leftSide) {
+      look.Benches(mesh, 0.0, z0, z1, kPlatformHeight);
+    } else {
+      const double x = half + kPlatformEdge + s.platformWidth - 0.45;
+      for (double side : {-1.0, 1.0}) look.Benches(mesh, side * x, z0, z1, kPlatformHeight);
+    }
+    for (double z : {-35.0, 0.0, 35.0})
+      if (z >= z0 && z < z1)
+        for (double side : {-1.0, 1.0})
+          StationLook::NameBoard(mesh, side * w, side, z, kPlatformHeight + 2.4);
+  }
+
+  // The platforms carried on to the end walls, with the exit stairs up to a doorway in each.
+  void HallExit(MeshBuilder& mesh, const StationDescription& s, double direction) const {
+    const StationLook look = StationLook::ForStation(s.id);
+    const double end = direction * s.platformLength / 2, wall = direction * HallHalfLength(s);
+    for (const Slab& p : Platforms(s)) {
+      OrientedBox(mesh, StationLook::kStairs,
+                  {(p.x0 + p.x1) / 2, (kPlatformHeight - 0.2) / 2, (end + wall) / 2}, {1, 0, 0},
+                  {0, 0, 1},
+                  {(p.x1 - p.x0) / 2, (kPlatformHeight + 0.2) / 2, std::abs(wall - end) / 2}, 1.0);
+      const double halfWidth = std::min(1.8, (p.x1 - p.x0) / 2 - 0.6);
+      look.ExitStairs(mesh, (p.x0 + p.x1) / 2, halfWidth, end, wall, direction, kPlatformHeight);
+    }
   }
 
   static glm::dvec3 Turned(double yawDegrees, const glm::dvec3& v) {
@@ -619,7 +691,8 @@ class LineBuild {
     }
     int count = 0;
     for (const glm::dvec3& l : lights) {
-      if (glm::length(glm::clamp(l, lo, hi) - l) < kLightRange) ++count;
+      // A light exactly at its range from the box counts: the renderer's sums round either way.
+      if (glm::length(glm::clamp(l, lo, hi) - l) < kLightRange + 0.01) ++count;
     }
     return count;
   }
@@ -663,6 +736,7 @@ class LineBuild {
         Object(fmt::format("{} {:02}", name, k), hall, glm::dvec3(0.0), 0.0,
                Renderer(AddMesh(fmt::format("{}{:02}", file, k), pieces[k]), materials));
     };
+    const auto& wallMaterial = StationLook::ForStation(s.id).wallMaterial;
     place(Pieces(s, base + "Floor", 4, -z, z,
                  [&](MeshBuilder& m, double a, double b) { HallFloor(m, s, a, b); }),
           base + "Floor", "Floor", {"Platform", "PlatformEdge", "Rail", "Ballast"});
@@ -670,16 +744,30 @@ class LineBuild {
       const std::string file = base + (side < 0 ? "WallL" : "WallR");
       place(Pieces(s, file, 1, -z, z,
                    [&](MeshBuilder& m, double a, double b) { HallWall(m, s, side, a, b); }),
-            file, side < 0 ? "Left wall" : "Right wall", {"Wall"});
+            file, side < 0 ? "Left wall" : "Right wall", {wallMaterial});
     }
     MeshBuilder farEnd(base + "FarEnd", 1);
     EndWall(farEnd, s, true);
     Object("Far end", hall, glm::dvec3(0.0), 0.0,
-           Renderer(AddMesh(base + "FarEnd", farEnd), {"Wall"}));
+           Renderer(AddMesh(base + "FarEnd", farEnd), {wallMaterial}));
     const std::vector<glm::dvec3> lights = HallLights(s);
     place(Pieces(s, base + "Ceiling", 2, -z, z,
                  [&](MeshBuilder& m, double a, double b) { HallCeiling(m, s, a, b, lights); }),
           base + "Ceiling", "Ceiling", {"Ceiling", "Lamp"});
+    const StationLook look = StationLook::ForStation(s.id);
+    const std::string name = fmt::format("Names/Station{}", s.id);
+    const std::initializer_list<const char*> furniture = {look.pillarMaterial, "Platform", "Portal",
+                                                          "ExitSign", name.c_str()};
+    place(Pieces(s, base + "Furniture", StationLook::kSlotCount, -z, z,
+                 [&](MeshBuilder& m, double a, double b) { HallFurniture(m, s, a, b); }),
+          base + "Furniture", "Furniture", furniture);
+    for (double direction : {-1.0, 1.0}) {
+      const std::string file = base + (direction < 0 ? "ExitNear" : "ExitFar");
+      MeshBuilder exit(file, StationLook::kSlotCount);
+      HallExit(exit, s, direction);
+      Object(direction < 0 ? "Near exit" : "Far exit", hall, glm::dvec3(0.0), 0.0,
+             Renderer(AddMesh(file, exit), furniture));
+    }
     const int group = Object("Hall lights", station, glm::dvec3(0.0), 0.0);
     for (std::size_t k = 0; k < lights.size(); ++k)
       Object(fmt::format("Hall light {}", k + 1), group, lights[k], 0.0,
@@ -914,22 +1002,22 @@ class LineBuild {
         // the hall's lights do not all reach one box round both sides.
         const std::string name = fmt::format("Track{:02}", chunk);
         std::vector<MeshBuilder> meshes;
-        meshes.emplace_back(name, 3);  // rails, bed, tunnel
+        meshes.emplace_back(name, 4);  // rails and cables, bed, tunnel, lamps
         for (std::size_t k = i; k < j; ++k) {
           const bool hall = InHall(s, cuts[k]) && InHall(s, cuts[k + 1]);
           if (hall && !meshes.back().Empty())
-            meshes.emplace_back(fmt::format("{}_{:02}", name, meshes.size()), 3);
+            meshes.emplace_back(fmt::format("{}_{:02}", name, meshes.size()), 4);
           Section(meshes.back(), s, cuts[k], cuts[k + 1], origin);
         }
         if (meshes.size() > 1 && meshes.back().Empty()) meshes.pop_back();
         const int object =
             Object(fmt::format("Track {:02}", chunk), parent, origin, 0.0,
-                   Renderer(AddMesh(name, meshes.front()), {"Rail", "Ballast", "Tunnel"}));
+                   Renderer(AddMesh(name, meshes.front()), {"Rail", "Ballast", "Tunnel", "Lamp"}));
         m_deferred.push_back([this, object, name, meshes = std::move(meshes)] {
           for (std::size_t k = 1; k < meshes.size(); ++k)
             Object(fmt::format("Piece {:02}", k), object, glm::dvec3(0.0), 0.0,
                    Renderer(AddMesh(fmt::format("{}_{:02}", name, k), meshes[k]),
-                            {"Rail", "Ballast", "Tunnel"}));
+                            {"Rail", "Ballast", "Tunnel", "Lamp"}));
         });
         ++chunk;
         i = j;
@@ -946,14 +1034,17 @@ class LineBuild {
     // The hall pieces carry the track under a station, lit by the hall's lights.
     if (InHall(s, d0) && InHall(s, d1)) return;
     RailsAndBed(mesh, at(a, 0, 0), at(b, 0, 0), a.Right(), b.Right(), d0, d1, 0, 1);
-    // Tunnel tube seen from inside: the two walls (u from the floor up, v along) and the vault.
-    const double w = kTunnelHalfWidth, h = kTunnelHeight, f = -0.2;
-    const double v0 = d0 / 4, v1 = d1 / 4;
-    mesh.Quad(2, at(a, -w, f), at(a, -w, h), at(b, -w, h), at(b, -w, f), {0, v0}, {1, v0}, {1, v1},
-              {0, v1});
-    mesh.Quad(2, at(b, w, f), at(b, w, h), at(a, w, h), at(a, w, f), {0, v1}, {1, v1}, {1, v0},
-              {0, v0});
-    mesh.Quad(2, at(b, -w, h), at(a, -w, h), at(a, w, h), at(b, w, h), 1.0, v0, v1);
+    // The round tube seen from inside, its cables and, every kTunnelLampPitch metres, a lamp.
+    const CrossSection ca{at(a, 0, 0), a.Right()}, cb{at(b, 0, 0), b.Right()};
+    TunnelLining::Lining(mesh, 2, ca, cb, d0, d1);
+    // The cables share the rails' dark steel: one draw fewer per piece of track.
+    TunnelLining::Cables(mesh, 0, ca, cb);
+    for (double d = std::ceil(d0 / kTunnelLampPitch) * kTunnelLampPitch; d < d1;
+         d += kTunnelLampPitch) {
+      const TrackPose p = s.pose(d);
+      TunnelLining::Lamp(mesh, 3, {at(p, 0, 0), p.Right()}, p.Forward());
+    }
+    const double w = TunnelLining::FloorHalfWidth(), f = -0.2;
     // The bed's side slopes take the gravel margin of the ballast picture, clear of sleepers.
     const double u = kGravelMargin, bv0 = d0 / 3.2, bv1 = d1 / 3.2;
     mesh.Quad(1, at(a, -w, f), at(b, -w, f), at(b, -1.6, -0.18), at(a, -1.6, -0.18), {0, bv0},
@@ -986,7 +1077,8 @@ class LineBuild {
         const TrackPose p = m_geometry.Centre(c);
         for (int track = 1; track <= 2; ++track) {
           const double side = track == 1 ? 1.0 : -1.0;
-          const double x = side * (m_line.trackSpacing / 2 + kTunnelHalfWidth - 0.15);
+          // Inside the round lining, clear of the cables.
+          const double x = side * (m_line.trackSpacing / 2 + 1.95);
           const glm::dvec3 base = p.position + p.Right() * x - origin.position;
           // A box is axis-aligned in the object's frame; the pieces are small enough that
           // the track's heading changes nothing visible over their length.
@@ -1033,6 +1125,9 @@ class LineBuild {
 
   void AddSignals(int parent) {
     int n = 0;
+    const std::string mesh = m_line.signals.empty()
+                                 ? std::string()
+                                 : AddMesh("Signal", SignalMesh::Build("Signal", 2.2));
     for (const MarkDescription& m : m_line.signals) {
       const TrackPose p = m_geometry.Track(m.track, m_geometry.Along(m.track, m.at));
       // On the right of the track; its -Z face, with the lenses, looks at the oncoming driver.
@@ -1042,19 +1137,17 @@ class LineBuild {
         double y;
         glm::dvec4 colour;
       };
-      const Lens lenses[] = {{1, 0.45, {1, 0.1, 0.1, 1}},
-                             {2, 0.15, {1, 0.8, 0.1, 1}},
-                             {4, -0.15, {0.3, 0.5, 1, 1}},
-                             {8, -0.45, {0.1, 1, 0.3, 1}}};
+      const Lens lenses[] = {{1, SignalMesh::kLensHeights[0], {1, 0.1, 0.1, 1}},
+                             {2, SignalMesh::kLensHeights[1], {1, 0.8, 0.1, 1}},
+                             {4, SignalMesh::kLensHeights[2], {0.3, 0.5, 1, 1}},
+                             {8, SignalMesh::kLensHeights[3], {0.1, 1, 0.3, 1}}};
       std::vector<int> lightIds;
       Json list = Json::array();
       for (const Lens& l : lenses) {
         lightIds.push_back(NextId());
         list.push_back({{"Name", l.name}, {"Lense", {{"ref", lightIds.back()}}}});
       }
-      Json components = Json::array(
-          {Component("Engine.MeshFilter", {{"Primitive", 1}, {"PrimitiveSize", {0.35, 1.2, 0.25}}}),
-           Component("Engine.MeshRenderer", {{"Materials", {MaterialPath("SignalBody")}}})});
+      Json components = Renderer(mesh, {"SignalBody", "SignalLensBlue", "SignalGlow"});
       if (Registered("Kovrail.Signalling.LightSignal"))
         components.push_back(Component("Kovrail.Signalling.LightSignal", {{"Lenses", list}}));
       const int signal = Object(fmt::format("Signal {}", ++n), parent, at, p.heading, components);

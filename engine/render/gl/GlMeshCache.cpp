@@ -75,13 +75,16 @@ bool GlMeshCache::Matches(const Mesh& mesh, const Signature& signature) {
   return true;
 }
 
-const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh,
+                                             std::uint64_t frame) {
   if (!mesh) return nullptr;
   auto it = m_entries.find(mesh.get());
   if (it != m_entries.end()) {
     Entry& entry = it->second;
-    if (entry.owner.lock() == mesh && Matches(*mesh, entry.signature))
+    if (entry.owner.lock() == mesh && Matches(*mesh, entry.signature)) {
+      entry.lastUsed = frame;
       return entry.valid ? &entry.gpu : nullptr;
+    }
     Release(entry.gpu);
     m_entries.erase(it);
   }
@@ -89,6 +92,7 @@ const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) 
   entry.owner = mesh;
   entry.signature = SignatureOf(*mesh);
   entry.valid = Upload(*mesh, entry.gpu);
+  entry.lastUsed = frame;
   auto [inserted, ok] = m_entries.emplace(mesh.get(), std::move(entry));
   return inserted->second.valid ? &inserted->second.gpu : nullptr;
 }
@@ -151,9 +155,10 @@ void GlMeshCache::Release(GpuMesh& gpu) {
   gpu = {};
 }
 
-void GlMeshCache::Collect() {
+void GlMeshCache::Collect(std::uint64_t frame, std::uint64_t idleFrames) {
   for (auto it = m_entries.begin(); it != m_entries.end();) {
-    if (it->second.owner.expired()) {
+    const bool idle = idleFrames > 0 && frame > it->second.lastUsed + idleFrames;
+    if (it->second.owner.expired() || idle) {
       Release(it->second.gpu);
       it = m_entries.erase(it);
     } else {

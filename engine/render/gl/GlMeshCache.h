@@ -12,7 +12,8 @@ class Mesh;
 
 // GPU copies of meshes: one vertex array per mesh with all sub-meshes in one index buffer.
 // A mesh whose vertex or index lists were replaced since the upload is uploaded again.
-// Needs a current GL context for its whole life.
+// Copies that no camera drew for a while are freed (the scenery a train has passed) and made
+// again if the mesh comes back into view. Needs a current GL context for its whole life.
 class GlMeshCache {
  public:
   struct SubMesh {
@@ -31,10 +32,13 @@ class GlMeshCache {
   GlMeshCache(const GlMeshCache&) = delete;
   GlMeshCache& operator=(const GlMeshCache&) = delete;
 
-  // Null for a mesh without triangles or with indices outside its vertices.
-  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
-  // Frees the copies of meshes that no longer exist.
-  void Collect();
+  // Null for a mesh without triangles or with indices outside its vertices. `frame` is the
+  // number of the frame being drawn: what Collect measures idleness against.
+  const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh, std::uint64_t frame = 0);
+  // Frees the copies of meshes that no longer exist, and of those not asked for since more
+  // than `idleFrames` frames before `frame` (0 keeps them).
+  void Collect(std::uint64_t frame = 0, std::uint64_t idleFrames = 0);
+  std::size_t Size() const { return m_entries.size(); }
 
  private:
   // What the upload was made from; a list replaced in the Mesh changes its data pointer.
@@ -47,6 +51,7 @@ class GlMeshCache {
     Signature signature;
     GpuMesh gpu;
     bool valid = false;
+    std::uint64_t lastUsed = 0;
   };
   static Signature SignatureOf(const Mesh& mesh);
   static bool Matches(const Mesh& mesh, const Signature& signature);

@@ -26,6 +26,9 @@ namespace engine {
 namespace {
 // Frames between sweeps for the GPU copies of textures, meshes and targets that are gone.
 constexpr std::uint64_t kCollectEvery = 120;
+// Drawn frames after which a mesh no camera drew gives up its GPU copy: scenery the train has
+// left behind (a line streams past), made again should it come back into view.
+constexpr std::uint64_t kMeshIdleFrames = 600;
 }  // namespace
 
 struct GlRenderBackend::TextureTarget {
@@ -99,6 +102,7 @@ void GlRenderBackend::Render(RenderFrame& frame) {
     return;
   }
   ++m_framesDrawn;
+  m_scene->SetFrameNumber(m_framesDrawn);
   glBindVertexArray(m_emptyVertexArray);
   int width = Screen::GetWidth(), height = Screen::GetHeight();
   const QualityDetail& quality = QualitySettings::GetDetail();
@@ -206,7 +210,7 @@ void GlRenderBackend::Present() const {
 
 void GlRenderBackend::CollectUnused() {
   m_textures->Collect();
-  m_scene->Collect();
+  m_scene->Collect(kMeshIdleFrames);
   // A texture no camera drew into for a while is likely freed; its address may come back.
   for (auto it = m_textureTargets.begin(); it != m_textureTargets.end();) {
     if (m_framesDrawn - it->second->lastDrawn > kCollectEvery)

@@ -310,7 +310,7 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
     frame.visible[i] = 1;
     auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
     const MeshFilter* filter = meshRenderer ? meshRenderer->GetMeshFilter() : nullptr;
-    const GlMeshCache::GpuMesh* gpu = filter ? m_meshes.Get(filter->GetMesh()) : nullptr;
+    const GlMeshCache::GpuMesh* gpu = filter ? m_meshes.Get(filter->GetMesh(), m_frame) : nullptr;
     if (!gpu) continue;
     float distance = glm::length(objects.bounds[i]->center - cameraPosition);
     if (TooFarForDetail(*objects.bounds[i], distance, quality.detailDistance)) continue;

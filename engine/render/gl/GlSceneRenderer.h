@@ -47,7 +47,11 @@ class GlSceneRenderer {
   void DrawCamera(const Camera& camera, RenderFrame& frame, const FrameObjects& objects,
                   int targetWidth, int targetHeight, const RenderTexture* ownTarget,
                   float pixelScale = 1.0f);
-  void Collect() { m_meshes.Collect(); }
+  // The number of the frame the next cameras draw; meshes unused for `idleFrames` frames
+  // before it are freed by Collect.
+  void SetFrameNumber(std::uint64_t frame) { m_frame = frame; }
+  void Collect(std::uint64_t idleFrames) { m_meshes.Collect(m_frame, idleFrames); }
+  std::size_t MeshCopies() const { return m_meshes.Size(); }
 
  private:
   struct LightData {
@@ -98,6 +102,7 @@ class GlSceneRenderer {
   std::vector<int> m_picked;
   int m_lightsPerDraw = 8;
   bool m_lightsUploaded = false;
+  std::uint64_t m_frame = 0;
   Uniforms m_u{};  // those of the program the camera being drawn uses
 };
 

@@ -52,6 +52,19 @@ float Attenuation(int i, vec3 toLight, float distance) {
   return falloff * falloff;
 }
 
+// Lit surfaces: linear up to the knee, then a soft shoulder toward 1 (x / (1 + x) past the
+// knee, no exponential: software renderers pay for every instruction of every pixel),
+// applied to the brightest channel and the others scaled with it: a surface lit several times
+// over (a wall in front of the head lights) keeps its colour instead of burning to white.
+// Unlit ones show their colour.
+vec3 ToneCurve(vec3 c) {
+  const float knee = 0.8;
+  float peak = max(c.r, max(c.g, c.b));
+  float over = max(peak - knee, 0.0) / (1.0 - knee);
+  float shaped = min(peak, knee) + (1.0 - knee) * over / (1.0 + over);
+  return c * (shaped / max(peak, 1e-4));
+}
+
 vec3 LightingAt(vec3 position, vec3 normal) {
   vec3 total = uAmbient;
   for (int i = 0; i < uLightCount; ++i) {
@@ -65,10 +78,11 @@ vec3 LightingAt(vec3 position, vec3 normal) {
       float distance = length(offset);
       toLight = distance > 1e-5 ? offset / distance : normal;
       attenuation = Attenuation(i, toLight, distance);
-      if (type == 0) {  // spot: soft edge over the outer tenth of the cone
+      if (type == 0) {  // spot: bright in the middle, fading out toward the cone's edge
         float cosAngle = dot(-toLight, uLightDirection[i].xyz);
         float outer = uLightDirection[i].w;
-        attenuation *= smoothstep(outer, mix(outer, 1.0, 0.1), cosAngle);
+        float across = smoothstep(outer, mix(outer, 1.0, 0.7), cosAngle);
+        attenuation *= across * across;
       }
     }
     total += uLightColor[i].rgb * attenuation * max(dot(normal, toLight), 0.0);
@@ -146,6 +160,9 @@ void main() {
     color = base.rgb * _Power;
   }
   color += base.rgb * uEmission;
+#ifndef PER_VERTEX_LIGHTING
+  if (uLit) color = ToneCurve(color);
+#endif
   color = mix(uFogColor.rgb, color, FogVisibility());
   fragColor = vec4(color, base.a);
 }
@@ -176,7 +193,8 @@ void main() {
   vUv = uv * uMainTexST.xy + uMainTexST.zw;
   vec3 normal = normalize(vNormal);
   if (dot(normal, uCameraPosition - world.xyz) < 0.0) normal = -normal;
-  vLighting = uLit ? LightingAt(world.xyz, normal) : vec3(1.0);
+  // The cheaper levels shape the light per vertex (the surface's own colour is at most 1).
+  vLighting = uLit ? ToneCurve(LightingAt(world.xyz, normal)) : vec3(1.0);
   gl_Position = uViewProjection * world;
 }
 )";

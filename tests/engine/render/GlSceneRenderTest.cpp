@@ -105,6 +105,20 @@ TEST_F(GlSceneTest, LitBoxTakesAmbientAndTheLightsThatReachIt) {
   }
 }
 
+// A surface lit several times over rolls off toward full brightness with its hue kept, where
+// a plain clamp would turn an orange wall yellow-white in front of the head lights.
+TEST_F(GlSceneTest, OverLitSurfaceKeepsItsColour) {
+  MakeCamera();
+  MakeBox("Box", {0, 0, 5}, Vector3(2.0f), MakeMaterial("Standard", Color(1, 0.5f, 0.1f, 1)));
+  world->t.world.GetService<engine::RenderSettings>().SetAmbientLight(Color(0.25f));
+  MakePointLight({0, 0, 2}, 10.0f)->SetIntensity(4.0f);
+  Draw();
+  const glm::ivec4 centre = Centre();
+  EXPECT_GE(centre.x, 240);
+  EXPECT_NEAR(centre.y, centre.x / 2, 12) << "green stays half of red";
+  EXPECT_LT(centre.z, 45);
+}
+
 TEST_F(GlSceneTest, FogDarkensWithDistance) {
   engine::Camera* camera = MakeCamera();
   camera->SetFarClipPlane(500.0f);
@@ -209,7 +223,8 @@ TEST_F(GlSceneTest, ShaderValuesResolveFromBlocksMaterialAndGlobals) {
       {"no power value is full power", "Unlit", -1, -1, 0, -1, 250, 255},
       {"material power halves", "Unlit", 0.5f, -1, 0, -1, 120, 135},
       {"renderer override wins", "Unlit", 0.5f, 0.0f, 0, -1, 0, 5},
-      {"console light glows a console surface", "Kovrail/Pult", 0.0f, -1, 1, -1, 250, 255},
+      // A lit surface at full brightness passes the tone curve's shoulder: 1 shows as 0.9.
+      {"console light glows a console surface", "Kovrail/Pult", 0.0f, -1, 1, -1, 222, 238},
       {"console light leaves other surfaces dark", "Unlit", 0.0f, -1, 1, -1, 0, 5},
       {"light factor lights a dark sign", "Unlit", 0.0f, -1, 0, 1, 250, 255},
       {"light factor off leaves it dark", "Unlit", 0.0f, -1, 0, 0, 0, 5},

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/linec/LineCompiler.h"
+#include "tools/linec/LineGeometry.h"
+#include "tools/linec/TunnelLining.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ class LineLooks : public testing::Test {
     std::vector<linec::DescriptionError> errors;
     auto line = linec::ReadDescription(text, errors);
     ASSERT_TRUE(line) << errors[0].line << ": " << errors[0].reason;
+    description = *line;
     files.clear();
     byId.clear();
     for (auto& [path, content] : linec::CompileLine(*line).files) files[path] = content;
@@ -117,6 +121,27 @@ class LineLooks : public testing::Test {
     return out;
   }
 
+  void LoadCommitted(const char* name) {
+    std::ifstream in(std::filesystem::path(KOVRAIL_SOURCE_DIR) / "content/lines" /
+                     (std::string(name) + ".json"));
+    Load(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+
+  // The objects of a renderer's slot `material` (by file stem) under the named object.
+  std::vector<Triangle> WorldTriangles(const json& object, const json& mesh,
+                                       const std::vector<std::string>& materials,
+                                       const std::string& material) const {
+    std::vector<Triangle> out;
+    for (std::size_t slot = 0; slot < materials.size(); ++slot)
+      if (std::filesystem::path(materials[slot]).stem() == material)
+        for (Triangle t : Triangles(mesh, slot)) {
+          for (glm::dvec3& p : t.p) p = ToWorld(object, p);
+          out.push_back(t);
+        }
+    return out;
+  }
+
+  std::optional<linec::LineDescription> description;
   std::map<std::string, std::string> files;
   json scene;
   std::map<int, const json*> byId;
@@ -204,11 +229,11 @@ TEST_F(LineLooks, StationsHaveTwoRowsOfLightsAndNoPieceIsReachedByMoreThanEight)
 }
 
 // Surfaces that repeat a picture by the metre keep lengths: a triangle's sides are as long in
-// texture space as in space.
+// texture space as in space (to the millimetres both are written in, on both ends).
 void ExpectMetres(const Triangle& t, const std::string& what) {
   for (int k = 0; k < 3; ++k) {
     const int n = (k + 1) % 3;
-    ASSERT_NEAR(glm::length(t.uv[n] - t.uv[k]), glm::length(t.p[n] - t.p[k]), 1e-3) << what;
+    ASSERT_NEAR(glm::length(t.uv[n] - t.uv[k]), glm::length(t.p[n] - t.p[k]), 2e-3) << what;
   }
 }
 
@@ -232,22 +257,27 @@ TEST_F(LineLooks, TextureCoordinatesFollowEachMaterialsLayout) {
             EXPECT_NEAR(std::abs(t.uv[(k + 1) % 3].y - t.uv[k].y),
                         std::abs(t.p[(k + 1) % 3].z - t.p[k].z), 1e-3)
                 << what;
-        } else if (material == "Tunnel" && upright) {
-          // Walls: u from the floor (0) to the top (1), v along the tunnel.
-          double low = 1e30, high = -1e30;
-          for (const glm::dvec3& p : t.p) low = std::min(low, p.y), high = std::max(high, p.y);
-          for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(t.uv[k].x, t.p[k].y - low < (high - low) / 2 ? 0.0 : 1.0, 1e-6) << what;
+        } else if (material == "Tunnel") {
+          // The round lining: one repeat is 4.4 m round the tube and 4 m (four rings) along
+          // it; on curves the outer wall runs a little longer than the track.
+          for (int k = 0; k < 3; ++k) {
+            const glm::dvec2 d = t.uv[(k + 1) % 3] - t.uv[k];
+            const double metres = glm::length(glm::dvec2(d.x * 4.4, d.y * 4.0));
+            EXPECT_NEAR(metres, glm::length(t.p[(k + 1) % 3] - t.p[k]), 0.02 * metres + 1e-3)
+                << what;
+          }
         } else if (material == "Ballast" && std::min({t.p[0].y, t.p[1].y, t.p[2].y}) < -0.19) {
           // The side slopes down to the tunnel floor (this line is level): gravel only, none
           // of the sleepers across the middle.
           for (const glm::dvec2& uv : t.uv) EXPECT_LE(uv.x, 0.04) << what;
-        } else if (material == "Wall" &&
+        } else if (material.rfind("Wall", 0) == 0 &&
                    mesh["Name"].get<std::string>().find("Wall") != std::string::npos) {
+          // The side walls: v up the whole wall, u 2 m along per repeat.
+          seen["Wall"] += upright;
           for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(t.uv[k].y, t.p[k].y < 1 ? 0.0 : 1.0, 1e-6) << what;
             const int n = (k + 1) % 3;
-            EXPECT_NEAR(std::abs(t.uv[n].x - t.uv[k].x), std::abs(t.p[n].z - t.p[k].z), 1e-3)
+            EXPECT_NEAR(std::abs(t.uv[n].x - t.uv[k].x), std::abs(t.p[n].z - t.p[k].z) / 2, 1e-3)
                 << what;
           }
         }
@@ -256,6 +286,119 @@ TEST_F(LineLooks, TextureCoordinatesFollowEachMaterialsLayout) {
   });
   for (const char* m : {"Platform", "PlatformEdge", "Ceiling", "Tunnel", "Ballast", "Wall", "Rail"})
     EXPECT_GT(seen[m], 0) << m;
+}
+
+// The round lining stays centred on its track all the way, round the curve as on the
+// straight: every corner of it lies on the tube's circle about the track's axis.
+TEST_F(LineLooks, TunnelLiningFollowsItsTrackRoundCurves) {
+  const linec::LineGeometry geometry(*description);
+  std::vector<glm::dvec3> axis;
+  for (int track = 1; track <= 2; ++track)
+    for (double d = 0; d <= description->length; d += 0.5)
+      axis.push_back(geometry.Track(track, d).position +
+                     glm::dvec3(0, linec::TunnelLining::kCentreHeight, 0));
+  int onCurve = 0;
+  ForEachMesh([&](const json& object, const json& mesh, const std::vector<std::string>& materials) {
+    for (const Triangle& t : WorldTriangles(object, mesh, materials, "Tunnel"))
+      for (const glm::dvec3& p : t.p) {
+        double nearest = 1e30;
+        for (const glm::dvec3& a : axis) nearest = std::min(nearest, glm::length(p - a));
+        ASSERT_NEAR(nearest, linec::TunnelLining::kRadius, 0.03) << object["name"];
+        if (geometry.OnCurve(std::clamp(p.z, 0.0, description->length))) ++onCurve;
+      }
+  });
+  EXPECT_GT(onCurve, 100);
+}
+
+// Stations next to each other differ in their walls, and each line has more than one kind of
+// hall: columns, pylons (both standing down the middle; pylons are metres long) or a vault.
+TEST_F(LineLooks, StationsOfALineEachHaveAFaceOfTheirOwn) {
+  std::set<std::string> kindsOfBothLines;
+  for (const char* name : {"Line1", "Line2"}) {
+    LoadCommitted(name);
+    SCOPED_TRACE(name);
+    std::map<double, std::string> wallByChainage;  // station z -> its hall's wall material
+    std::map<int, std::string> kind;               // station object id -> kind of hall
+    std::map<int, double> stationZ;
+    ForEachMesh(
+        [&](const json& object, const json& mesh, const std::vector<std::string>& materials) {
+          const std::string objectName = object["name"];
+          if (!object.contains("parent")) return;
+          const json& parent = *byId.at(object["parent"].get<int>());
+          if (objectName == "Hall" && parent["name"].get<std::string>().rfind("Station ", 0) == 0) {
+            wallByChainage[Vec3(parent["position"]).z] = materials.at(0);
+            stationZ[parent["id"].get<int>()] = Vec3(parent["position"]).z;
+          }
+          if (objectName.rfind("Ceiling", 0) == 0 || objectName.rfind("Furniture", 0) == 0) {
+            const int station = (*byId.at(parent["parent"].get<int>()))["id"].get<int>();
+            for (const Triangle& t : Triangles(mesh, 0)) {
+              double y0 = 1e30, y1 = -1e30, z0 = 1e30, z1 = -1e30;
+              for (const glm::dvec3& p : t.p)
+                y0 = std::min(y0, p.y), y1 = std::max(y1, p.y), z0 = std::min(z0, p.z),
+                z1 = std::max(z1, p.z);
+              if (objectName[0] == 'C' && y0 < 6.5) kind[station] = "vault";
+              if (objectName[0] == 'F' && y1 - y0 > 3 && kind[station] != "pylons")
+                kind[station] = z1 - z0 > 3 ? "pylons" : "columns";
+            }
+          }
+        });
+    ASSERT_GE(wallByChainage.size(), 4u);
+    for (auto it = std::next(wallByChainage.begin()); it != wallByChainage.end(); ++it)
+      EXPECT_NE(it->second, std::prev(it)->second) << "stations at " << it->first;
+    std::set<std::string> kinds;
+    for (const auto& [station, z] : stationZ) {
+      ASSERT_TRUE(kind.count(station)) << "station object " << station << " has no hall kind";
+      kinds.insert(kind[station]);
+    }
+    EXPECT_GE(kinds.size(), 2u);
+    kindsOfBothLines.insert(kinds.begin(), kinds.end());
+  }
+  EXPECT_EQ(kindsOfBothLines.size(), 3u);
+}
+
+// Every station's walls carry boards with its own name, turned toward the tracks.
+TEST_F(LineLooks, NameBoardsShowTheStationsOwnNameTowardTheTracks) {
+  std::map<std::string, std::set<int>> boardSides;  // name material -> walls (-1, +1) with boards
+  ForEachMesh([&](const json&, const json& mesh, const std::vector<std::string>& materials) {
+    for (std::size_t slot = 0; slot < materials.size(); ++slot) {
+      if (materials[slot].find("/Names/") == std::string::npos) continue;
+      for (const Triangle& t : Triangles(mesh, slot)) {
+        const double x = (t.p[0].x + t.p[1].x + t.p[2].x) / 3;
+        // The face toward the hall (the others are the board's edges and back).
+        if (t.normal.x * x < -0.9 * std::abs(x)) boardSides[materials[slot]].insert(x > 0 ? 1 : -1);
+      }
+    }
+  });
+  for (int id : {1, 2}) {
+    const std::string material = "materials/lines/Names/Station" + std::to_string(id) + ".json";
+    EXPECT_EQ(boardSides[material], (std::set<int>{-1, 1})) << material;
+  }
+  EXPECT_EQ(boardSides.size(), 2u);
+}
+
+// The lit lens of the signal's model is where the signal's blue light is, and glows there.
+TEST_F(LineLooks, SignalsShowTheirLitBlueLensAtTheBlueLight) {
+  Load(R"({"name": "Signals", "title": "#Line.9", "length": 1000,
+           "stations": [{"id": 1, "name": "#Station.1", "at": 500}],
+           "curves": [{"from": 100, "length": 200, "radius": 300, "turn": "right"}],
+           "signals": [{"track": 1, "at": 150}, {"track": 2, "at": 620}]})");
+  int signals = 0;
+  ForEachMesh([&](const json& object, const json& mesh, const std::vector<std::string>& materials) {
+    if (object["name"].get<std::string>().rfind("Signal ", 0) != 0) return;
+    ++signals;
+    glm::dvec3 blue(1e30);
+    for (const json& o : scene["objects"])
+      if (o.value("parent", 0) == object["id"].get<int>() && o["name"] == "Lens 4")
+        blue = ToWorld(o, glm::dvec3(0.0));
+    for (const char* material : {"SignalLensBlue", "SignalGlow"}) {
+      const std::vector<Triangle> lit = WorldTriangles(object, mesh, materials, material);
+      ASSERT_FALSE(lit.empty()) << material;
+      for (const Triangle& t : lit)
+        for (const glm::dvec3& p : t.p)
+          EXPECT_LT(glm::length(p - blue), material[6] == 'L' ? 0.1 : 0.65) << material;
+    }
+  });
+  EXPECT_EQ(signals, 2);
 }
 
 }  // namespace
