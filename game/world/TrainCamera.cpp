@@ -68,8 +68,9 @@ void TrainCamera::Look(float deltaTime) {
 void TrainCamera::Sway(float deltaTime) {
   BaseTrain* train = FindTrain();
   const float speed = train ? train->Speed : 0.0f;
-  const float unscaled = engine::Time::UnscaledDeltaTime();
-  const float acceleration = unscaled > 0.0f ? (speed - _lastSpeed) / unscaled : 0.0f;
+  // The train's speed changes on the game's clock: dividing by the real frame time would make
+  // the sway depend on how fast frames are made (a capture that skips drawing swung far back).
+  const float acceleration = deltaTime > 0.0f ? (speed - _lastSpeed) / deltaTime : 0.0f;
   _smoothDelta += (acceleration - _smoothDelta) * deltaTime;
   _DelayFactor += (_smoothDelta * MaxTransitionDelay - _DelayFactor) *
                   std::clamp(deltaTime * DelayReturnSpeed, 0.0f, 1.0f);

@@ -11,9 +11,8 @@
 
 int main(int argc, char** argv) {
   std::vector<tools::GeneratedFile> files;
-  for (const auto* recipes :
-       {&texgen::AllTextures(), &texgen::HallTextures(), &texgen::CabTextures(),
-        &texgen::PeopleTextures()})
+  for (const auto* recipes : {&texgen::AllTextures(), &texgen::HallTextures(),
+                              &texgen::CabTextures(), &texgen::PeopleTextures()})
     for (const auto& recipe : *recipes)
       files.push_back({recipe.path, [&recipe] { return texgen::EncodePng(recipe.paint()); }});
   // The station name boards letter the names of the localization folder beside the textures.

@@ -95,6 +95,14 @@ TEST_F(CamerasTest, AccelerationPushesTheViewBackAndItSettlesAtConstantSpeed) {
   train->Rate = 0.0f;
   t.Frames(60 * 30);
   EXPECT_NEAR(camera.DelayFactor(), 0.0f, 0.01f);
+
+  // The sway reads acceleration on the game's clock: the same rate pushes the view as far
+  // back when game time runs slower than the frames (a capture on a fixed clock).
+  engine::Time::SetTimeScale(0.5f);
+  train->Rate = 1.0f;
+  t.Frames(60 * 60);
+  EXPECT_NEAR(camera.DelayFactor(), 0.3f, 0.02f);
+  engine::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(CamerasTest, CameraButtonCyclesThroughTheCabCameras) {
