@@ -56,13 +56,9 @@ void MeshBuilder<Real>::Quad(std::size_t subMesh, const Vec3& a, const Vec3& b, 
                              const Vec3& d, const Vec2& uvA, const Vec2& uvB, const Vec2& uvC,
                              const Vec2& uvD, const Vec3& nA, const Vec3& nB, const Vec3& nC,
                              const Vec3& nD) {
-  const auto base = static_cast<std::uint32_t>(m_positions.size());
-  m_positions.insert(m_positions.end(), {a, b, c, d});
-  m_normals.insert(m_normals.end(), {glm::normalize(nA), glm::normalize(nB), glm::normalize(nC),
-                                     glm::normalize(nD)});
-  m_uvs.insert(m_uvs.end(), {uvA, uvB, uvC, uvD});
-  auto& indices = m_triangles.at(subMesh);
-  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+  // Its corners are shared with the neighbouring quads of the same smooth surface.
+  SmoothTriangle(subMesh, {a, b, c}, {nA, nB, nC}, {uvA, uvB, uvC});
+  SmoothTriangle(subMesh, {a, c, d}, {nA, nC, nD}, {uvA, uvC, uvD});
 }
 
 template <typename Real>

@@ -28,7 +28,8 @@ class MeshBuilder {
   // with the texture coordinates of those corners.
   void Quad(std::size_t subMesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
             const Vec2& uvA, const Vec2& uvB, const Vec2& uvC, const Vec2& uvD);
-  // The same with a normal of its own at each corner (a curved surface shaded smoothly).
+  // The same with a normal of its own at each corner (a curved surface shaded smoothly); its
+  // corners are shared like SmoothTriangle's.
   void Quad(std::size_t subMesh, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
             const Vec2& uvA, const Vec2& uvB, const Vec2& uvC, const Vec2& uvD, const Vec3& nA,
             const Vec3& nB, const Vec3& nC, const Vec3& nD);
