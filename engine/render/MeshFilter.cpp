@@ -9,7 +9,14 @@ namespace engine {
 void MeshFilter::Reflect(TypeBuilder<MeshFilter>& type) {
   type.Field("Mesh", &MeshFilter::m_mesh)
       .Field("Primitive", &MeshFilter::m_primitive)
-      .Field("PrimitiveSize", &MeshFilter::m_primitiveSize);
+      .Field("PrimitiveSize", &MeshFilter::m_primitiveSize)
+      .Field("FarMesh", &MeshFilter::m_farMesh)
+      .Field("FarDistance", &MeshFilter::m_farDistance);
+}
+
+void MeshFilter::SetFar(std::shared_ptr<Mesh> mesh, float distance) {
+  m_farMesh = AssetRef<Mesh>(std::move(mesh), std::string());
+  m_farDistance = distance;
 }
 
 const std::shared_ptr<Mesh>& MeshFilter::GetMesh() const {

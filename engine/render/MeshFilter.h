@@ -24,10 +24,19 @@ class MeshFilter : public Component {
   // quad width, height.
   void SetPrimitive(Primitive primitive, const Vector3& size = Vector3(1.0f));
 
+  // A plainer stand-in drawn beyond FarDistance metres (details too small to see from there
+  // left out); with FarDistance set but no far mesh, nothing is drawn beyond it at the quality
+  // levels that thin out far detail. FarDistance 0 (the default): the mesh at any distance.
+  const std::shared_ptr<Mesh>& GetFarMesh() const { return m_farMesh.Shared(); }
+  float GetFarDistance() const { return m_farDistance; }
+  void SetFar(std::shared_ptr<Mesh> mesh, float distance);
+
  private:
   mutable AssetRef<Mesh> m_mesh;
   Primitive m_primitive = Primitive::None;
   Vector3 m_primitiveSize{1.0f};
+  AssetRef<Mesh> m_farMesh;
+  float m_farDistance = 0.0f;
 };
 
 }  // namespace engine

@@ -111,6 +111,29 @@ void MeshBuilder<Real>::SmoothTriangle(std::size_t subMesh, const Vec3 (&corners
 }
 
 template <typename Real>
+void MeshBuilder<Real>::ClearSubMesh(std::size_t subMesh) {
+  m_triangles.at(subMesh).clear();
+  constexpr std::uint32_t kUnused = ~std::uint32_t{0};
+  std::vector<std::uint32_t> moved(m_positions.size(), kUnused);
+  std::vector<Vec3> positions, normals;
+  std::vector<Vec2> uvs;
+  for (auto& indices : m_triangles)
+    for (std::uint32_t& index : indices) {
+      if (moved[index] == kUnused) {
+        moved[index] = static_cast<std::uint32_t>(positions.size());
+        positions.push_back(m_positions[index]);
+        normals.push_back(m_normals[index]);
+        uvs.push_back(m_uvs[index]);
+      }
+      index = moved[index];
+    }
+  m_positions = std::move(positions);
+  m_normals = std::move(normals);
+  m_uvs = std::move(uvs);
+  m_smoothCorners.clear();
+}
+
+template <typename Real>
 void MeshBuilder<Real>::Box(std::size_t subMesh, const Vec3& lo, const Vec3& hi) {
   const auto p = [&](int x, int y, int z) {
     return Vec3(x ? hi.x : lo.x, y ? hi.y : lo.y, z ? hi.z : lo.z);

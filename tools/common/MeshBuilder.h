@@ -53,6 +53,10 @@ class MeshBuilder {
   // A cylinder along X centred on `centre`, faces out, with caps.
   void CylinderX(std::size_t subMesh, const Vec3& centre, Real radius, Real width, int segments);
 
+  // Drops the sub-mesh's triangles (the sub-mesh stays, empty) and the corners no other
+  // triangle uses: a plainer copy of a mesh for far away.
+  void ClearSubMesh(std::size_t subMesh);
+
   bool Empty() const { return m_positions.empty(); }
   // The box around every position so far (both zero while empty).
   void Bounds(Vec3& min, Vec3& max) const;

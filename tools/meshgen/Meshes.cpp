@@ -521,6 +521,13 @@ std::vector<MeshFile> AllMeshes() {
   std::vector<MeshFile> files;
   for (const CarLayout& car : kCars) {
     files.push_back({car.file, CarShell(car).ToText()});
+    // Far away the body goes without its trim (seals, frames, gutters): the same sub-meshes,
+    // the trim's empty.
+    MeshBuilder far = CarShell(car);
+    far.ClearSubMesh(TrimSub);
+    std::string farFile = car.file;
+    farFile.replace(farFile.rfind(".json"), 5, "Far.json");
+    files.push_back({farFile, far.ToText()});
     std::string seats = car.file;
     seats.replace(seats.rfind("Shell"), 5, "Seats");
     files.push_back({seats, Seats(car).ToText()});

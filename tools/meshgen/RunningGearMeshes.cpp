@@ -56,6 +56,18 @@ MeshBuilder Bogie() {
   return m;
 }
 
+// The bogie seen from afar: its side frames, axle boxes and bolster.
+MeshBuilder BogieFar() {
+  MeshBuilder m("BogieFar", 1);
+  for (float side : {-1.0f, 1.0f}) {
+    const float x0 = std::min(side * 0.95f, side * 1.22f),
+                x1 = std::max(side * 0.95f, side * 1.22f);
+    m.Box(0, {x0, -0.24f, -1.5f}, {x1, 0.16f, 1.5f});
+  }
+  m.Box(0, {-0.95f, -0.06f, -0.22f}, {0.95f, 0.14f, 0.22f});
+  return m;
+}
+
 // A wheel at x = `x` whose flange faces the middle of the axle: tread, flange, disc and hub.
 void Wheel(MeshBuilder& m, float x) {
   const float inward = x > 0 ? -1.0f : 1.0f;
@@ -73,10 +85,21 @@ MeshBuilder WheelSet() {
   return m;
 }
 
+// The wheel set seen from afar: the treads and the axle, fewer sides.
+MeshBuilder WheelSetFar() {
+  MeshBuilder m("WheelSetFar", 2);
+  for (float x : {-0.76f, 0.76f}) Rod(m, 0, {x - 0.07f, 0, 0}, {x + 0.07f, 0, 0}, 0.42f, 8);
+  Rod(m, 1, {-0.9f, 0, 0}, {0.9f, 0, 0}, 0.08f, 6);
+  return m;
+}
+
 }  // namespace
 
 std::vector<MeshFile> RunningGearMeshes() {
-  return {{"trains/Bogie.json", Bogie().ToText()}, {"trains/WheelSet.json", WheelSet().ToText()}};
+  return {{"trains/Bogie.json", Bogie().ToText()},
+          {"trains/BogieFar.json", BogieFar().ToText()},
+          {"trains/WheelSet.json", WheelSet().ToText()},
+          {"trains/WheelSetFar.json", WheelSetFar().ToText()}};
 }
 
 }  // namespace meshgen

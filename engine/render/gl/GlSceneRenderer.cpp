@@ -127,6 +127,16 @@ class ValueLayers {
 // front of the viewer (a desk's needles and lamps, a few centimetres each) are what it reads.
 constexpr float kAlwaysDrawnWithin = 3.0f;
 
+// The mesh a renderer `distance` away draws: its own; beyond its far distance its plainer
+// stand-in, or, without one, nothing at the levels that thin out far detail.
+const std::shared_ptr<Mesh>* MeshAt(const MeshFilter& filter, float distance,
+                                    float detailDistance) {
+  if (filter.GetFarDistance() <= 0.0f || distance <= filter.GetFarDistance())
+    return &filter.GetMesh();
+  if (filter.GetFarMesh()) return &filter.GetFarMesh();
+  return detailDistance > 0.0f ? nullptr : &filter.GetMesh();
+}
+
 // Whether a renderer is further than `detailDistance` times its size; 0 draws everything.
 bool TooFarForDetail(const RenderBounds& bounds, float distance, float detailDistance) {
   if (detailDistance <= 0.0f || distance < kAlwaysDrawnWithin) return false;
@@ -310,10 +320,12 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
     frame.visible[i] = 1;
     auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
     const MeshFilter* filter = meshRenderer ? meshRenderer->GetMeshFilter() : nullptr;
-    const GlMeshCache::GpuMesh* gpu = filter ? m_meshes.Get(filter->GetMesh(), m_frame) : nullptr;
-    if (!gpu) continue;
+    if (!filter) continue;
     float distance = glm::length(objects.bounds[i]->center - cameraPosition);
     if (TooFarForDetail(*objects.bounds[i], distance, quality.detailDistance)) continue;
+    const std::shared_ptr<Mesh>* mesh = MeshAt(*filter, distance, quality.detailDistance);
+    const GlMeshCache::GpuMesh* gpu = mesh ? m_meshes.Get(*mesh, m_frame) : nullptr;
+    if (!gpu) continue;
     for (std::size_t slot = 0; slot < gpu->subMeshes.size(); ++slot) {
       const Material* material = renderer.GetMaterialInSlot(slot);
       if (!material || gpu->subMeshes[slot].indexCount == 0) continue;

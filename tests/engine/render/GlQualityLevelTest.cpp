@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
@@ -133,6 +134,31 @@ TEST_F(GlQualityLevelTest, SmallFarObjectsAreLeftOutButStillCountAsSeen) {
   passenger->GetTransform().SetLocalScale(glm::vec3(0.02f));
   Draw();
   EXPECT_GT(Centre().x, 200) << "right before the viewer even small pieces are drawn";
+}
+
+// Beyond its far distance a mesh gives way to its plainer stand-in at every level; a mesh
+// without a stand-in is left out there only at the levels that thin out far detail.
+TEST_F(GlQualityLevelTest, FarMeshesStandInBeyondTheirDistance) {
+  MakeCamera("Main", {0, 0, 0});
+  engine::MeshRenderer* car = MakeBox({0, 0, 20}, 2.0f, "Unlit", Color(1, 0, 0, 1));
+  auto* filter = car->GetGameObject().GetComponent<engine::MeshFilter>();
+  auto standIn = engine::Mesh::CreateBox(Vector3(0.01f));  // too small to reach the middle
+  for (int level = 0; level < QualitySettings::GetLevelCount(); ++level) {
+    SCOPED_TRACE(level);
+    QualitySettings::SetQualityLevel(level);
+    const bool thinned = QualitySettings::GetDetail().detailDistance > 0.0f;
+    filter->SetFar(standIn, 10.0f);
+    car->GetTransform().SetPosition({0, 0, 20});
+    Draw();
+    EXPECT_LT(Centre().x, 50) << "beyond the far distance, the stand-in";
+    car->GetTransform().SetPosition({0, 0, 5});
+    Draw();
+    EXPECT_GT(Centre().x, 200) << "within it, the mesh itself";
+    filter->SetFar(nullptr, 10.0f);
+    car->GetTransform().SetPosition({0, 0, 20});
+    Draw();
+    EXPECT_EQ(Centre().x > 200, !thinned) << "no stand-in: left out only where detail thins";
+  }
 }
 
 }  // namespace
