@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/MixdownAudioDevice.h"
 #include "game/core/GameTypes.h"
 #include "game/drive/DriveSetup.h"
 
@@ -32,7 +33,8 @@ class HeadlessDrive {
     std::string scriptPath;
     std::string reportPath;  // "-" for stdout
     std::string tracePath;
-    int traceEvery = 0;  // frames between trace rows; 0: every physics step
+    int traceEvery = 0;    // frames between trace rows; 0: every physics step
+    std::string wavePath;  // the sound mix, as a mono WAV file
     std::string dataDir;
     std::string contentDir;  // default: the content folder found next to the program
     bool quiet = false;
@@ -52,6 +54,7 @@ class HeadlessDrive {
     std::uint64_t frames = 0;
     std::string report;                         // the JSON text
     std::vector<std::uint16_t> servedStations;  // by the autopilot
+    engine::MixdownAudioDevice::Meter mix;      // with a wave file: the levels in it
     std::string error;
   };
 
