@@ -129,6 +129,8 @@ const Option kOptions[] = {
      [](const std::string& t, Values& v) { return ReadPath(t, v.drive.reportPath); }},
     {"--trace", "FILE", kHeadless, "write a CSV row every physics step",
      [](const std::string& t, Values& v) { return ReadPath(t, v.drive.tracePath); }},
+    {"--wave", "FILE", kHeadless, "write the sound mix to a mono WAV file (22050 Hz)",
+     [](const std::string& t, Values& v) { return ReadPath(t, v.drive.wavePath); }},
     {"--trace-every", "N", kHeadless, "... or every N frames instead",
      [](const std::string& t, Values& v) {
        long long frames = 0;

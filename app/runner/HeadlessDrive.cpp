@@ -20,6 +20,7 @@
 #include "engine/app/Clock.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/TaskPool.h"
@@ -242,6 +243,14 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& given) {
     // Nothing is shown: culling every renderer for cameras nobody looks through would cost
     // half of the run.
     world.GetService<engine::RenderSystem>().SetRenderingEnabled(false);
+    engine::MixdownAudioDevice* mixdown = nullptr;
+    if (!options.wavePath.empty()) {
+      std::unique_ptr<engine::MixdownAudioDevice> device =
+          engine::MixdownAudioDevice::Create(options.wavePath, result.error);
+      if (!device) return result;
+      mixdown = device.get();
+      world.GetService<engine::AudioSystem>().SetDevice(std::move(device));
+    }
     DriveSetup::Drive drive;
     if (!DriveSetup::UseContent(world, options.contentDir, result.error) ||
         !DriveSetup::Check(world, options.Choice(), drive, result.error) ||
@@ -299,6 +308,13 @@ HeadlessDrive::Result HeadlessDrive::Run(const Options& given) {
     }
     report.End(world);
     trace.Close();
+    if (mixdown) {
+      if (!mixdown->Close()) {
+        result.error = "cannot write the sound mix to " + options.wavePath;
+        return result;
+      }
+      result.mix = mixdown->GetMeter();
+    }
     if (autopilot) result.servedStations = autopilot->ServedStations();
 
     result.simTime = world.GetTime().unscaledTime;

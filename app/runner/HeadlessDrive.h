@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/MixdownAudioDevice.h"
 #include "game/core/GameTypes.h"
 #include "game/drive/DriveRecord.h"
 #include "game/drive/DriveSetup.h"
@@ -37,6 +38,7 @@ class HeadlessDrive {
     std::string recordPath;  // the drive's record is written there too
     std::string replayPath;  // drives the record there again instead of a new drive
     std::string tapePath;    // the drive's speed tape, FILE.png or FILE.csv
+    std::string wavePath;    // the sound mix, as a mono WAV file
     std::string dataDir;
     std::string contentDir;  // default: the content folder found next to the program
     bool quiet = false;
@@ -56,6 +58,7 @@ class HeadlessDrive {
     std::uint64_t frames = 0;
     std::string report;                         // the JSON text
     std::vector<std::uint16_t> servedStations;  // by the autopilot
+    engine::MixdownAudioDevice::Meter mix;      // with a wave file: the levels in it
     std::string error;
     // A replay: whether it drove exactly as recorded (report and control actions), and what
     // the program says about it.

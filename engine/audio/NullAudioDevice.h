@@ -12,7 +12,7 @@ namespace engine {
 // by the frame's real length times its pitch, ending or looping it at the end of its clip.
 // Headless runs and tests use it; its voices can be inspected (all of them at the origin: it
 // places nothing).
-class NullAudioDevice final : public AudioDevice {
+class NullAudioDevice : public AudioDevice {
  public:
   struct Voice {
     bool inUse = false;
@@ -50,6 +50,8 @@ class NullAudioDevice final : public AudioDevice {
   std::size_t VoiceCount() const;
   std::size_t PlayingVoiceCount() const;
   const ListenerSettings& Listener() const { return m_listener; }
+  // Every voice slot, in use or not: handle n is Voices()[n - 1].
+  const std::vector<Voice>& Voices() const { return m_voices; }
 
  private:
   static constexpr std::size_t kReservedVoices = 512;

@@ -16,12 +16,6 @@ struct AdsState {
   bool rewardedAdLoaded = false;
 };
 
-// Main thread only.
-AdsState& State() {
-  static AdsState state;
-  return state;
-}
-
 // Filled from any thread; the generation tells answers of a replaced provider apart.
 struct PendingQueue {
   std::mutex mutex;
@@ -32,6 +26,14 @@ struct PendingQueue {
 PendingQueue& Pending() {
   static PendingQueue queue;
   return queue;
+}
+
+// Main thread only. The queue is made first, so that it outlives the state at exit: the
+// state's provider joins its answering threads when it goes, and they may still post.
+AdsState& State() {
+  Pending();
+  static AdsState state;
+  return state;
 }
 
 }  // namespace

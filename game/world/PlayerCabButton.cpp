@@ -25,6 +25,9 @@ void PlayerCabButton::Start() {
 }
 
 void PlayerCabButton::HandlePress() {
+  // Switched off before the cab comes back on: the walking driver's camera and ears would
+  // otherwise stay until the end of the frame beside the cab's.
+  GetGameObject().SetActive(false);
   if (IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get())
     drive->DestroyPlayer();
   GetGameObject().GetWorld().Destroy(&GetGameObject());

@@ -176,37 +176,41 @@ Buffer Chime() {
 
 }  // namespace
 
+// The peaks stage the mix: heard together from the cab, full traction and rolling sit near
+// -18 dBFS, the horn about as loud, the doors and the announcer a few dB under (the
+// announcer's recordings are not made here), the compressor some 15 dB under the traction,
+// and all of them at once still well below full scale.
 std::vector<Clip> MakeTrainSounds() {
   std::vector<Clip> clips;
   // 81-717: three motor bands, coasting, rolling.
-  clips.push_back(Loop("81-717/engine_1.wav", Motor(60.0, 420.0, 11), 0.8f));
-  clips.push_back(Loop("81-717/engine_2.wav", Motor(95.0, 700.0, 12), 0.8f));
-  clips.push_back(Loop("81-717/engine_3.wav", Motor(140.0, 1050.0, 13), 0.8f));
-  clips.push_back(Loop("81-717/engine_off.wav", Motor(50.0, 300.0, 14), 0.5f));
+  clips.push_back(Loop("81-717/engine_1.wav", Motor(60.0, 420.0, 11), 0.32f));
+  clips.push_back(Loop("81-717/engine_2.wav", Motor(95.0, 700.0, 12), 0.32f));
+  clips.push_back(Loop("81-717/engine_3.wav", Motor(140.0, 1050.0, 13), 0.32f));
+  clips.push_back(Loop("81-717/engine_off.wav", Motor(50.0, 300.0, 14), 0.2f));
   // M110: inverter motor bands.
-  clips.push_back(Loop("M110/engine_1.wav", Inverter(520.0, 21), 0.7f));
-  clips.push_back(Loop("M110/engine_2.wav", Inverter(880.0, 22), 0.7f));
-  clips.push_back(Loop("M110/engine_3.wav", Inverter(1320.0, 23), 0.7f));
-  clips.push_back(Loop("M110/engine_off.wav", Inverter(260.0, 24), 0.4f));
+  clips.push_back(Loop("M110/engine_1.wav", Inverter(520.0, 21), 0.3f));
+  clips.push_back(Loop("M110/engine_2.wav", Inverter(880.0, 22), 0.3f));
+  clips.push_back(Loop("M110/engine_3.wav", Inverter(1320.0, 23), 0.3f));
+  clips.push_back(Loop("M110/engine_off.wav", Inverter(260.0, 24), 0.17f));
   // Shared by both models.
-  clips.push_back(Loop("run_1.wav", Rolling(250.0, 600.0, 31), 0.8f));
-  clips.push_back(Loop("run_2.wav", Rolling(500.0, 1400.0, 32), 0.8f));
-  clips.push_back(Loop("angle.wav", Squeal(2400.0, 1.3, 41), 0.6f));
-  clips.push_back(Loop("oborot.wav", Squeal(1500.0, 0.8, 42), 0.6f));
-  clips.push_back(Loop("brake_squeal.wav", Squeal(1900.0, 3.5, 43), 0.6f));
-  clips.push_back(Loop("compressor.wav", Compressor(51), 0.7f));
+  clips.push_back(Loop("run_1.wav", Rolling(250.0, 600.0, 31), 0.4f));
+  clips.push_back(Loop("run_2.wav", Rolling(500.0, 1400.0, 32), 0.4f));
+  clips.push_back(Loop("angle.wav", Squeal(2400.0, 1.3, 41), 0.25f));
+  clips.push_back(Loop("oborot.wav", Squeal(1500.0, 0.8, 42), 0.25f));
+  clips.push_back(Loop("brake_squeal.wav", Squeal(1900.0, 3.5, 43), 0.25f));
+  clips.push_back(Loop("compressor.wav", Compressor(51), 0.08f));
   {
     Buffer release = Hiss(1.6, 3200.0, 61);
     Envelope(release, 0.02, 0.2);
     Decay(release, 0.5, 0.15);
-    clips.push_back(Once("pneumatic_release.wav", release, 0.7f));
+    clips.push_back(Once("pneumatic_release.wav", release, 0.35f));
   }
-  clips.push_back(Once("ars_beeper.wav", Beeper(), 0.5f));
-  clips.push_back(Once("switch.wav", Switch(71), 0.9f));
-  clips.push_back(Loop("horn.wav", Horn(), 0.8f));
+  clips.push_back(Once("ars_beeper.wav", Beeper(), 0.25f));
+  clips.push_back(Once("switch.wav", Switch(71), 0.4f));
+  clips.push_back(Loop("horn.wav", Horn(), 0.3f));
   clips.push_back(Once("door_open.wav", Door(false, 81), 0.7f));
   clips.push_back(Once("door_close.wav", Door(true, 84), 0.8f));
-  clips.push_back(Once("chime.wav", Chime(), 0.6f));
+  clips.push_back(Once("chime.wav", Chime(), 0.4f));
   // The 81-717 controller's positions, T2 to X3: each its own click.
   const char* positions[] = {"t2", "t1a", "t1", "0", "x1", "x2", "x3"};
   double brightness = 1800.0;

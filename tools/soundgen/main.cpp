@@ -1,5 +1,5 @@
-// Writes the synthesized train sounds as mono 16-bit WAV files, or checks that a folder holds
-// exactly what it would write.
+// Writes the synthesized sounds (content/sounds: train/ and player/) as mono 16-bit WAV
+// files, or checks that a folder holds exactly what it would write.
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -9,9 +9,22 @@
 #include <iterator>
 #include <string>
 
+#include "PlayerSounds.h"
 #include "TrainSounds.h"
 
 namespace {
+
+// Every clip, named by its path under the sounds folder.
+std::vector<soundgen::Clip> MakeSounds() {
+  std::vector<soundgen::Clip> clips;
+  const auto add = [&clips](const char* folder, std::vector<soundgen::Clip> made) {
+    for (auto& clip : made)
+      clips.push_back({std::string(folder) + "/" + clip.file, std::move(clip.samples)});
+  };
+  add("train", soundgen::MakeTrainSounds());
+  add("player", soundgen::MakePlayerSounds());
+  return clips;
+}
 
 bool Write(const std::filesystem::path& file, const soundgen::Buffer& samples) {
   std::filesystem::create_directories(file.parent_path());
@@ -57,11 +70,11 @@ int Check(const std::filesystem::path& committed, const std::vector<soundgen::Cl
 
 int main(int argc, char** argv) {
   if (argc != 2 && !(argc == 3 && std::string(argv[1]) == "--check")) {
-    std::fprintf(stderr, "usage: soundgen <output folder> | --check <folder> | --list\n");
+    std::fprintf(stderr, "usage: soundgen <sounds folder> | --check <folder> | --list\n");
     return 2;
   }
   const std::string target = argv[1];
-  const auto clips = soundgen::MakeTrainSounds();
+  const auto clips = MakeSounds();
   if (target == "--check") return Check(argv[2], clips);
   if (target == "--list") {
     for (const auto& clip : clips)

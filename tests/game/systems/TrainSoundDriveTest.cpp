@@ -137,8 +137,15 @@ TEST_F(TrainSoundDriveTest, EngineWithTractionRollingAlwaysSquealAtTheStop) {
   EXPECT_FALSE(AnyPlaying(sound->EngineSounds));
   EXPECT_FALSE(AnyPlaying(sound->RunSounds));
 
+  // Held by the brake, the motors are silent whatever the controller says; under traction
+  // they are heard as soon as the train rolls.
+  controller->SetPosition(-controller->MaxBackwardPosition());
+  Seconds(2.0f);
+  EXPECT_FALSE(AnyPlaying(sound->EngineSounds)) << "traction heard at a standstill";
   controller->SetPosition(controller->MaxForwardPosition());
-  Seconds(1.0f);
+  for (int i = 0; i < 60 * 20 && train->Speed < 2.0f; ++i) Frame();
+  ASSERT_GE(train->Speed, 2.0f);
+  Seconds(0.2f);
   EXPECT_TRUE(AnyPlaying(sound->EngineSounds));
   for (int i = 0; i < 60 * 120 && train->Speed < 45.0f; ++i) Frame();
   ASSERT_GE(train->Speed, 45.0f);
