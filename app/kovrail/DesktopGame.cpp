@@ -128,6 +128,7 @@ std::string RunAutopilotDrive(const DriveSetup::Drive& drive, std::uint32_t seed
     arguments.push_back(content);
   }
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -115,8 +115,9 @@ void DriveRecorder::WriteInBackground() {
                                 m_settings.folder, std::move(thumbnail)));
 }
 
-std::string DriveRecorder::WriteAll(std::string bytes, std::vector<fs::path> targets,
-                                    fs::path folder, std::shared_ptr<engine::Texture> thumbnail) {
+std::string DriveRecorder::WriteAll(std::string bytes, const std::vector<fs::path>& targets,
+                                    const fs::path& folder,
+                                    const std::shared_ptr<engine::Texture>& thumbnail) {
   std::string failures;
   std::error_code failure;
   if (!folder.empty()) fs::create_directories(folder, failure);

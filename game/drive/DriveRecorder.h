@@ -77,9 +77,9 @@ class DriveRecorder {
 
  private:
   void OnLateFrame();
-  static std::string WriteAll(std::string bytes, std::vector<std::filesystem::path> targets,
-                              std::filesystem::path folder,
-                              std::shared_ptr<engine::Texture> thumbnail);
+  static std::string WriteAll(std::string bytes, const std::vector<std::filesystem::path>& targets,
+                              const std::filesystem::path& folder,
+                              const std::shared_ptr<engine::Texture>& thumbnail);
 
   engine::World& m_world;
   ControlJournal& m_journal;

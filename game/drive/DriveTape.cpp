@@ -125,7 +125,7 @@ void DriveTape::OnPhysicsStep() {
   sample.limit = supervision ? static_cast<float>(supervision->CurrentLimit()) : 0.0f;
   const Systems::ITrainController* controller = train->TrainController.Get();
   const int position = controller ? controller->Position() : 0;
-  sample.brake = static_cast<std::int8_t>(std::clamp(-position, 0, 127));
+  sample.brake = static_cast<std::int16_t>(std::clamp(-position, 0, 127));
 
   const bool changed =
       m_samples.empty() || sample.limit != m_last.limit || sample.brake != m_last.brake;
@@ -197,7 +197,7 @@ bool DriveTape::ReadCsv(std::string_view text, std::string& error) {
     char name[40] = {};
     if (std::sscanf(line.c_str(), "%f,%f,%f,%f,%d,", &time, &distance, &speed, &limit, &brake) ==
         5) {
-      samples.push_back({time, distance, speed, limit, static_cast<std::int8_t>(brake)});
+      samples.push_back({time, distance, speed, limit, static_cast<std::int16_t>(brake)});
     } else if (std::sscanf(line.c_str(), ",%*f,,,,platform %u from %f to %f", &station, &start,
                            &distance) == 3) {
       Platform platform{static_cast<std::uint16_t>(station), start, distance, std::nullopt};

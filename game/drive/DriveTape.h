@@ -34,7 +34,7 @@ class DriveTape {
     float distance = 0.0f;
     float speed = 0.0f;
     float limit = 0.0f;
-    std::int8_t brake = 0;  // braking stage: the controller's brake position, 0 none
+    std::int16_t brake = 0;  // braking stage: the controller's brake position, 0 none
   };
   enum class EventKind : std::uint8_t { DoorsOpened, Announcement, Penalty };
   struct Event {

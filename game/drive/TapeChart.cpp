@@ -55,7 +55,10 @@ const engine::Font* ChartFont() {
 
 class Canvas {
  public:
-  Canvas(int width, int height) : m_width(width), m_height(height), m_pixels(width * height * 4) {
+  Canvas(int width, int height)
+      : m_width(width),
+        m_height(height),
+        m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     Fill(0, 0, width, height, kPaper);
   }
   int Width() const { return m_width; }

@@ -54,8 +54,8 @@ Platform::~Platform() = default;
 void Platform::Awake() {
   SpawnedPassengers = std::make_unique<std::vector<engine::Ref<Passenger>>>();
   // A visit spawns up to a fifth more than the base count (LazyPopulate's spread).
-  const int most = std::max(0, BaseCount(PassengersCountMultiplier));
-  SpawnedPassengers->reserve(static_cast<std::size_t>(most + most / 5 + 1));
+  const auto most = static_cast<std::size_t>(std::max(0, BaseCount(PassengersCountMultiplier)));
+  SpawnedPassengers->reserve(most + most / 5 + 1);
   Zone = &GetTransform();
   _stationDoors = GetComponent<StationDoors>();
 }

@@ -52,15 +52,17 @@ enum class Swatch {
 vec2 SwatchUv(Swatch s) {
   const int i = static_cast<int>(s);
   // v runs bottom to top; the cells are counted from the top-left of the right half.
-  return {(512.0f + 64.0f * static_cast<float>(i % 8) + 32.0f) / 1024.0f,
-          1.0f - (64.0f * static_cast<float>(i / 8) + 32.0f) / 512.0f};
+  const int column = i % 8, row = i / 8;
+  return {(512.0f + 64.0f * static_cast<float>(column) + 32.0f) / 1024.0f,
+          1.0f - (64.0f * static_cast<float>(row) + 32.0f) / 512.0f};
 }
 
 // Where a dial picture's (u, v) in 0..1 lies in the atlas.
 vec2 DialUv(Dial d, vec2 uv) {
   const int i = static_cast<int>(d);
-  return {(static_cast<float>(i % 2) + uv.x) * 0.25f,
-          1.0f - (static_cast<float>(i / 2) + 1.0f - uv.y) * 0.5f};
+  const int column = i % 2, row = i / 2;
+  return {(static_cast<float>(column) + uv.x) * 0.25f,
+          1.0f - (static_cast<float>(row) + 1.0f - uv.y) * 0.5f};
 }
 
 // A rigid placement: a frame's origin and its tilt about X (degrees, the top leaning away
@@ -205,8 +207,9 @@ void ArsUnit(const Painter& p) {
 // Push buttons on the console in two rows of four, the last one red.
 void Buttons(const Painter& p) {
   for (int i = 0; i < 8; ++i) {
-    const vec2 at(0.14f + 0.08f * static_cast<float>(i % 4),
-                  0.07f + 0.12f * static_cast<float>(1 - i / 4));
+    const int column = i % 4, row = i / 4;
+    const vec2 at(0.14f + 0.08f * static_cast<float>(column),
+                  0.07f + 0.12f * static_cast<float>(1 - row));
     const Swatch s = i == 7 ? Swatch::ButtonRed : Swatch::ButtonBlack;
     p.Disc(at, -0.009f, 0.0155f, 16, s);
     p.Tube(at, 0.0155f, -0.009f, 0.0f, 16, s);
