@@ -24,22 +24,17 @@
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceKey.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
 
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using testing_support::RunProgram;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

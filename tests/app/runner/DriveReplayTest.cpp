@@ -10,22 +10,15 @@
 
 #include "app/runner/HeadlessDrive.h"
 #include "game/drive/DriveRecord.h"
+#include "tests/support/Files.h"
 
 namespace {
 
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
 namespace fs = std::filesystem;
 using namespace Kovrail;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string WithoutWallTime(const std::string& report) {
   std::istringstream lines(report);
@@ -112,7 +105,7 @@ TEST_F(DriveReplay, ReplayOfAScriptedDriveWithMistakesGivesTheSameReportAndTrace
   EXPECT_TRUE(replayed.identical) << replayed.replayVerdict;
   EXPECT_NE(replayed.replayVerdict.find("identical"), std::string::npos);
   EXPECT_EQ(WithoutWallTime(replayed.report), WithoutWallTime(recorded.report));
-  EXPECT_EQ(ReadAll(folder / "replayed.csv"), ReadAll(folder / "recorded.csv"));
+  EXPECT_EQ(ReadFile(folder / "replayed.csv"), ReadFile(folder / "recorded.csv"));
 
   // The replay really follows the record: the first door press moved to the next physics
   // step gives another drive.
@@ -128,17 +121,17 @@ TEST_F(DriveReplay, ReplayOfAScriptedDriveWithMistakesGivesTheSameReportAndTrace
     later->step += 1;
   }
   const fs::path moved = folder / "moved.kvrec";
-  WriteAll(moved, edited.Encode());
+  WriteFile(moved, edited.Encode());
   const HeadlessDrive::Result other = Replay(moved, "moved.csv");
   ASSERT_TRUE(other.ran) << other.error;
   EXPECT_FALSE(other.identical);
   EXPECT_NE(other.replayVerdict.find("DIFFERS"), std::string::npos) << other.replayVerdict;
-  EXPECT_NE(ReadAll(folder / "moved.csv"), ReadAll(folder / "recorded.csv"));
+  EXPECT_NE(ReadFile(folder / "moved.csv"), ReadFile(folder / "recorded.csv"));
 }
 
 TEST_F(DriveReplay, BrokenNewerAndForeignRecordsAreRefusedWithTheirReason) {
   ASSERT_TRUE(Record().ran);
-  const std::string bytes = ReadAll(record);
+  const std::string bytes = ReadFile(record);
   DriveRecord foreign;
   std::string error;
   ASSERT_TRUE(DriveRecord::Decode(bytes, foreign, error)) << error;
@@ -161,7 +154,7 @@ TEST_F(DriveReplay, BrokenNewerAndForeignRecordsAreRefusedWithTheirReason) {
   };
   for (const auto& c : cases) {
     const fs::path file = folder / "case.kvrec";
-    WriteAll(file, c.bytes);
+    WriteFile(file, c.bytes);
     const HeadlessDrive::Result result = Replay(file);
     EXPECT_FALSE(result.ran) << c.name;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.name << ": " << result.error;

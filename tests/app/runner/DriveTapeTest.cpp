@@ -14,18 +14,14 @@
 #include "engine/core/World.h"
 #include "game/drive/DriveTape.h"
 #include "game/drive/TapeChart.h"
+#include "tests/support/Files.h"
 
 namespace {
 
+using testing_support::ReadFile;
+
 namespace fs = std::filesystem;
 using namespace Kovrail;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 int Count(const std::string& text, const std::string& word) {
   int count = 0;
@@ -61,7 +57,7 @@ TEST(DriveTape, DriveWithPenaltiesIsWrittenAsCsvAndPng) {
   const HeadlessDrive::Result result = HeadlessDrive::Run(options);
   ASSERT_TRUE(result.ran) << result.error;
   ASSERT_TRUE(result.failed);
-  const std::string csv = ReadAll(folder / "tape.csv");
+  const std::string csv = ReadFile(folder / "tape.csv");
   EXPECT_EQ(csv.rfind("time,distance,speed,limit,brake,event\n", 0), 0u);
   EXPECT_EQ(Count(csv, ",penalty "), 5) << csv.substr(0, 2000);
   EXPECT_GE(Count(csv, ",penalty DOORS_OPEN"), 4);
@@ -80,7 +76,7 @@ TEST(DriveTape, DriveWithPenaltiesIsWrittenAsCsvAndPng) {
   options.tapePath = (folder / "tape.png").string();
   ASSERT_TRUE(HeadlessDrive::Run(options).ran);
   engine::ReadContext context("tape.png");
-  const auto image = engine::Texture::DecodePng(ReadAll(folder / "tape.png"), context);
+  const auto image = engine::Texture::DecodePng(ReadFile(folder / "tape.png"), context);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->Width(), 1600);
 

@@ -11,14 +11,12 @@
 #include "engine/prefs/Base64.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "tests/engine/prefs/TemporaryDirectory.h"
+#include "tests/support/Files.h"
 
 namespace engine {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFile;
 
 // Sets an environment variable for one test and puts the old state back.
 class ScopedSetting {

@@ -12,21 +12,16 @@
 
 #include "engine/core/Log.h"
 #include "tests/engine/prefs/TemporaryDirectory.h"
+#include "tests/support/Files.h"
 
 namespace engine {
 namespace {
 
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
 namespace fs = std::filesystem;
 using Kind = PreferenceFolder::Notice::Kind;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // The sealed integer `name` of a database file (set aside or not) read with `key`.
 std::optional<std::int32_t> SealedIntIn(const fs::path& databaseFile, const PreferenceKey& key,

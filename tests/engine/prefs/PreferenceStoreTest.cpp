@@ -12,14 +12,12 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/DataDirectory.h"
 #include "tests/engine/prefs/TemporaryDirectory.h"
+#include "tests/support/Files.h"
 
 namespace engine {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing_support::ReadFile;
 
 bool LoggedError(const LogCapture& capture, std::string_view first, std::string_view second) {
   for (const auto& message : capture.Messages())
