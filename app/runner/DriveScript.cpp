@@ -33,15 +33,16 @@ bool ReadWait(const Json& wait, Step& step, std::string& error) {
   std::string key;
   if (!SingleKey(wait, "wait", key, error)) return false;
   const Json& value = wait.begin().value();
-  if (key == "seconds" || key == "speedAbove" || key == "speedBelow") {
+  if (key == "seconds" || key == "unscaledSeconds" || key == "speedAbove" || key == "speedBelow") {
     if (!IsFiniteNumber(value) || value.get<double>() < 0.0) {
       error = fmt::format("\"{}\" must be a number not below 0", key);
       return false;
     }
     step.value = value.get<float>();
-    step.wait = key == "seconds"      ? WaitKind::Seconds
-                : key == "speedAbove" ? WaitKind::SpeedAbove
-                                      : WaitKind::SpeedBelow;
+    step.wait = key == "seconds"           ? WaitKind::Seconds
+                : key == "unscaledSeconds" ? WaitKind::UnscaledSeconds
+                : key == "speedAbove"      ? WaitKind::SpeedAbove
+                                           : WaitKind::SpeedBelow;
     return true;
   }
   if (key == "station") {

@@ -14,15 +14,26 @@ namespace Kovrail {
 //   [{"wait": {"seconds": 5}}, {"do": {"controller": 3}},
 //    {"wait": {"speedAbove": 30}, "do": {"controller": 0}}, {"wait": {"station": 2}, "do":
 //    "announcer"}]
-// Waits: {"seconds":S}, {"speedAbove":V}, {"speedBelow":V} (km/h), {"station":ID} (the train's
-// station number becomes ID), {"leftStation":true} (it becomes 0), {"doors":"Open"|"Closed"}.
-// Actions: {"controller":N}, "doors", "announcer", {"horn":true|false}, "cabLight",
-// "headLight", "pultLight", "camera", "exitCab", "enterCab", {"autopilot":true|false},
+// Waits: {"seconds":S} (the drive's scaled time, which stands still while the game is paused),
+// {"unscaledSeconds":S} (the clock's unscaled time, which runs on through a pause: the end
+// window, the pause window and its settings), {"speedAbove":V}, {"speedBelow":V} (km/h),
+// {"station":ID} (the train's station number becomes ID), {"leftStation":true} (it becomes 0),
+// {"doors":"Open"|"Closed"}. Actions: {"controller":N}, "doors", "announcer", {"horn":true|false},
+// "cabLight", "headLight", "pultLight", "camera", "exitCab", "enterCab", {"autopilot":true|false},
 // {"press":"NAME"} (clicks the shown button of that name: menus and windows). A step that
 // needs the train waits until a drive has one (a script may start in the main menu).
 class DriveScript {
  public:
-  enum class WaitKind { None, Seconds, SpeedAbove, SpeedBelow, Station, LeftStation, Doors };
+  enum class WaitKind {
+    None,
+    Seconds,
+    UnscaledSeconds,
+    SpeedAbove,
+    SpeedBelow,
+    Station,
+    LeftStation,
+    Doors,
+  };
   enum class ActionKind {
     None,
     Controller,

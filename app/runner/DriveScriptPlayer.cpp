@@ -36,7 +36,10 @@ void DriveScriptPlayer::Update() {
   // instant steps from ever looping without end.
   for (std::size_t guard = 0; guard <= Script.Steps.size() && !Finished(); ++guard) {
     const DriveScript::Step& step = Script.Steps[m_next];
-    if (m_stepStarted < 0.0) m_stepStarted = engine::Time::Elapsed();
+    if (m_stepStarted < 0.0) {
+      m_stepStarted = engine::Time::Elapsed();
+      m_stepStartedUnscaled = engine::Time::UnscaledElapsed();
+    }
     if (NeedsTrain(step) && !Train) return;
     if (!WaitOver(step)) return;
     Act(step);
@@ -46,7 +49,8 @@ void DriveScriptPlayer::Update() {
 }
 
 bool DriveScriptPlayer::NeedsTrain(const DriveScript::Step& step) {
-  const bool wait = step.wait != WaitKind::None && step.wait != WaitKind::Seconds;
+  const bool wait = step.wait != WaitKind::None && step.wait != WaitKind::Seconds &&
+                    step.wait != WaitKind::UnscaledSeconds;
   const bool action = step.action != ActionKind::None && step.action != ActionKind::Press;
   return wait || action;
 }
@@ -82,10 +86,14 @@ bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
   if (step.wait == WaitKind::None) return true;
   if (step.wait == WaitKind::Seconds)
     return engine::Time::Elapsed() - m_stepStarted >= static_cast<double>(step.value) - 1e-6;
+  if (step.wait == WaitKind::UnscaledSeconds)
+    return engine::Time::UnscaledElapsed() - m_stepStartedUnscaled >=
+           static_cast<double>(step.value) - 1e-6;
   const PlayerTrain& train = *Train;
   switch (step.wait) {
     case WaitKind::None:
     case WaitKind::Seconds:
+    case WaitKind::UnscaledSeconds:
       return true;
     case WaitKind::SpeedAbove:
       return train.Speed > step.value;

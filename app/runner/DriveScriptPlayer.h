@@ -16,8 +16,9 @@ class PlayerTrain;
 
 // Plays a DriveScript on the player's train, one step after another: each frame it checks
 // the current step's wait and, once it holds, does the step's action and moves on (a step
-// whose wait holds at once acts in the same frame as the step before). Seconds are the
-// drive's scaled time, counted from the moment the step became current.
+// whose wait holds at once acts in the same frame as the step before). Seconds are counted
+// from the moment the step became current: the drive's scaled time for "seconds", which a
+// pause stops, and the clock's unscaled time for "unscaledSeconds", which a pause does not.
 class DriveScriptPlayer : public engine::Behaviour {
   KOVRAIL_TYPE(DriveScriptPlayer)
 
@@ -40,7 +41,8 @@ class DriveScriptPlayer : public engine::Behaviour {
   static std::optional<ControlAction> ControlActionOf(DriveScript::ActionKind kind);
 
   std::size_t m_next = 0;
-  double m_stepStarted = -1.0;
+  double m_stepStarted = -1.0;         // scaled time; below 0 until the step is current
+  double m_stepStartedUnscaled = 0.0;  // unscaled time at the same moment
 };
 
 }  // namespace Kovrail
