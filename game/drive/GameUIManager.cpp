@@ -14,6 +14,8 @@
 #include "game/core/ControlJournal.h"
 #include "game/drive/GameManager.h"
 #include "game/frontend/LoadingScreen.h"
+#include "game/frontend/Settings.h"
+#include "game/frontend/SettingsWindow.h"
 #include "game/rules/EconomyManager.h"
 #include "game/rules/ExperienceController.h"
 #include "game/rules/PenaltySystem.h"
@@ -38,7 +40,10 @@ void GameUIManager::Reflect(engine::TypeBuilder<GameUIManager>& type) {
       .Field("PauseWindow", &GameUIManager::PauseWindow)
       .Field("PauseButtons", &GameUIManager::PauseButtons)
       .Field("ReloadButtons", &GameUIManager::ReloadButtons)
-      .Field("MenuButtons", &GameUIManager::MenuButtons);
+      .Field("MenuButtons", &GameUIManager::MenuButtons)
+      .Field("SettingsScreen", &GameUIManager::SettingsScreen)
+      .Field("SettingsButtons", &GameUIManager::SettingsButtons)
+      .Field("CloseSettingsButtons", &GameUIManager::CloseSettingsButtons);
 }
 
 void GameUIManager::Start() {
@@ -54,12 +59,38 @@ void GameUIManager::Start() {
   wire(PauseButtons, &GameUIManager::ChangeGameState);
   wire(ReloadButtons, &GameUIManager::ReloadScene);
   wire(MenuButtons, &GameUIManager::ReturnToMenu);
+  wire(SettingsButtons, &GameUIManager::OpenSettings);
+  wire(CloseSettingsButtons, &GameUIManager::CloseSettings);
 }
 
 void GameUIManager::Update() {
-  if (!ResultShown() &&
-      Kovrail::Interface::ControlInput::Down(Kovrail::Interface::ControlInput::Pause))
+  if (ResultShown() ||
+      !Kovrail::Interface::ControlInput::Down(Kovrail::Interface::ControlInput::Pause))
+    return;
+  if (SettingsShown())
+    CloseSettings();
+  else
     ChangeGameState();
+}
+
+bool GameUIManager::SettingsShown() const {
+  return SettingsScreen && SettingsScreen->IsActiveSelf();
+}
+
+void GameUIManager::OpenSettings() {
+  if (!SettingsScreen) return;
+  if (PauseWindow) PauseWindow->SetActive(false);
+  SettingsScreen->SetActive(true);
+  // A screen opened before shows what has changed since (its first opening reads it anyway).
+  if (auto* window = SettingsScreen->GetComponentInChildren<SettingsWindow>())
+    window->RefreshSettings();
+}
+
+void GameUIManager::CloseSettings() {
+  if (!SettingsShown()) return;
+  Settings::Save();
+  SettingsScreen->SetActive(false);
+  if (PauseWindow && !ResultShown()) PauseWindow->SetActive(true);
 }
 
 bool GameUIManager::ResultShown() const {
@@ -86,6 +117,7 @@ void GameUIManager::ChangeBlurState(bool isEnabled) {
 
 void GameUIManager::ChangeGameState() {
   if (!GameManager::Instance) return;
+  if (SettingsShown()) CloseSettings();  // resuming leaves the next pause on its own window
   GetGameObject().GetWorld().GetService<ControlJournal>().Note(ControlSource::Player,
                                                                ControlAction::Pause);
   GameManager::Instance->PauseGame();
@@ -99,6 +131,7 @@ void GameUIManager::ReloadScene() {
 }
 
 void GameUIManager::ShowFailRoute() {
+  if (SettingsShown()) CloseSettings();
   if (PauseWindow) PauseWindow->SetActive(false);
   if (FailRouteWindow) FailRouteWindow->SetActive(true);
 }
@@ -121,6 +154,7 @@ void GameUIManager::ShowEndRoute(std::int32_t addedMoney, std::int32_t passenger
     _ExperienceController->UpdateLevel();
   }
   if (MoneyText) MoneyText->SetText(std::to_string(addedMoney));
+  if (SettingsShown()) CloseSettings();
   if (PauseWindow) PauseWindow->SetActive(false);
   if (EndRouteWindow) EndRouteWindow->SetActive(true);
 }

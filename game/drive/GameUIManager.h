@@ -20,8 +20,9 @@ namespace Kovrail::UI {
 class ExperienceController;
 }
 
-// The drive's result and pause screens: the blur behind the pause, the end window with
-// money, experience, level, penalties and passengers, and the fail window.
+// The drive's result and pause screens: the blur behind the pause, the settings screen the
+// pause window opens, the end window with money, experience, level, penalties and
+// passengers, and the fail window.
 class GameUIManager : public engine::Behaviour {
   KOVRAIL_TYPE(GameUIManager)
 
@@ -45,6 +46,11 @@ class GameUIManager : public engine::Behaviour {
   std::vector<engine::Ref<engine::Button>> PauseButtons;
   std::vector<engine::Ref<engine::Button>> ReloadButtons;
   std::vector<engine::Ref<engine::Button>> MenuButtons;
+  // The settings screen over the blur, in place of the pause panel while it shows; its
+  // changes take effect at once, and closing it saves the preferences as the menu's does.
+  engine::Ref<engine::GameObject> SettingsScreen;
+  std::vector<engine::Ref<engine::Button>> SettingsButtons;
+  std::vector<engine::Ref<engine::Button>> CloseSettingsButtons;
 
   void ChangeBlurState(bool isEnabled);
   void ChangeGameState();
@@ -52,9 +58,14 @@ class GameUIManager : public engine::Behaviour {
   void ReloadScene();
   void ShowFailRoute();
   void ShowEndRoute(std::int32_t addedMoney, std::int32_t passengersPercent);
+  void OpenSettings();
+  // Saves the preferences and goes back to the pause window.
+  void CloseSettings();
+  bool SettingsShown() const;
 
   void Start() override;
-  // The pause key toggles the pause until a result window is shown.
+  // The pause key toggles the pause until a result window is shown; over the settings
+  // screen it steps back to the pause window.
   void Update() override;
 
  private:

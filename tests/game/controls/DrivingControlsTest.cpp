@@ -9,8 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -26,12 +29,15 @@
 #include "game/core/ITrainController.h"
 #include "game/core/TrainSettings.h"
 #include "game/drive/GameUIManager.h"
+#include "game/frontend/AnimatedButton.h"
 #include "game/frontend/LanguageData.h"
 #include "game/frontend/LocalizationSystem.h"
 #include "game/frontend/Settings.h"
+#include "game/frontend/SettingsWindow.h"
 #include "game/rules/Messager.h"
 #include "game/rules/PenaltySystem.h"
 #include "game/train/PlayerTrain.h"
+#include "tests/engine/prefs/TemporaryDirectory.h"
 #include "tests/game/train/TrainTestSupport.h"
 
 namespace {
@@ -529,6 +535,60 @@ TEST_F(DrivingControlsTest, PauseAndResultWindowsShowTheDrive) {
   EXPECT_TRUE(gameUI->EndRouteWindow->IsActiveSelf());
 }
 
+// The pause window's settings button opens the menu's settings screen over the drive: each
+// change takes effect in the drive at once, and Back saves and returns to the pause window.
+TEST_F(DrivingControlsTest, SettingsFromThePauseWindowTakeEffectInTheDrive) {
+  engine::testing::TemporaryDirectory folder;
+  engine::PreferenceStore store(folder.Path());
+  Settings::SetPreferenceStore(&store);
+  engine::QualitySettings::ResetToDefaults();
+  Drive("trains/81-717_Arcade.json", ControllerType::SliderLeft);
+  LocalizationSystem* localization = StartLocalization();
+  Pointer().Click(CentreOf(*gameUI->PauseButtons.front()));
+  ASSERT_TRUE(manager->GamePaused);
+  Seconds(0.3);  // the blur fades in on unscaled time
+
+  engine::GameObject* open = FindByName(*gameUI->PauseWindow, "SettingsButton");
+  ASSERT_NE(open, nullptr);
+  Click(*open->GetComponent<engine::Button>());
+  t.Frame();
+  EXPECT_FALSE(gameUI->PauseWindow->IsActiveSelf());
+  ASSERT_TRUE(gameUI->SettingsShown());
+  auto* window = gameUI->SettingsScreen->GetComponentInChildren<SettingsWindow>();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->GlobalQualitySelection.ButtonsCount(),
+            engine::QualitySettings::GetLevelCount());
+
+  const int lowest = 0;
+  ASSERT_NE(engine::QualitySettings::GetQualityLevel(), lowest);
+  Click(*window->GlobalQualitySelection.Buttons[lowest]);
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), lowest);
+  EXPECT_EQ(engine::QualitySettings::GetAntiAliasing(),
+            engine::QualitySettings::GetLevels()[lowest].antiAliasing);
+  EXPECT_TRUE(window->GlobalQualitySelection.Buttons[lowest]->IsSelected());
+
+  window->ControllerTypeDropdown->SetValue(static_cast<int>(ControllerType::Buttons));
+  EXPECT_NE(dynamic_cast<Interface::ButtonsController*>(Layout()), nullptr);
+  window->LanguageDropdown->SetValue(1);
+  EXPECT_EQ(localization->GetLanguageIndex(), 1);
+  EXPECT_EQ(FindByName(*gameUI->SettingsScreen, "Title")->GetComponent<engine::Text>()->GetText(),
+            "Настройки");
+  EXPECT_FALSE(store.TryGetInt("ControllerType").has_value()) << "nothing saved before Back";
+
+  Click(*gameUI->CloseSettingsButtons.front());
+  EXPECT_FALSE(gameUI->SettingsShown());
+  EXPECT_TRUE(gameUI->PauseWindow->IsActiveSelf());
+  EXPECT_TRUE(manager->GamePaused);
+  EXPECT_EQ(store.TryGetInt("ControllerType"), static_cast<int>(ControllerType::Buttons));
+  t.Frame();
+  EXPECT_EQ(FindByName(*gameUI->PauseWindow, "Title")->GetComponent<engine::Text>()->GetText(),
+            "Пауза");
+
+  localization->ChangeLanguage(0);
+  engine::QualitySettings::ResetToDefaults();
+  Settings::SetPreferenceStore(nullptr);
+}
+
 // The arrows and Enter reach the pause and result windows' buttons, and only while one of
 // them is open: in the drive the same keys keep driving.
 TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) {
@@ -562,10 +622,13 @@ TEST_F(DrivingControlsTest, KeysReachTheWindowsButtonsButNotTheDrivingControls) 
   std::vector<std::string> reachable;
   for (engine::Selectable* control : t.world.GetService<engine::UiNavigation>().Focusable())
     reachable.push_back(control->GetGameObject().GetName());
-  EXPECT_EQ(reachable, (std::vector<std::string>{"ResumeButton", "RestartButton", "MenuButton"}));
+  EXPECT_EQ(reachable, (std::vector<std::string>{"ResumeButton", "SettingsButton", "RestartButton",
+                                                 "MenuButton"}));
   tap("left");
   tap("right");
   tap("down");
+  tap("up");
+  EXPECT_EQ(focused(), "PausePanel/SettingsButton");
   tap("up");
   EXPECT_EQ(controller->Position(), 1);  // the hidden controls ignore the arrows
   ASSERT_EQ(focused(), "PausePanel/ResumeButton");

@@ -134,11 +134,16 @@ class TextsFit : public ::testing::Test {
         << " lines) in a box of " << box.size.y;
   }
 
-  void ExpectAllFit(engine::GameObject& root, const std::string& file) {
+  // Every text under `root`, shown or not, but under `shownOnly` only the shown ones.
+  void ExpectAllFit(engine::GameObject& root, const std::string& file,
+                    const engine::GameObject* shownOnly = nullptr) {
     for (int language = 0; language < table->Count(); ++language) {
       ASSERT_TRUE(table->SetLanguage(language));
       const std::string name = (*table)[language]->FullName;
       for (engine::Text* text : root.GetComponentsInChildren<engine::Text>(true)) {
+        if (shownOnly && text->GetTransform().IsChildOf(shownOnly->GetTransform()) &&
+            !text->GetGameObject().IsActiveInHierarchy())
+          continue;
         const std::string where = file + " " + text->GetGameObject().GetName() + " (" + name + ")";
         // Two text widgets on one object draw over each other.
         EXPECT_EQ(text->GetGameObject().GetComponents<engine::Text>().size(), 1u) << where;
@@ -173,7 +178,14 @@ TEST_F(TextsFit, EveryTextOfTheDriveScreensFitsItsBoxInEveryLanguage) {
   engine::GameObject* drive = Instantiate("prefabs/ui/DriveUI.json");
   ASSERT_NE(drive, nullptr);
   PlaceTemplates(*drive);
-  ExpectAllFit(*drive, "DriveUI");
+  // The settings screen as the pause window opens it: its quality row keeps one button per
+  // engine level and hides the rest, which are not measured.
+  for (const char* window : {"Blur", "SettingsScreen"}) {
+    engine::GameObject* object = FindByName(*drive, window);
+    ASSERT_NE(object, nullptr) << window;
+    object->SetActive(true);
+  }
+  ExpectAllFit(*drive, "DriveUI", FindByName(*drive, "SettingsScreen"));
   // Each layout of the driving controls, where the drive puts it: over the whole screen.
   engine::GameObject* hud = drive->GetTransform().Find("HUD")
                                 ? &drive->GetTransform().Find("HUD")->GetGameObject()
