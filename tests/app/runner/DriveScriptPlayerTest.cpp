@@ -16,8 +16,8 @@ TEST(DriveScriptPlayer, UnscaledWaitRunsOnThroughAPause) {
   testing_support::TestWorld t;  // 60 frames per second
   DriveScript script;
   std::string error;
-  ASSERT_TRUE(DriveScript::Parse(
-      R"([{"wait": {"unscaledSeconds": 1}}, {"wait": {"seconds": 1}}])", script, error))
+  ASSERT_TRUE(DriveScript::Parse(R"([{"wait": {"unscaledSeconds": 1}}, {"wait": {"seconds": 1}}])",
+                                 script, error))
       << error;
   auto* player = t.Create("Script")->AddComponent<DriveScriptPlayer>();
   player->Script = script;
