@@ -435,8 +435,8 @@ const CarLayout kCars[] = {
      false},
 };
 
-// Customization items of the 81-717, in the car body's own frame (the item is placed at the
-// body's origin). Sub-meshes: paint, metal.
+// Customization items of the 81-717 (the item is placed at the car body's origin). Sub-meshes:
+// paint, metal. The masks are in the body's own frame.
 
 // A quad seen from both sides.
 void Panel(MeshBuilder& m, std::size_t sub, vec3 a, vec3 b, vec3 c, vec3 d) {
@@ -468,50 +468,73 @@ MeshBuilder MaskArrow() {
   return m;
 }
 
-// Speed-control units on the left of the desk, facing the driver.
+// The cab items stand where the cab's own parts are, each in its mount's frame (the item's
+// prefab places the mount as the head wagon's prefab places the part): the ARS unit's face,
+// the controller lever's pivot, the brake valve's foot on the console.
+
+// Speed-control unit cowls, in the frame of the cab's ARS unit (its housing spans x ±0.17,
+// y ±0.12, z 0..0.06 behind its face at z = 0; -Z toward the driver). A cowl frames the
+// housing from outside and leaves the lamps, labels and readouts on its face in view; the
+// driver looks up at the panel's "ARS" label just above the unit, so nothing stands proud of
+// the housing's top.
 MeshBuilder ArsClassic() {
   MeshBuilder m("ARS_Classic", 2);
-  m.Box(0, {-0.75f, 1.8f, 8.95f}, {-0.4f, 2.1f, 9.1f});
-  m.Box(1, {-0.68f, 1.88f, 8.93f}, {-0.47f, 2.04f, 8.95f});
+  // Deep cheeks shading the lamps from the side windows, a deep sill, a rim along the top.
+  for (float x : {-0.2f, 0.17f}) m.Box(0, {x, -0.14f, -0.06f}, {x + 0.03f, 0.127f, 0.06f});
+  m.Box(0, {-0.2f, -0.14f, -0.06f}, {0.2f, -0.12f, 0.06f});
+  m.Box(0, {-0.2f, 0.12f, 0.035f}, {0.2f, 0.127f, 0.06f});
+  // Black lips along the cheeks' and the sill's front edges.
+  for (float x : {-0.2f, 0.17f}) m.Box(1, {x, -0.14f, -0.065f}, {x + 0.03f, 0.127f, -0.06f});
+  m.Box(1, {-0.2f, -0.14f, -0.065f}, {0.2f, -0.125f, -0.06f});
   return m;
 }
 
 MeshBuilder ArsModern() {
   MeshBuilder m("ARS_Modern", 2);
-  m.Box(0, {-0.95f, 1.84f, 8.98f}, {-0.3f, 1.98f, 9.06f});
-  m.Box(1, {-0.9f, 1.86f, 8.965f}, {-0.35f, 1.96f, 8.98f});
+  // A slim flush bezel and a lit strip under the unit.
+  m.Box(0, {-0.185f, -0.135f, -0.012f}, {0.185f, -0.12f, 0.06f});
+  for (float x : {-0.185f, 0.17f}) m.Box(0, {x, -0.135f, -0.012f}, {x + 0.015f, 0.127f, 0.06f});
+  m.Box(0, {-0.185f, 0.12f, 0.035f}, {0.185f, 0.127f, 0.06f});
+  m.Box(1, {-0.15f, -0.16f, -0.01f}, {0.15f, -0.14f, 0.06f});
   return m;
 }
 
-// Traction controllers left of the driver.
+// Traction controller casings over the cab's controller base, in the lever's frame (the
+// pivot at the origin; the base below spans x -0.09..0.09, y -0.14..0, z -0.09..0.09). The
+// lever's hub sits in the casing as it sits in the base; the shaft turns about X in a slot.
 MeshBuilder ControllerLever() {
   MeshBuilder m("Controller_Lever", 2);
-  m.Box(0, {-0.16f, 1.72f, 8.84f}, {0.02f, 1.86f, 9.0f});
-  m.Box(1, {-0.08f, 1.86f, 8.9f}, {-0.06f, 2.04f, 8.92f});
-  m.Box(1, {-0.12f, 2.02f, 8.88f}, {-0.02f, 2.06f, 8.94f});
+  m.Box(0, {-0.105f, -0.16f, -0.105f}, {0.105f, 0.004f, 0.105f});
+  // A steel top plate with the lever's slot along Z.
+  for (float x : {-0.105f, 0.035f}) m.Box(1, {x, 0.004f, -0.105f}, {x + 0.07f, 0.012f, 0.105f});
   return m;
 }
 
 MeshBuilder ControllerDrum() {
   MeshBuilder m("Controller_Drum", 2);
-  m.CylinderX(0, {-0.07f, 1.84f, 8.92f}, 0.1f, 0.24f, 16);
-  m.Box(1, {-0.2f, 1.94f, 8.9f}, {0.06f, 1.97f, 8.94f});
+  // Wide enough round its axis to hide the base's corners.
+  m.CylinderX(0, {0.0f, -0.075f, 0.0f}, 0.12f, 0.2f, 20);
+  for (float x : {-0.125f, 0.1f}) m.Box(1, {x, -0.2f, -0.11f}, {x + 0.025f, 0.03f, 0.11f});
   return m;
 }
 
-// Brake handles right of the driver.
+// Brake valves right of the driver on the console's slope, in the frame of the valve's foot
+// (x = 0.85, on the console): the handle swings in front of the instrument panel's bottom
+// edge, below the screen's view.
 MeshBuilder BrakeLong() {
   MeshBuilder m("Brake_Long", 2);
-  m.CylinderX(0, {0.95f, 1.8f, 8.9f}, 0.07f, 0.12f, 12);
-  m.Box(1, {0.65f, 1.87f, 8.88f}, {0.95f, 1.89f, 8.92f});
+  m.CylinderX(0, {0.0f, 0.0f, 0.0f}, 0.06f, 0.12f, 14);
+  m.Box(1, {-0.012f, 0.0f, -0.012f}, {0.012f, 0.09f, 0.012f});
+  m.Box(1, {-0.012f, 0.08f, -0.2f}, {0.012f, 0.1f, 0.012f});
+  m.Box(0, {-0.02f, 0.075f, -0.24f}, {0.02f, 0.105f, -0.19f});
   return m;
 }
 
 MeshBuilder BrakeBall() {
   MeshBuilder m("Brake_Ball", 2);
-  m.Box(0, {0.86f, 1.72f, 8.84f}, {1.04f, 1.84f, 9.0f});
-  m.Box(1, {0.94f, 1.84f, 8.91f}, {0.96f, 1.98f, 8.93f});
-  m.CylinderX(0, {0.95f, 2.0f, 8.92f}, 0.035f, 0.07f, 12);
+  m.Box(0, {-0.08f, -0.04f, -0.07f}, {0.08f, 0.06f, 0.07f});
+  m.Box(1, {-0.01f, 0.06f, -0.01f}, {0.01f, 0.16f, 0.01f});
+  m.CylinderX(0, {0.0f, 0.18f, 0.0f}, 0.03f, 0.06f, 12);
   return m;
 }
 
