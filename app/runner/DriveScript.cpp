@@ -72,6 +72,15 @@ bool ReadWait(const Json& wait, Step& step, std::string& error) {
     step.doors = value == "Open" ? DoorState::Open : DoorState::Closed;
     return true;
   }
+  if (key == "shown") {
+    if (!value.is_string() || value.get<std::string>().empty()) {
+      error = "\"shown\" must name a button";
+      return false;
+    }
+    step.wait = WaitKind::Shown;
+    step.shown = value.get<std::string>();
+    return true;
+  }
   error = fmt::format("unknown wait \"{}\"", key);
   return false;
 }

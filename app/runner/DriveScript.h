@@ -33,6 +33,7 @@ class DriveScript {
     Station,
     LeftStation,
     Doors,
+    Shown,
   };
   enum class ActionKind {
     None,
@@ -59,6 +60,7 @@ class DriveScript {
     int controller = 0;
     bool flag = false;   // horn and autopilot on or off
     std::string target;  // the button a press clicks
+    std::string shown;   // the button a "shown" wait waits for
   };
 
   std::vector<Step> Steps;

@@ -50,40 +50,41 @@ void DriveScriptPlayer::Update() {
 
 bool DriveScriptPlayer::NeedsTrain(const DriveScript::Step& step) {
   const bool wait = step.wait != WaitKind::None && step.wait != WaitKind::Seconds &&
-                    step.wait != WaitKind::UnscaledSeconds;
+                    step.wait != WaitKind::UnscaledSeconds && step.wait != WaitKind::Shown;
   const bool action = step.action != ActionKind::None && step.action != ActionKind::Press;
   return wait || action;
 }
 
-bool DriveScriptPlayer::PressButton(const std::string& name) {
+bool DriveScriptPlayer::PressButton(const std::string& name, bool press) {
   for (engine::Button* button : GetGameObject().GetWorld().FindObjectsOfType<engine::Button>()) {
     if (button->GetGameObject().GetName() != name || !button->IsInteractable()) continue;
-    button->Press();
+    if (press) button->Press();
     return true;
   }
   for (auto* button : GetGameObject().GetWorld().FindObjectsOfType<UI::AnimatedButton>()) {
     if (button->GetGameObject().GetName() != name) continue;
     engine::PointerEventData click;
-    button->OnPointerClick(click);
+    if (press) button->OnPointerClick(click);
     return true;
   }
   // A dropdown opens its list; an entry of an open list ("Item 1: ...") is chosen.
-  return ClickNamed<engine::Dropdown>(name) || ClickNamed<engine::DropdownItem>(name);
+  return ClickNamed<engine::Dropdown>(name, press) || ClickNamed<engine::DropdownItem>(name, press);
 }
 
 template <class T>
-bool DriveScriptPlayer::ClickNamed(const std::string& name) {
+bool DriveScriptPlayer::ClickNamed(const std::string& name, bool press) {
   for (T* widget : GetGameObject().GetWorld().FindObjectsOfType<T>()) {
     if (widget->GetGameObject().GetName() != name) continue;
     engine::PointerEventData click;
-    widget->OnPointerClick(click);
+    if (press) widget->OnPointerClick(click);
     return true;
   }
   return false;
 }
 
-bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
+bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) {
   if (step.wait == WaitKind::None) return true;
+  if (step.wait == WaitKind::Shown) return PressButton(step.shown, false);
   if (step.wait == WaitKind::Seconds)
     return engine::Time::Elapsed() - m_stepStarted >= static_cast<double>(step.value) - 1e-6;
   if (step.wait == WaitKind::UnscaledSeconds)
@@ -94,6 +95,7 @@ bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
     case WaitKind::None:
     case WaitKind::Seconds:
     case WaitKind::UnscaledSeconds:
+    case WaitKind::Shown:
       return true;
     case WaitKind::SpeedAbove:
       return train.Speed > step.value;
@@ -115,7 +117,7 @@ bool DriveScriptPlayer::WaitOver(const DriveScript::Step& step) const {
 
 void DriveScriptPlayer::Act(const DriveScript::Step& step) {
   if (step.action == ActionKind::Press) {
-    if (!PressButton(step.target))
+    if (!PressButton(step.target, true))
       engine::Log::Warning(
           fmt::format("script step {}: no button \"{}\" to press", m_next + 1, step.target));
     return;

@@ -33,10 +33,11 @@ class DriveScriptPlayer : public engine::Behaviour {
 
  private:
   static bool NeedsTrain(const DriveScript::Step& step);
-  bool PressButton(const std::string& name);
+  // Whether a shown button of that name can be pressed; presses it when `press` is set.
+  bool PressButton(const std::string& name, bool press);
   template <class T>
-  bool ClickNamed(const std::string& name);
-  bool WaitOver(const DriveScript::Step& step) const;
+  bool ClickNamed(const std::string& name, bool press);
+  bool WaitOver(const DriveScript::Step& step);
   void Act(const DriveScript::Step& step);
   static std::optional<ControlAction> ControlActionOf(DriveScript::ActionKind kind);
 

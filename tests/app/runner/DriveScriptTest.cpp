@@ -50,6 +50,7 @@ TEST(DriveScript, BadScriptsNameTheStepAndTheReason) {
       {R"([{"do": "doors", "then": 1}])", "step 1: unknown key \"then\""},
       {R"([{"wait": {"minutes": 1}}])", "step 1: unknown wait \"minutes\""},
       {R"([{"wait": {"seconds": -1}}])", "step 1: \"seconds\" must be a number not below 0"},
+      {R"([{"wait": {"shown": ""}}])", "step 1: \"shown\" must name a button"},
       {R"([{"wait": {"unscaledSeconds": "1"}}])",
        "step 1: \"unscaledSeconds\" must be a number not below 0"},
       {R"([{"wait": {"seconds": 1, "speedAbove": 2}}])",
