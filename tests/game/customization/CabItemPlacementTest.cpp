@@ -199,7 +199,8 @@ TEST_F(CabItemPlacementTest, ArsUnitsAndControllersStandOnTheCabsOwnParts) {
   ASSERT_NE(ars, nullptr);
   ASSERT_NE(lever, nullptr);
   const Box lamps = BoundsOf(Triangles(*ars, &pult->GetTransform()));
-  const glm::vec3 pivot = head->GetTransform().InverseTransformPoint(lever->GetTransform().GetPosition());
+  const glm::vec3 pivot =
+      head->GetTransform().InverseTransformPoint(lever->GetTransform().GetPosition());
   for (ItemInfo* item : CabItems()) {
     engine::GameObject* placed = item->SpawnItem(*head, true);
     ASSERT_NE(placed, nullptr) << item->Name;
@@ -211,7 +212,8 @@ TEST_F(CabItemPlacementTest, ArsUnitsAndControllersStandOnTheCabsOwnParts) {
     } else if (item->Type == ReplacementType::Controller) {
       const Box casing = BoundsOf(Triangles(*placed, &head->GetTransform()));
       EXPECT_TRUE(casing.lo.x < pivot.x && casing.hi.x > pivot.x && casing.lo.z < pivot.z &&
-                  casing.hi.z > pivot.z && casing.hi.y > pivot.y - 0.02f && casing.hi.y < pivot.y + 0.06f)
+                  casing.hi.z > pivot.z && casing.hi.y > pivot.y - 0.02f &&
+                  casing.hi.y < pivot.y + 0.06f)
           << item->Name << " is not under the controller lever";
     }
     t.world.Destroy(placed);
