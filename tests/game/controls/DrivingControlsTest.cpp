@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiNavigation.h"
 #include "game/controls/BaseController.h"
 #include "game/controls/ButtonsController.h"
@@ -36,6 +37,7 @@
 #include "game/frontend/SettingsWindow.h"
 #include "game/rules/Messager.h"
 #include "game/rules/PenaltySystem.h"
+#include "game/train/HeadWagon.h"
 #include "game/train/PlayerTrain.h"
 #include "tests/engine/prefs/TemporaryDirectory.h"
 #include "tests/game/train/TrainTestSupport.h"
@@ -566,6 +568,18 @@ TEST_F(DrivingControlsTest, SettingsFromThePauseWindowTakeEffectInTheDrive) {
   EXPECT_EQ(engine::QualitySettings::GetAntiAliasing(),
             engine::QualitySettings::GetLevels()[lowest].antiAliasing);
   EXPECT_TRUE(window->GlobalQualitySelection.Buttons[lowest]->IsSelected());
+
+  // The driving end's cab mirror.
+  auto* head = dynamic_cast<HeadWagon*>(train->Wagons.front());
+  ASSERT_NE(head, nullptr);
+  head->EnableCabine();
+  engine::GameObject* mirror = FindByName(head->GetGameObject(), "MirrorCamera");
+  ASSERT_NE(mirror, nullptr);
+  ASSERT_TRUE(mirror->IsActiveSelf());
+  window->MirrorsToggle->SetIsOn(false);
+  EXPECT_FALSE(mirror->IsActiveSelf()) << "the cab mirror stops rendering at once";
+  window->MirrorsToggle->SetIsOn(true);
+  EXPECT_TRUE(mirror->IsActiveSelf());
 
   window->ControllerTypeDropdown->SetValue(static_cast<int>(ControllerType::Buttons));
   EXPECT_NE(dynamic_cast<Interface::ButtonsController*>(Layout()), nullptr);
