@@ -598,6 +598,19 @@ TEST_F(DrivingControlsTest, SettingsFromThePauseWindowTakeEffectInTheDrive) {
   EXPECT_EQ(FindByName(*gameUI->PauseWindow, "Title")->GetComponent<engine::Text>()->GetText(),
             "Пауза");
 
+  // The pause key over the settings steps back to the pause window; the drive stays paused.
+  engine::InputSystem& input = t.world.GetService<engine::InputSystem>();
+  ASSERT_TRUE(input.LoadBindingsFromContent("input/Bindings.json"));
+  Click(*open->GetComponent<engine::Button>());
+  ASSERT_TRUE(gameUI->SettingsShown());
+  input.State().SetKey("escape", true);
+  t.Frame();
+  input.State().SetKey("escape", false);
+  t.Frame();
+  EXPECT_FALSE(gameUI->SettingsShown());
+  EXPECT_TRUE(gameUI->PauseWindow->IsActiveSelf());
+  EXPECT_TRUE(manager->GamePaused);
+
   localization->ChangeLanguage(0);
   engine::QualitySettings::ResetToDefaults();
   Settings::SetPreferenceStore(nullptr);
