@@ -163,10 +163,16 @@ Json Outcome(const HeadlessDrive::Result& result) {
 }
 
 // The game's own missing announcements never cost the player: each counts as made, and the
-// map data and the file are named.
+// map data and the file are named. A missed announcement costs at every stop, so the first
+// stations of the line show it (the whole line three times is minutes under the sanitizers).
 TEST(ContentFault, AMissingOrBrokenAnnouncerFileLeavesTheOutcomeAsItIs) {
-  const Json sound = Outcome(HeadlessDrive::Run(FaultyContent().Options()));
-  ASSERT_EQ(sound["finished"], true) << sound.dump();
+  const auto firstStations = [](const FaultyContent& content) {
+    HeadlessDrive::Options options = content.Options();
+    options.maxTime = 300.0;
+    return Outcome(HeadlessDrive::Run(options));
+  };
+  const Json sound = firstStations(FaultyContent());
+  ASSERT_GE(sound["stationsServed"].size(), 2u) << sound.dump();
   ASSERT_EQ(sound["penalties"], Json::array()) << sound.dump();
 
   const std::function<void(const FaultyContent&)> faults[] = {
@@ -177,7 +183,11 @@ TEST(ContentFault, AMissingOrBrokenAnnouncerFileLeavesTheOutcomeAsItIs) {
     const FaultyContent content;
     fault(content);
     engine::LogCapture log;
-    EXPECT_EQ(Outcome(HeadlessDrive::Run(content.Options())), sound);
+    // Without sounds to wait for, the stops are shorter: the same stations may not be the last.
+    const Json outcome = firstStations(content);
+    EXPECT_EQ(outcome["penalties"], sound["penalties"]) << outcome.dump();
+    EXPECT_EQ(outcome["failed"], false) << outcome.dump();
+    EXPECT_GE(outcome["stationsServed"].size(), 2u) << outcome.dump();
     std::size_t fileNamed = 0, counted = 0;
     for (const engine::LogMessage& message : log.Messages()) {
       if (message.level == engine::LogLevel::Error &&
