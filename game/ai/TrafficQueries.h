@@ -19,7 +19,8 @@ namespace Kovrail::AI {
 // points takes far less than a frame. Main thread only.
 class TrafficQueries {
  public:
-  explicit TrafficQueries(engine::World&) {}
+  // Room for as many walks as are kept before pruning: asking never grows the list mid-drive.
+  explicit TrafficQueries(engine::World&) { m_pending.reserve(kPruneAt); }
 
   template <class T>
   void Track(const engine::Task<T>& task) {
