@@ -258,9 +258,7 @@ Scene* SceneManager::Activate(const SceneFile& file, int buildIndex, LoadSceneMo
   }
   m_world.EndConstruction(roots);
   m_sceneLoaded.Raise(scene, mode);
-  // Room for a routine per behaviour of the loaded world: a scene's routines starting and
-  // waiting together during play then find their lists long enough.
-  m_world.Routines().Reserve(m_world.BehaviourCount());
+  m_world.ReserveForBehaviours();
   return &scene;
 }
 

@@ -327,6 +327,12 @@ void World::RunLateUpdate() {
 
 void World::RunEndOfFrame() { m_routines.ResumeAtEndOfFrame(); }
 
+void World::ReserveForBehaviours() {
+  m_routines.Reserve(m_behaviourCount);
+  m_pendingStarts.reserve(m_behaviourCount);
+  m_startingSpare.reserve(m_behaviourCount);
+}
+
 void World::FlushStarts() {
   if (m_pendingStarts.empty()) return;
   // The queue's storage goes round between two lists, so that objects coming out of a pool
