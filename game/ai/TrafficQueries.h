@@ -24,7 +24,9 @@ class TrafficQueries {
 
   template <class T>
   void Track(const engine::Task<T>& task) {
-    if (!task.IsValid()) return;
+    // A walk that has already answered (tasks run inline) needs no waiting for; holding it
+    // would keep its state's memory from the walks asked after it.
+    if (!task.IsValid() || task.IsDone()) return;
     // Without anyone waiting, finished walks are dropped from time to time.
     if (m_pending.size() >= kPruneAt) PruneFinished();
     m_pending.push_back(task.Progress());
