@@ -3,7 +3,8 @@
 // allocations per warm frame (every frame after the first ten seconds) and how many warm
 // frames allocate at all. KOVRAIL_ALLOCATION_STACKS=1 lists where warm frames allocate. The
 // count ends with the line: paying the reward, saving it and showing the end window are the
-// drive's end, like its tear-down, not frames of driving.
+// drive's end, like its tear-down, not frames of driving. The program fails (exit status 1)
+// when a warm frame allocates: ctest runs it so that allocations cannot creep back.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,6 +19,9 @@ namespace {
 
 // Frames of first-time work (pools filling, buffers growing to their size): 10 s.
 constexpr std::uint64_t kWarmUpFrames = 600;
+
+// Allocations of warm frames over all runs; main fails when there are any.
+std::uint64_t g_warmAllocations = 0;
 
 void BM_AutopilotLine1With10Trains(benchmark::State& state) {
   Kovrail::HeadlessDrive::Options options;
@@ -62,6 +66,7 @@ void BM_AutopilotLine1With10Trains(benchmark::State& state) {
       warmFrames += lastFrame - kWarmUpFrames;
       warmAllocations += countAtLast - countAtWarm;
     }
+    g_warmAllocations = warmAllocations;
     simulated += result.simTime;
     wall += result.wallTime;
     finished = finished && result.finished;
@@ -94,4 +99,17 @@ BENCHMARK(BM_AutopilotLine1With10Trains)->Unit(benchmark::kSecond)->Iterations(1
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_warmAllocations > 0) {
+    std::fprintf(stderr,
+                 "%llu allocations in warm frames, where there must be none "
+                 "(KOVRAIL_ALLOCATION_STACKS=1 lists where they come from)\n",
+                 static_cast<unsigned long long>(g_warmAllocations));
+    return 1;
+  }
+  return 0;
+}

@@ -258,6 +258,7 @@ Scene* SceneManager::Activate(const SceneFile& file, int buildIndex, LoadSceneMo
   }
   m_world.EndConstruction(roots);
   m_sceneLoaded.Raise(scene, mode);
+  m_world.ReserveForBehaviours();
   return &scene;
 }
 

@@ -37,6 +37,11 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {
 
 // --- lifecycle --------------------------------------------------------------------------
 
+void AudioSource::Awake() {
+  // Room for the most one-shots a source holds, so that playing one never grows the list.
+  m_oneShots.reserve(kMaxOneShots);
+}
+
 void AudioSource::OnEnable() {
   Attach();
   if (m_playOnAwake && m_clip) Play();

@@ -85,6 +85,7 @@ class AudioSource : public Behaviour {
   // The voice of the clip on the audio device; 0 while it has none.
   VoiceHandle GetVoice() const { return m_voice; }
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

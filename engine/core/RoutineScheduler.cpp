@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-}
+// Pass buffers made with the room: the frame's pass and passes over waiters inside it.
+constexpr std::size_t kSparePasses = 3;
+}  // namespace
 
 void Routine::promise_type::unhandled_exception() {
   try {
@@ -103,6 +105,8 @@ std::uint64_t RoutineScheduler::Add(Behaviour& owner, std::uint64_t parentId, Ro
   handle.promise().scheduler = this;
   handle.promise().id = entry.id;
   ++owner.m_routineCount;
+  if (m_entries.size() == m_entries.capacity())
+    Reserve(std::max<std::size_t>(16, 2 * m_entries.size()));
   m_ids.push_back(entry.id);
   m_entries.push_back(std::move(entry));
   return m_entries.back().id;
@@ -198,7 +202,7 @@ void RoutineScheduler::ResumeWaitersOf(std::uint64_t id) {
   }
   ended.resize(kept);
   if (waiters.empty()) {
-    m_spare = std::move(waiters);
+    GiveSpare(std::move(waiters));
     return;
   }
   ResumeWhere(waiters, [id](const RoutineWait& wait) {
@@ -249,11 +253,37 @@ bool RoutineScheduler::OwnerCanRun(const Entry& entry) const {
   return !entry.ownerAlive.expired() && entry.object->IsActiveInHierarchy();
 }
 
+void RoutineScheduler::Reserve(std::size_t routines) {
+  if (routines <= m_reserved) return;
+  m_reserved = routines;
+  m_entries.reserve(routines);
+  m_ids.reserve(routines);
+  for (std::vector<std::uint64_t>* queue :
+       {&m_queues.nextFrame, &m_queues.condition, &m_queues.fixedStep, &m_queues.endOfFrame,
+        &m_queues.routine, &m_queues.routineEnded})
+    queue->reserve(routines);
+  m_queues.scaled.reserve(routines);
+  m_queues.unscaled.reserve(routines);
+  m_spares.reserve(kSparePasses);
+  while (m_spares.size() < kSparePasses) m_spares.emplace_back();
+  for (std::vector<std::uint64_t>& spare : m_spares) spare.reserve(routines);
+}
+
 std::vector<std::uint64_t> RoutineScheduler::TakeSpare() {
-  std::vector<std::uint64_t> spare = std::move(m_spare);
-  m_spare.clear();
+  if (m_spares.empty()) {
+    std::vector<std::uint64_t> made;
+    made.reserve(m_reserved);
+    return made;
+  }
+  std::vector<std::uint64_t> spare = std::move(m_spares.back());
+  m_spares.pop_back();
   spare.clear();
   return spare;
+}
+
+void RoutineScheduler::GiveSpare(std::vector<std::uint64_t>&& buffer) {
+  buffer.clear();
+  m_spares.push_back(std::move(buffer));
 }
 
 void RoutineScheduler::Enqueue(std::uint64_t id, const RoutineWait& wait) {
@@ -345,8 +375,7 @@ void RoutineScheduler::ResumeWhere(std::vector<std::uint64_t>& candidates, Ready
     else
       Enqueue(id, wait);
   }
-  candidates.clear();
-  m_spare = std::move(candidates);  // its capacity serves the next pass
+  GiveSpare(std::move(candidates));  // its capacity serves the next pass
   --m_walkDepth;
   if (m_walkDepth == 0) Compact();
 }

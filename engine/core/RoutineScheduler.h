@@ -25,6 +25,10 @@ class RoutineScheduler {
   void StopAll(Behaviour& owner);
   bool IsRunning(RoutineHandle handle) const;
   std::size_t RunningCount() const;
+  // Makes room for `routines` routines running at once, in the entries and in every queue
+  // and pass buffer, so that as many starting and waiting together allocate nothing. Room
+  // only grows; once the entries fill up, all of it doubles together.
+  void Reserve(std::size_t routines);
 
   // Resume points, called by the frame loop.
   void ResumeAfterFixedStep();
@@ -88,7 +92,9 @@ class RoutineScheduler {
   static void PushTimer(std::vector<Timer>& heap, double until, std::uint64_t id);
   static void TakeDueTimers(std::vector<Timer>& heap, double now, std::vector<std::uint64_t>& out);
   void DropStaleTimers(std::vector<Timer>& heap);
+  // A cleared buffer for a pass to gather into, and its return once the pass is done.
   std::vector<std::uint64_t> TakeSpare();
+  void GiveSpare(std::vector<std::uint64_t>&& buffer);
   // Resumes the candidates that are ready, in id order; the others go back to their queues.
   template <class Ready>
   void ResumeWhere(std::vector<std::uint64_t>& candidates, Ready ready);
@@ -101,9 +107,12 @@ class RoutineScheduler {
   std::uint64_t m_nextId = 1;
   int m_walkDepth = 0;
   WaitQueues m_queues;
-  std::vector<std::uint64_t> m_spare;  // a cleared buffer the next pass gathers into
-  std::size_t m_finishedCount = 0;     // entries finished but not yet swept out
-  std::size_t m_staleTimers = 0;       // stopped routines' ids left in the timer heaps
+  // Cleared buffers for the passes: a routine resumed by a pass may finish and start a pass
+  // over its waiters, which takes a buffer of its own.
+  std::vector<std::vector<std::uint64_t>> m_spares;
+  std::size_t m_reserved = 0;       // routines there is room for (Reserve)
+  std::size_t m_finishedCount = 0;  // entries finished but not yet swept out
+  std::size_t m_staleTimers = 0;    // stopped routines' ids left in the timer heaps
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ class Scene {
 
   // Objects without a parent, in creation order.
   std::vector<GameObject*> GetRootGameObjects() const;
-  // The same into a caller's buffer, so a per-frame caller can reuse its storage.
-  void GetRootGameObjects(std::vector<GameObject*>& roots) const;
+  // The same one by one, without making a list (for callers during play); objects made
+  // meanwhile are not visited.
+  void ForEachRootGameObject(const std::function<void(GameObject&)>& visit) const;
 
  private:
   World* m_world;

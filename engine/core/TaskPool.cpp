@@ -33,6 +33,14 @@ class MainThreadQueue {
     m_due.swap(m_spare);
     return taken;
   }
+  // Both lists are given room for `extra` more callbacks, so posting that many more in one
+  // frame grows neither.
+  void Reserve(std::size_t extra) {
+    std::lock_guard lock(m_mutex);
+    m_reserved += extra;
+    m_due.reserve(m_reserved);
+    m_spare.reserve(m_reserved);
+  }
   void Recycle(std::vector<detail::MoveOnlyCallback> done) {
     done.clear();
     std::lock_guard lock(m_mutex);
@@ -43,6 +51,7 @@ class MainThreadQueue {
   std::mutex m_mutex;
   std::vector<detail::MoveOnlyCallback> m_due;
   std::vector<detail::MoveOnlyCallback> m_spare;  // empty, kept for its storage
+  std::size_t m_reserved = 0;
 };
 
 MainThreadQueue& Callbacks() {
@@ -222,6 +231,8 @@ void TaskPool::WorkerLoop() {
 void TaskPool::SetMainThread() { g_mainThread.store(std::this_thread::get_id()); }
 
 bool TaskPool::IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
+
+void TaskPool::ReserveMainThreadCallbacks(std::size_t count) { Callbacks().Reserve(count); }
 
 std::size_t TaskPool::RunMainThreadCallbacks() {
   std::thread::id unset{};

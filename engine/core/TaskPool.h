@@ -120,6 +120,9 @@ class TaskPool {
   static void ReserveTaskMemory(std::size_t count, std::size_t maxSize) {
     detail::TaskMemory::Reserve(count, maxSize);
   }
+  // Room for `count` more callbacks due in one frame, made at load rather than by the first
+  // frame in which that many come due.
+  static void ReserveMainThreadCallbacks(std::size_t count);
 
  private:
   void Enqueue(std::unique_ptr<detail::TaskJob> job);

@@ -103,18 +103,20 @@ void World::MoveToScene(GameObject& object, Scene& scene) {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> roots;
-  GetRootGameObjects(roots);
+  // Roots are at most all objects: one reservation instead of growing step by step.
+  roots.reserve(m_world->GetGameObjects().size());
+  ForEachRootGameObject([&roots](GameObject& root) { roots.push_back(&root); });
   return roots;
 }
 
-void Scene::GetRootGameObjects(std::vector<GameObject*>& roots) const {
-  roots.clear();
+void Scene::ForEachRootGameObject(const std::function<void(GameObject&)>& visit) const {
   const auto& objects = m_world->GetGameObjects();
-  // Roots are at most all objects: one reservation instead of growing step by step.
-  roots.reserve(objects.size());
-  for (const auto& object : objects)
-    if (object->GetScene() == this && !object->GetTransform().GetParent())
-      roots.push_back(object.get());
+  // By index up to the count at the start: a visit that makes objects may move the list.
+  const std::size_t count = objects.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    GameObject& object = *objects[i];
+    if (object.GetScene() == this && !object.GetTransform().GetParent()) visit(object);
+  }
 }
 
 GameObject* World::CreateGameObject(std::string name, Scene* scene) {
@@ -324,6 +326,12 @@ void World::RunLateUpdate() {
 }
 
 void World::RunEndOfFrame() { m_routines.ResumeAtEndOfFrame(); }
+
+void World::ReserveForBehaviours() {
+  m_routines.Reserve(m_behaviourCount);
+  m_pendingStarts.reserve(m_behaviourCount);
+  m_startingSpare.reserve(m_behaviourCount);
+}
 
 void World::FlushStarts() {
   if (m_pendingStarts.empty()) return;

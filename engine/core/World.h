@@ -138,6 +138,10 @@ class World {
   }
 
   std::size_t BehaviourCount() const { return m_behaviourCount; }
+  // Room for as many entries as there are behaviours now in the lists that play fills (the
+  // routines they run, the starts they queue), so that objects coming into play mid-drive
+  // grow none of them. Called once a scene has loaded; room only grows.
+  void ReserveForBehaviours();
 
  private:
   friend class GameObject;

@@ -102,6 +102,11 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
   return *this;
 }
 
+Tween& Tween::OnComplete(TweenCallback callback) {
+  if (auto core = Lock()) core->SetOnComplete(std::move(callback));
+  return *this;
+}
+
 Tween& Tween::OnKill(std::function<void()> callback) {
   if (auto core = Lock()) core->SetOnKill(std::move(callback));
   return *this;

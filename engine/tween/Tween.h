@@ -49,6 +49,7 @@ class Tween {
   Tween& OnUpdate(std::function<void()> callback);
   Tween& OnStepComplete(std::function<void()> callback);
   Tween& OnComplete(std::function<void()> callback);
+  Tween& OnComplete(TweenCallback callback);
   Tween& OnKill(std::function<void()> callback);
 
   void Pause();
@@ -108,6 +109,7 @@ class TweenChain : public Tween {
   Self& OnComplete(std::function<void()> callback) {
     return Chain(Tween::OnComplete(std::move(callback)));
   }
+  Self& OnComplete(TweenCallback callback) { return Chain(Tween::OnComplete(std::move(callback))); }
   Self& OnKill(std::function<void()> callback) { return Chain(Tween::OnKill(std::move(callback))); }
 
  protected:

@@ -22,7 +22,7 @@ class SequenceCore;
 // every step re-checks its own state after each call out.
 class TweenCore {
  public:
-  using Callback = std::shared_ptr<const std::function<void()>>;
+  using Callback = TweenCallback;
 
   virtual ~TweenCore() = default;
   TweenCore(const TweenCore&) = delete;
@@ -46,6 +46,7 @@ class TweenCore {
     m_onStepComplete = MakeCallback(std::move(fn));
   }
   void SetOnComplete(std::function<void()> fn) { m_onComplete = MakeCallback(std::move(fn)); }
+  void SetOnComplete(Callback callback) { m_onComplete = std::move(callback); }
   void SetOnKill(std::function<void()> fn) { m_onKill = MakeCallback(std::move(fn)); }
 
   // State

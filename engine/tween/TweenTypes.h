@@ -2,11 +2,17 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace engine {
+
+// A callback built once and handed to many tweens (Tween::OnComplete): passing it on copies a
+// pointer, while a std::function whose captures do not fit its own buffer allocates each time.
+using TweenCallback = std::shared_ptr<const std::function<void()>>;
 
 // How a tween with several loops starts each loop after the first.
 enum class LoopType {

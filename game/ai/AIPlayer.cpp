@@ -37,6 +37,9 @@ constexpr std::uint16_t kWholeLine = 65535;
 // job of its queries; 16 covers the overlap measured on line 1 with ten computer trains.
 constexpr std::size_t kTaskBlocksPerTrain = 16;
 constexpr std::size_t kTaskBlockBytes = 256;
+// Answers of occupancy queries due back in one frame, per train: one for each route point
+// passed, and a train passes two in some frames.
+constexpr std::size_t kAnswersPerTrainAndFrame = 2;
 
 // The answer of a finished walk; none when the walk was dropped (the pool shutting down).
 template <class T>
@@ -68,6 +71,9 @@ void AIPlayer::Start() {
   // A train's route queries overlap (walks ahead, waits for a free route): their task states
   // and jobs come from memory made at load instead of filling the recycled blocks mid-drive.
   engine::TaskPool::ReserveTaskMemory(kTaskBlocksPerTrain, kTaskBlockBytes);
+  engine::TaskPool::ReserveMainThreadCallbacks(kAnswersPerTrainAndFrame);
+  // Made now if this is the first train: the first query of the drive then finds it there.
+  _queries = &GetGameObject().GetWorld().GetService<AI::TrafficQueries>();
   if (Route* route = AI::TrackAheadWatch::DriveRoute())
     _routeMoved = route->Moved.Subscribe([this](glm::vec3 offset) {
       if (lastTarget) *lastTarget -= offset;
@@ -229,7 +235,8 @@ void AIPlayer::LookUpParts() {
 }
 
 AI::TrafficQueries& AIPlayer::Queries() const {
-  return GetGameObject().GetWorld().GetService<AI::TrafficQueries>();
+  // A route point may be met before Start has run.
+  return _queries ? *_queries : GetGameObject().GetWorld().GetService<AI::TrafficQueries>();
 }
 
 BaseTrain* AIPlayer::OwnTrain() const {

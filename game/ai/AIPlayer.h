@@ -84,6 +84,7 @@ class AIPlayer : public engine::Behaviour, public IPointReceiver {
   engine::Subscription _routeMoved;
   std::uint16_t _facedStationId = 0;
   AI::TrackAheadMemo _trackAhead;
+  AI::TrafficQueries* _queries = nullptr;  // the world's, looked up at Start
 };
 
 }  // namespace Kovrail

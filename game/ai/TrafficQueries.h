@@ -19,11 +19,14 @@ namespace Kovrail::AI {
 // points takes far less than a frame. Main thread only.
 class TrafficQueries {
  public:
-  explicit TrafficQueries(engine::World&) {}
+  // Room for as many walks as are kept before pruning: asking never grows the list mid-drive.
+  explicit TrafficQueries(engine::World&) { m_pending.reserve(kPruneAt); }
 
   template <class T>
   void Track(const engine::Task<T>& task) {
-    if (!task.IsValid()) return;
+    // A walk that has already answered (tasks run inline) needs no waiting for; holding it
+    // would keep its state's memory from the walks asked after it.
+    if (!task.IsValid() || task.IsDone()) return;
     // Without anyone waiting, finished walks are dropped from time to time.
     if (m_pending.size() >= kPruneAt) PruneFinished();
     m_pending.push_back(task.Progress());

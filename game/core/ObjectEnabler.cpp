@@ -18,16 +18,20 @@ void ObjectEnabler::Reflect(engine::TypeBuilder<ObjectEnabler>& type) {
 
 namespace {
 
-// The scenery pieces of one world that have woken, in the order they woke.
+// The scenery pieces of one world that have woken, in the order they woke, and the list of
+// the active ones that ActiveIn fills (with room for all of them).
 struct SceneryPieces {
   explicit SceneryPieces(engine::World&) {}
   std::vector<ObjectEnabler*> pieces;
+  std::vector<ObjectEnabler*> active;
 };
 
 }  // namespace
 
 void ObjectEnabler::Awake() {
-  GetGameObject().GetWorld().GetService<SceneryPieces>().pieces.push_back(this);
+  SceneryPieces& list = GetGameObject().GetWorld().GetService<SceneryPieces>();
+  list.pieces.push_back(this);
+  list.active.reserve(list.pieces.size());
 }
 
 void ObjectEnabler::OnDestroy() {
@@ -36,12 +40,13 @@ void ObjectEnabler::OnDestroy() {
                        list->pieces.end());
 }
 
-std::vector<ObjectEnabler*> ObjectEnabler::ActiveIn(engine::World& world) {
-  std::vector<ObjectEnabler*> active;
-  for (ObjectEnabler* piece : world.GetService<SceneryPieces>().pieces)
+const std::vector<ObjectEnabler*>& ObjectEnabler::ActiveIn(engine::World& world) {
+  SceneryPieces& list = world.GetService<SceneryPieces>();
+  list.active.clear();
+  for (ObjectEnabler* piece : list.pieces)
     if (piece->GetGameObject().IsActiveInHierarchy() && !piece->GetGameObject().IsDestroyPending())
-      active.push_back(piece);
-  return active;
+      list.active.push_back(piece);
+  return list.active;
 }
 
 void ObjectEnabler::EnableObject() { GetGameObject().SetActive(true); }

@@ -23,8 +23,10 @@ class ObjectEnabler : public engine::Behaviour {
   void Awake() override;
   void OnDestroy() override;
   // The pieces of `world` whose objects are active now, as FindObjectsOfType would list them
-  // but without walking every object of the scene (spawn points ask on every frame).
-  static std::vector<ObjectEnabler*> ActiveIn(engine::World& world);
+  // but without walking every object of the scene (spawn points ask on every frame). The
+  // list is the world's own, filled anew by each call: it stays as it was while its pieces
+  // are switched on and off.
+  static const std::vector<ObjectEnabler*>& ActiveIn(engine::World& world);
 
  private:
   std::uint8_t m_ObjectId = 0;

@@ -137,6 +137,8 @@ void Autopilot::BuildStops() {
             [](const StopPlan& a, const StopPlan& b) { return a.position < b.position; });
   // A station stop beyond the end point passes it anyway: the drive finishes there.
   if (end && (m_stops.empty() || m_stops.back().position < *end)) m_stops.push_back({0, *end});
+  // Each stop is served once at most: the list of served stations never grows mid-drive.
+  m_served.reserve(m_served.size() + m_stops.size());
 }
 
 void Autopilot::BuildBrakingTable() {

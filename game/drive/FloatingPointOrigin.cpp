@@ -18,11 +18,7 @@ void FloatingPointOrigin::Reflect(engine::TypeBuilder<FloatingPointOrigin>& type
   type.Field("threshold", &FloatingPointOrigin::threshold);
 }
 
-void FloatingPointOrigin::Awake() {
-  _train = GetGameObject().GetComponent<BaseTrain>();
-  // Sized at load so the first shift of the drive does not allocate.
-  _roots.reserve(GetGameObject().GetWorld().GetGameObjects().size());
-}
+void FloatingPointOrigin::Awake() { _train = GetGameObject().GetComponent<BaseTrain>(); }
 
 void FloatingPointOrigin::LateUpdate() {
   BaseTrain* train = _train.Get();
@@ -34,11 +30,10 @@ void FloatingPointOrigin::LateUpdate() {
   if (glm::length(offset) <= threshold) return;
 
   engine::World& world = GetGameObject().GetWorld();
-  world.GetActiveScene().GetRootGameObjects(_roots);
-  for (engine::GameObject* root : _roots) {
-    engine::Transform& transform = root->GetTransform();
+  world.GetActiveScene().ForEachRootGameObject([&offset](engine::GameObject& root) {
+    engine::Transform& transform = root.GetTransform();
     transform.SetPosition(transform.GetPosition() - offset);
-  }
+  });
   if (GameManager::Instance && GameManager::Instance->route)
     GameManager::Instance->route->Move(offset);
 }

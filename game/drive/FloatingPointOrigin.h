@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -23,7 +21,6 @@ class FloatingPointOrigin : public engine::Behaviour {
 
  private:
   engine::Ref<BaseTrain> _train;
-  std::vector<engine::GameObject*> _roots;  // reused by every shift
 };
 
 }  // namespace Kovrail

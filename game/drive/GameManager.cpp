@@ -85,6 +85,18 @@ void GameManager::Awake() {
   engine::AudioListener::SetPaused(false);
 }
 
+void GameManager::MakeRoomForStationDoors() {
+  // While the player's train is at a station, the doors of each of its platforms follow the
+  // train's doors: room for the most platforms of any station beside the listeners the drive
+  // has by now, so that no station arrival grows the list.
+  BaseTrain* player = PlayerTrain.Get();
+  if (!player) return;
+  std::size_t mostPlatforms = 0;
+  for (const auto& [id, station] : _stations)
+    if (station) mostPlatforms = std::max(mostPlatforms, station->Platforms.size());
+  player->DoorsStateChanged.Reserve(player->DoorsStateChanged.SubscriberCount() + mostPlatforms);
+}
+
 void GameManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   GetGameObject().GetWorld().GetService<ActiveDrive>().Withdraw(*this);
@@ -170,6 +182,9 @@ engine::Routine GameManager::SpawnTrains() {
       co_await engine::WaitForFixedUpdate{};
     }
   }
+  // Past the first frame's starts, where the player's own listeners subscribe.
+  co_await engine::WaitForNextFrame{};
+  MakeRoomForStationDoors();
 }
 
 void GameManager::SpawnPlayer() {

@@ -82,7 +82,9 @@ class GameManager : public engine::Behaviour, public Kovrail::IDrive {
   void OnDestroy() override;
 
  private:
+  // Spawns the player's train and the computer trains, then makes room for the station doors.
   engine::Routine SpawnTrains();
+  void MakeRoomForStationDoors();
   engine::Routine EndRoute(engine::Ref<Kovrail::BaseTrain> train);
 
   std::map<std::uint16_t, engine::Ref<Kovrail::Station>> _stations;

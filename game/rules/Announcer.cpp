@@ -1,5 +1,7 @@
 #include "game/rules/Announcer.h"
 
+#include <algorithm>
+
 #include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -26,6 +28,22 @@ void Announcer::Init(BaseTrain* train) {
   Train = train;
   AI = train && train->GetTypeInfo() == &AITrain::StaticType();
   Wagon = GetGameObject().GetComponent<HeadWagon>();
+  MakeSpareLists();
+}
+
+void Announcer::MakeSpareLists() {
+  // One announcement plays at a time; the second list serves one started as another ends.
+  constexpr std::size_t kSpareLists = 2;
+  const IDrive* drive = Drive();
+  const AnnouncerData* data = drive ? drive->GetAnnouncerData() : nullptr;
+  if (!data) return;
+  std::size_t longest = 0;
+  for (const AnnouncerSequence& sequence : data->AnnouncerSequences)
+    longest = std::max(
+        {longest, sequence.ArrivalSequenceList.size(), sequence.DepartmentSequenceList.size()});
+  m_spareLists.reserve(kSpareLists);
+  while (m_spareLists.size() < kSpareLists) m_spareLists.emplace_back();
+  for (ItemList& list : m_spareLists) list.reserve(longest);
 }
 
 bool Announcer::IsTerminal(std::uint16_t stationId) const {

@@ -56,6 +56,8 @@ class Announcer : public engine::Behaviour, public IAnnouncer {
   // A copy of `items` in a list an earlier announcement gave back: announcing during the drive
   // reuses that storage instead of making a new list.
   ItemList CopyOfList(const ItemList& items);
+  // Lists long enough for the longest announcement of the drive, made at load.
+  void MakeSpareLists();
   IDrive* Drive() const;
   bool IsTerminal(std::uint16_t stationId) const;
   bool HasAnnouncements() const;

@@ -1,6 +1,8 @@
 #include "game/systems/SoundSystem.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "engine/assets/TypeBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -109,6 +111,25 @@ void SoundSystem::Start() {
     ARS = root.GetComponent<Systems::ITrainARS>();
     Pneumatic = root.GetComponent<ITrainPneumatic>();
   }
+  if (engine::AudioSource* hiss = PneumaticSbrosSound.Get())
+    StopAtEnd(m_releaseStop, *hiss, &SoundSystem::m_releaseFadingOut);
+  if (engine::AudioSource* compressor = CompressorSound.Get())
+    StopAtEnd(m_compressorStop, *compressor, &SoundSystem::m_compressorStopping);
+}
+
+const engine::TweenCallback& SoundSystem::StopAtEnd(StopAtFadeEnd& stop,
+                                                    engine::AudioSource& source,
+                                                    bool SoundSystem::*fadeRunning) {
+  if (stop.source == &source) return stop.callback;
+  stop.source = &source;
+  // The fade is linked to the source, so the source is there when this runs; this component
+  // may be gone by then.
+  stop.callback = std::make_shared<const std::function<void()>>(
+      [this, alive = AliveToken(), &source, fadeRunning] {
+        source.Stop();
+        if (!alive.expired()) this->*fadeRunning = false;
+      });
+  return stop.callback;
 }
 
 void SoundSystem::Update() {
@@ -150,10 +171,7 @@ void SoundSystem::UpdateBrakeRelease() {
     // Started once: a fade restarted every frame would never reach its end and stop.
     m_releaseFadingOut = true;
     FadeVolume(*hiss, 0.0f, kReleaseFadeOutSeconds, engine::Ease::OutQuad)
-        .OnComplete([this, alive = AliveToken(), hiss] {
-          hiss->Stop();
-          if (!alive.expired()) m_releaseFadingOut = false;
-        });
+        .OnComplete(StopAtEnd(m_releaseStop, *hiss, &SoundSystem::m_releaseFadingOut));
   }
 }
 
@@ -172,10 +190,7 @@ void SoundSystem::UpdateCompressor() {
     m_compressorStopping = true;
     FadeVolume(*compressor, 0.0f, kCompressorVolumeSeconds, engine::Ease::OutSine);
     FadePitch(*compressor, kCompressorIdlePitch, kCompressorPitchSeconds, engine::Ease::OutSine)
-        .OnComplete([this, alive = AliveToken(), compressor] {
-          compressor->Stop();
-          if (!alive.expired()) m_compressorStopping = false;
-        });
+        .OnComplete(StopAtEnd(m_compressorStop, *compressor, &SoundSystem::m_compressorStopping));
   }
 }
 

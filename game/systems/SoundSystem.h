@@ -73,9 +73,20 @@ class SoundSystem : public engine::Behaviour, public ITrainHorn, public ITrainSo
   void UpdateSwitch(float speed);
   void UpdateBeeper();
 
+  // What a fade-out does at its end: stops its source and clears the flag of the running fade.
+  // Built once per source, so that handing it to each fade allocates nothing.
+  struct StopAtFadeEnd {
+    const engine::AudioSource* source = nullptr;
+    engine::TweenCallback callback;
+  };
+  const engine::TweenCallback& StopAtEnd(StopAtFadeEnd& stop, engine::AudioSource& source,
+                                         bool SoundSystem::*fadeRunning);
+
   // The fades below were started once and are still running.
   bool m_releaseFadingOut = false;
   bool m_compressorStopping = false;
+  StopAtFadeEnd m_releaseStop;
+  StopAtFadeEnd m_compressorStop;
   // The squeal's volume fade, aimed anew every frame: restarted rather than made again.
   engine::Tweener<float> m_squealFade;
   const engine::AudioSource* m_squealFadeSource = nullptr;

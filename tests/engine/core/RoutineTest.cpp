@@ -145,6 +145,36 @@ TEST_F(RoutineFixture, WaitingForAnotherRoutineEndsWhenThatRoutineEnds) {
   }
 }
 
+// Passes nest (a routine that completes inside a pass resumes its waiters at once) and the
+// routines they start outgrow the room made up front: every one still runs, in start order.
+TEST_F(RoutineFixture, RoutinesOutgrowingTheirRoomInsideNestedPassesAllRun) {
+  t.world.Routines().Reserve(2);
+  constexpr int kWorkers = 3;
+  constexpr int kStartedByEachWaiter = 20;
+  int finished = 0;
+  auto late = [&](int waiter, int k) -> Routine {
+    co_await WaitForNextFrame{};
+    if (k == 0) log.push_back("late of " + std::to_string(waiter));
+    ++finished;
+  };
+  auto worker = [&]() -> Routine { co_await WaitForNextFrame{}; };
+  std::vector<RoutineHandle> work;
+  for (int w = 0; w < kWorkers; ++w) work.push_back(host->StartRoutine(worker()));
+  auto waiter = [&](int index) -> Routine {
+    co_await work[static_cast<std::size_t>(index / 2)];
+    log.push_back("waiter " + std::to_string(index));
+    for (int k = 0; k < kStartedByEachWaiter; ++k) host->StartRoutine(late(index, k));
+  };
+  for (int i = 0; i < 2 * kWorkers; ++i) host->StartRoutine(waiter(i));
+  t.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"waiter 0", "waiter 1", "waiter 2", "waiter 3",
+                                           "waiter 4", "waiter 5"}));
+  t.Frame();
+  EXPECT_EQ(finished, 2 * kWorkers * kStartedByEachWaiter);
+  EXPECT_EQ(log.back(), "late of 5");
+  EXPECT_EQ(t.world.Routines().RunningCount(), 0u);
+}
+
 // A wait for a routine that has already ended goes on at once.
 TEST_F(RoutineFixture, WaitingForAFinishedRoutineDoesNotSuspend) {
   auto quick = [&]() -> Routine {

@@ -217,6 +217,20 @@ TEST_F(Tween, PauseHoldsTheTweenUntilPlay) {
   EXPECT_FLOAT_EQ(tween.Elapsed(), 0.5f);
 }
 
+TEST_F(Tween, OneBuiltCallbackServesEveryTweenItIsHandedTo) {
+  const TweenCallback complete =
+      std::make_shared<const std::function<void()>>(journal.Note("complete"));
+  FloatTo(1.0f, 0.5f).OnComplete(complete);
+  FloatTo(2.0f, 1.0f).OnComplete(complete);
+  auto killed = FloatTo(3.0f, 1.0f).OnComplete(complete);
+  Step(tweens, 1, 0.25f);
+  killed.Kill();
+  Step(tweens, 4, 0.25f);
+  // Once per tween that completed; the killed one never calls it.
+  EXPECT_EQ(journal.entries, (std::vector<std::string>{"complete", "complete"}));
+  EXPECT_EQ(complete.use_count(), 1);  // the ended tweens let go of it
+}
+
 TEST_F(Tween, KillWithoutCompletingLeavesTheValueAndSkipsOnComplete) {
   auto tween = FloatTo(1.0f, 1.0f)
                    .SetEase(Ease::Linear)
