@@ -62,8 +62,7 @@ TEST(DestinationSignTerminus, IsTheStationOfTheFirstEndPointAheadAlongTheCourse)
   for (const Case& c : {Case{kTrack1, {0, 0, 1}, 2}, Case{kTrack2, {0, 0, -1}, 1},
                         // past station 2's end point the walk goes round the loop
                         Case{kPastEndOfTrack1, {0, 0, 1}, 1}})
-    EXPECT_EQ(DestinationSign::TerminusAhead(ring, *ring.Points()[c.from], c.direction),
-              c.terminus)
+    EXPECT_EQ(DestinationSign::TerminusAhead(ring, *ring.Points()[c.from], c.direction), c.terminus)
         << "from point " << c.from;
 
   Line plain;
