@@ -1063,7 +1063,7 @@ class LineBuild {
                {Component("Engine.Camera",
                           {{"FieldOfView", 55},
                            {"NearClipPlane", 0.1},
-                           {"FarClipPlane", 160},
+                           {"FarClipPlane", 100},
                            {"Depth", -1},
                            {"TargetTexture",
                             fmt::format("prefabs/stations/PlatformMirrorView{}.json", track)}})}));

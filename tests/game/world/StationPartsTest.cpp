@@ -249,6 +249,12 @@ TEST_F(WorldFixture, MirrorsRenderWhileTheStationIsAwakeAndTheSettingAllows) {
   const glm::vec3 look = camera->GetTransform().Forward();
   EXPECT_NEAR(look.x, 0.6f, 1e-4f);
   EXPECT_NEAR(look.z, -0.8f, 1e-4f);
+  viewer->GetTransform().SetPosition({0.0f, 0.0f, -100.0f});
+  t.Frame();
+  EXPECT_FALSE(camera->IsEnabled()) << "too far to see what the mirror shows";
+  viewer->GetTransform().SetPosition({0.0f, 0.0f, -4.0f});
+  t.Frame();
+  EXPECT_TRUE(camera->IsEnabled());
   Kovrail::Settings::SetMirrorsEnabled(false);
   EXPECT_FALSE(camera->IsEnabled());
   Kovrail::Settings::SetMirrorsEnabled(true);
