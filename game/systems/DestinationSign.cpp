@@ -40,15 +40,20 @@ std::uint16_t DestinationSign::TerminusAhead(const Route& route, const RoutePoin
 }
 
 void DestinationSign::Start() {
+  // A train reversed changes ends: the new driving end shows the terminus ahead of it.
+  if (auto* head = GetGameObject().GetComponent<HeadWagon>())
+    m_cabSubscription = head->CabineStateChanged.Subscribe([this](bool) { UpdateOwnTrain(); });
+  UpdateOwnTrain();
+}
+
+void DestinationSign::UpdateOwnTrain() {
   const Wagon* wagon = GetGameObject().GetComponent<Wagon>();
   if (BaseTrain* train = wagon ? wagon->Train() : nullptr) UpdateTrain(*train);
 }
 
 void DestinationSign::OnPassedPoint(RoutePoint& point) {
   // Past the end point the train is on its way back: the signs turn round with it.
-  if (typeid(point) != typeid(EndPoint)) return;
-  const Wagon* wagon = GetGameObject().GetComponent<Wagon>();
-  if (BaseTrain* train = wagon ? wagon->Train() : nullptr) UpdateTrain(*train);
+  if (typeid(point) == typeid(EndPoint)) UpdateOwnTrain();
 }
 
 void DestinationSign::UpdateTrain(BaseTrain& train) {

@@ -6,6 +6,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "game/train/IPointReceiver.h"
 
 namespace Kovrail {
@@ -19,7 +20,8 @@ namespace Kovrail::Systems {
 // driving end shows the terminus ahead (the station whose platform holds the end point that
 // the track ahead reaches first), the other end the line's other terminus. Computer trains
 // run on past the end point round the turnaround loop, so the signs are found again when the
-// driving end passes it. Signs are the IDestinationSign components below the head wagon.
+// driving end passes it, and again when the train changes ends. Signs are the
+// IDestinationSign components below the head wagon.
 // Only reads the route: the drive is the same with or without it.
 class DestinationSign : public engine::Behaviour, public IPointReceiver {
   KOVRAIL_TYPE(DestinationSign)
@@ -38,8 +40,10 @@ class DestinationSign : public engine::Behaviour, public IPointReceiver {
   std::uint16_t ShownDestination() const { return m_shown; }
 
  private:
+  void UpdateOwnTrain();
   void Show(std::uint16_t stationId);
 
+  engine::Subscription m_cabSubscription;
   std::uint16_t m_shown = 0;  // the station id last handed to the signs; 0 before
 };
 
