@@ -1061,7 +1061,7 @@ class LineBuild {
     Object("Camera", mirror, {0.0, 0.0, 0.02}, 0.0,
            Json::array(
                {Component("Engine.Camera",
-                          {{"FieldOfView", 55},
+                          {{"FieldOfView", 40},
                            {"NearClipPlane", 0.1},
                            {"FarClipPlane", 100},
                            {"Depth", -1},
