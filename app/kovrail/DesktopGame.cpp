@@ -38,8 +38,10 @@
 #include "engine/prefs/DataDirectory.h"
 #include "engine/prefs/EncryptedPreferenceStore.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/QualityConfigFile.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/RendererProfile.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -167,6 +169,7 @@ bool DesktopGame::ParseArguments(const std::vector<std::string>& arguments, Opti
   options.drive = values.drive;
   options.seeded = values.seeded;
   options.screenshots = values.screenshots;
+  options.mirrorViews = values.mirrorViews;
   options.quitAfter = values.quitAfter;
   options.drawOnlyScreenshots = values.drawOnlyScreenshots;
   options.window = values.window;
@@ -654,6 +657,24 @@ void DesktopGame::TakeDueScreenshots() {
       if (!m_options.drive.quiet)
         engine::Log::Info(fmt::format("Screenshot at {:.2f} s: {}", GameTime(), shot.file));
     }
+    if (m_options.mirrorViews) SaveMirrorViews(shot.file);
+  }
+}
+
+void DesktopGame::SaveMirrorViews(const std::string& screenshot) {
+  const std::filesystem::path file(screenshot);
+  for (engine::Camera* camera : engine::Camera::AllCameras()) {
+    const engine::RenderTexture* texture = camera->GetTargetTexture();
+    if (!texture || !camera->GetGameObject().IsActiveInHierarchy()) continue;
+    // Named after the camera's object and its parent's: "MirrorCamera" alone is every cab's.
+    std::string name = camera->GetGameObject().GetName();
+    if (const engine::Transform* parent = camera->GetTransform().GetParent())
+      name = parent->GetGameObject().GetName() + "-" + name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    const std::filesystem::path view =
+        file.parent_path() / (file.stem().string() + "-" + name + file.extension().string());
+    if (m_platform->GetBackend().SaveRenderTexture(*texture, view) && !m_options.drive.quiet)
+      engine::Log::Info(fmt::format("Mirror view at {:.2f} s: {}", GameTime(), view.string()));
   }
 }
 

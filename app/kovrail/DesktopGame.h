@@ -51,6 +51,9 @@ class DesktopGame {
     HeadlessDrive::Options drive;  // line, train, start station, autopilot, content, data
     bool seeded = false;           // drive.seed was given; otherwise every run differs
     std::vector<Screenshot> screenshots;
+    // Each screenshot also writes the picture of every camera that draws into a texture
+    // (the mirrors), as FILE-<camera object>.png beside it.
+    bool mirrorViews = false;
     std::optional<double> quitAfter;  // seconds of game time
     // Scripted captures: game time runs on a fixed clock (drive.fps), as fast as the
     // computer goes, and only the frames a screenshot shows are drawn.
@@ -120,6 +123,7 @@ class DesktopGame {
   void DrawStoreNotices();
   bool ClickOverlayButton(float windowX, float windowY);
   void TakeDueScreenshots();
+  void SaveMirrorViews(const std::string& screenshot);
   // A replay: the record read and checked; keys that speed it up, pause and step it.
   bool OpenReplay(std::string& error);
   bool HandleReplayKey(const SDL_Event& event);

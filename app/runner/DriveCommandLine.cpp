@@ -150,6 +150,11 @@ const Option kOptions[] = {
        v.screenshots.push_back(shot);
        return true;
      }},
+    {"--mirror-views", nullptr, kDesktop,
+     "each screenshot also writes what every mirror camera (cab and\n"
+     "platform mirrors, the desk's platform camera) drew, beside it as\n"
+     "FILE-<camera>.png",
+     [](const std::string&, Values& v) { v.mirrorViews = true; return true; }},
     {"--quit-after", "SECONDS", kDesktop, "quit at that game time",
      [](const std::string& t, Values& v) {
        double seconds = 0.0;

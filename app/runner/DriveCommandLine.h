@@ -37,6 +37,7 @@ class DriveCommandLine {
     HeadlessDrive::Options drive;  // the drive and the runner's own options
     // The window's own options.
     std::vector<Screenshot> screenshots;
+    bool mirrorViews = false;         // screenshots also write the mirror cameras' pictures
     std::optional<double> quitAfter;  // seconds of game time
     bool drawOnlyScreenshots = false;
     engine::WindowOptions window;  // --size and --fullscreen change what the caller put here

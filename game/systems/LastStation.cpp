@@ -10,6 +10,7 @@
 #include "game/core/ActiveDrive.h"
 #include "game/core/IDrive.h"
 #include "game/core/TrainSettings.h"
+#include "game/train/BaseTrain.h"
 #include "game/train/HeadWagon.h"
 #include "game/train/TrainMapData.h"
 
@@ -52,10 +53,15 @@ void LastStation::SetLight(bool isEnabled) {
 }
 
 void LastStation::SetDestination(std::uint16_t index) {
+  // The pictures of the sign's own train type: a computer 81-717 keeps its plates while the
+  // player drives an M110. Without a train, the type the player chose.
+  const Wagon* wagon = GetGameObject().GetComponentInParent<Wagon>(true);
+  const BaseTrain* train = wagon ? wagon->Train() : nullptr;
+  const TrainType type = train ? train->TrainType : TrainSettings::Train;
   const IDrive* drive = GetGameObject().GetWorld().GetService<ActiveDrive>().Get();
-  const TrainMapData* data = drive ? drive->GetTrainData(TrainSettings::Train) : nullptr;
+  const TrainMapData* data = drive ? drive->GetTrainData(type) : nullptr;
   if (!data) {
-    engine::Log::Error(engine::Format("Cant find train data for {0}!", TrainSettings::Train));
+    engine::Log::Error(engine::Format("Cant find train data for {0}!", type));
     return;
   }
   if (m_material) m_material->SetMainTexture(data->GetLastStationTexture(index));

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/LocalizableText.h"
 #include "game/train/BaseTrain.h"
 #include "game/train/Wagon.h"
 
@@ -44,7 +45,14 @@ void LastStation_M110::SetDestination(std::uint16_t index) {
     engine::Log::Error(engine::Format("Can't find destination sign for station {0}!", index));
     return;
   }
-  if (engine::Text* text = _destinationText.Get()) text->SetText(match->DestinationName);
+  engine::Text* text = _destinationText.Get();
+  if (!text) return;
+  text->SetText(match->DestinationName);
+  // A localizable display shows the name's translation, and keeps it across language changes.
+  if (auto* localizable = dynamic_cast<Interface::LocalizableText*>(text)) {
+    localizable->m_LocalizationKey = match->DestinationName;
+    localizable->UpdateText();
+  }
 }
 
 }  // namespace Kovrail

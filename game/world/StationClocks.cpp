@@ -3,8 +3,10 @@
 #include <ctime>
 
 #include "engine/assets/TypeBuilder.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 
 KOVRAIL_REGISTER_TYPE(Kovrail::StationClocks, "Kovrail.StationClocks", void)
 
@@ -33,14 +35,34 @@ void StationClocks::Reflect(engine::TypeBuilder<StationClocks>& type) {
       .Field("stationIntervalTime", &StationClocks::stationIntervalTime);
 }
 
+// A clock switched off before it woke hears no OnDisable: its displays go dark here.
+void StationClocks::Awake() { ShowDisplays(IsEnabled()); }
+
 void StationClocks::Start() { StartIntervalTime = Now(); }
 
 void StationClocks::OnEnable() {
   GraphicsWorking = true;
   StartIntervalTime = Now() - kWokenInterval;
+  ShowDisplays(true);
 }
 
-void StationClocks::OnDisable() { GraphicsWorking = false; }
+void StationClocks::OnDisable() {
+  GraphicsWorking = false;
+  ShowDisplays(false);
+}
+
+void StationClocks::ShowDisplays(bool shown) {
+  // A sleeping clock's digits would show a stale time; its world canvases also cost the
+  // renderer a layout every frame they are in view.
+  for (const engine::Ref<engine::Text>& display : {m_TimeClocks, m_IntervalClocks})
+    if (const engine::Text* text = display.Get())
+      if (auto* canvas = text->GetGameObject().GetComponentInParent<engine::Canvas>(true))
+        canvas->SetEnabled(shown);
+}
+
+void StationClocks::Show(engine::Text& display, const std::string& text) {
+  if (display.GetText() != text) display.SetText(text);
+}
 
 void StationClocks::FixedUpdate() {
   const TimePoint now = Now();
@@ -51,13 +73,13 @@ void StationClocks::FixedUpdate() {
   if (!GraphicsWorking) return;
   if (engine::Text* interval = m_IntervalClocks.Get()) {
     const std::int32_t shown = stationIntervalTime;
-    interval->SetText(m_intervalText.For(shown, [shown]() -> std::string {
+    Show(*interval, m_intervalText.For(shown, [shown]() -> std::string {
       return shown >= kBlankAfter ? "    " : engine::Format("{0}.{1:00}", shown / 60, shown % 60);
     }));
   }
   if (engine::Text* timeOfDay = m_TimeClocks.Get()) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    timeOfDay->SetText(m_timeOfDayText.For(seconds, [seconds] {
+    Show(*timeOfDay, m_timeOfDayText.For(seconds, [seconds] {
       std::tm local{};
       localtime_r(&seconds, &local);
       return engine::Format("{0:00}.{1:00} {2:00}", local.tm_hour, local.tm_min, local.tm_sec);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Behaviour.h"
@@ -32,12 +33,17 @@ class StationClocks : public engine::Behaviour {
   static std::function<TimePoint()> Now;
   static TimePoint DefaultNow();
 
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;
 
  private:
+  void ShowDisplays(bool shown);
+  // Sets a display's text only when it differs, so an unchanged clock costs no new layout.
+  static void Show(engine::Text& display, const std::string& text);
+
   CachedText<std::int32_t> m_intervalText;
   CachedText<std::time_t> m_timeOfDayText;
 };

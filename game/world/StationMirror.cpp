@@ -16,6 +16,9 @@ namespace {
 
 // A viewer standing on the mirror camera gives no direction to look in.
 constexpr float kMinDirectionLength = 0.00001f;
+// Beyond this a platform mirror (a metre across) is a few pixels of the picture: its camera
+// rests, as it does off screen. The driver it serves stands a few metres from it. Metres.
+constexpr float kViewDistance = 60.0f;
 
 }  // namespace
 
@@ -37,19 +40,30 @@ void StationMirror::Awake() {
 }
 
 void StationMirror::ChangeState(bool state) {
-  if (engine::Camera* camera = _mirrorCamera.Get())
-    camera->SetEnabled(state && Settings::MirrorsEnabled());
   _isEnabled = state;
+  ApplyCameraState();
+}
+
+void StationMirror::ApplyCameraState() {
+  if (engine::Camera* camera = _mirrorCamera.Get())
+    camera->SetEnabled(_isEnabled && Settings::MirrorsEnabled() && m_onScreen && m_inReach);
 }
 
 void StationMirror::LateUpdate() {
   engine::Camera* camera = _mirrorCamera.Get();
   engine::Transform* cameraTransform = _cameraTransform.Get();
-  if (!_isEnabled || !camera || !camera->IsEnabled() || !cameraTransform) return;
+  if (!_isEnabled || !camera || !cameraTransform) return;
   engine::Camera* viewer = RefreshViewer(_mainCamera.Get());
   _mainCamera = viewer;
   if (!viewer) return;
   _mainCameraTransform = &viewer->GetTransform();
+  const glm::vec3 away = viewer->GetTransform().GetPosition() - cameraTransform->GetPosition();
+  if (const bool inReach = glm::dot(away, away) <= kViewDistance * kViewDistance;
+      inReach != m_inReach) {
+    m_inReach = inReach;
+    ApplyCameraState();
+  }
+  if (!camera->IsEnabled()) return;
   const glm::vec3 look = ReflectedView(viewer->GetTransform().GetPosition(),
                                        cameraTransform->GetPosition(), GetTransform().Forward());
   if (glm::dot(look, look) < kMinDirectionLength * kMinDirectionLength) return;
@@ -57,12 +71,13 @@ void StationMirror::LateUpdate() {
 }
 
 void StationMirror::OnBecameVisible() {
-  if (engine::Camera* camera = _mirrorCamera.Get())
-    camera->SetEnabled(_isEnabled && Settings::MirrorsEnabled());
+  m_onScreen = true;
+  ApplyCameraState();
 }
 
 void StationMirror::OnBecameInvisible() {
-  if (engine::Camera* camera = _mirrorCamera.Get()) camera->SetEnabled(false);
+  m_onScreen = false;
+  ApplyCameraState();
 }
 
 }  // namespace Kovrail

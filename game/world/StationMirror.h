@@ -11,7 +11,7 @@ namespace Kovrail {
 
 // A mirror on a platform: a camera behind the mirror surface turned each frame so that it
 // shows the viewer's view reflected about the surface. Renders only while its station is
-// awake, the mirrors setting is on and the surface is on screen.
+// awake, the mirrors setting is on, the surface is on screen and the viewer within 60 m.
 class StationMirror : public engine::Behaviour, public engine::IVisibilityReceiver {
   KOVRAIL_TYPE(StationMirror)
 
@@ -28,6 +28,14 @@ class StationMirror : public engine::Behaviour, public engine::IVisibilityReceiv
   void LateUpdate() override;
   void OnBecameVisible() override;
   void OnBecameInvisible() override;
+
+ private:
+  // The camera renders while the station is awake, the setting allows, the surface is on
+  // screen and the viewer near enough to see what it shows.
+  void ApplyCameraState();
+
+  bool m_onScreen = true;  // until the renderer reports otherwise
+  bool m_inReach = true;
 };
 
 }  // namespace Kovrail

@@ -588,7 +588,7 @@ TEST(DesktopGameRealWindow, ScriptedCaptureShowsEachViewOfTheDrive) {
   std::string command =
       "ASAN_OPTIONS=detect_leaks=0 " KOVRAIL_GAME_PROGRAM
       " --line 1 --seed 7 --ai-trains 0 --autopilot --draw-only-screenshots --quit-after 95.5"
-      " --script " +
+      " --mirror-views --script " +
       script.string() + " --data-dir " + (temp.path / "data").string();
   for (const auto& [at, name] : shots)
     command += fmt::format(" --screenshot-at {}:{}", at, (temp.path / name).string() + ".png");
@@ -617,6 +617,19 @@ TEST(DesktopGameRealWindow, ScriptedCaptureShowsEachViewOfTheDrive) {
       }
     EXPECT_GT(lit, static_cast<std::size_t>(picture.width / 2) * (picture.height / 2) / 5)
         << name << " is (nearly) black";
+  }
+  // Each screenshot brought the mirrors' own pictures: at the platform, the cab mirror's
+  // and the platform mirror's ahead of the cab, neither of them black.
+  for (const char* view : {"platform-CabMirror-MirrorCamera.png", "platform-Mirror_1-Camera.png"}) {
+    const Picture picture = LoadPicture(temp.path / view);
+    ASSERT_GT(picture.width, 0) << view;
+    std::size_t lit = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const stbi_uc* p = picture.At(x, y);
+        lit += p[0] + p[1] + p[2] > 60;
+      }
+    EXPECT_GT(lit, static_cast<std::size_t>(picture.width) * picture.height / 5) << view;
   }
   // Every view differs from every other one; the two cab views in a tunnel least (the lit
   // station ahead at the start, the dark tunnel at speed).

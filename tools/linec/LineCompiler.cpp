@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,21 @@ constexpr int kLightsPerPiece = 8;
 constexpr double kPieceLength = 20.0;      // the longest piece, where few enough lights reach
 constexpr double kEdgeStrip = 0.5;         // the marked strip along a platform's track edge
 constexpr double kTunnelLampPitch = 30.0;  // metres between the tunnel's wall lamps
+// Platform clocks: the case (metres), and the canvas unit of its displays (metres a unit).
+constexpr double kClockWidth = 3.4;
+constexpr double kClockHeight = 0.62;
+constexpr double kClockUnit = 0.02;
+constexpr int kClockFontSize = 22;
+// Platform mirrors: the face (metres), its centre's height over the platform, how far
+// beyond the stop mark and from the track's centre it stands.
+constexpr double kMirrorWidth = 0.9;
+constexpr double kMirrorTall = 0.7;
+constexpr double kMirrorHeight = 2.4;
+constexpr double kMirrorAhead = 4.0;
+constexpr double kMirrorOffset = 2.3;
+std::string DestinationPlatePath(int stationId) {
+  return fmt::format("textures/trains/81-717/Destinations/Station{}.png", stationId);
+}
 
 const char* const kMaterialsDir = "materials/lines/";
 std::string MaterialPath(const char* name) { return std::string(kMaterialsDir) + name + ".json"; }
@@ -314,7 +331,18 @@ class LineBuild {
     fields["_routeData"] = "routes/" + m_line.name + ".json";
     if (!m_line.announcerData.is_null()) fields["announcerData"] = m_line.announcerData;
     Json trains = Json::array();
-    for (int t : m_line.trains) trains.push_back({{"TrainType", t}});
+    for (int t : m_line.trains) {
+      Json data = {{"TrainType", t}};
+      // The 81-717 shows its terminus on a lettered plate (texgen paints one per station);
+      // the M110 letters its own display.
+      if (t == static_cast<int>(Kovrail::TrainType::Type_81_71)) {
+        Json signs = Json::array();
+        for (const StationDescription& s : m_line.stations)
+          signs.push_back({{"Texture", DestinationPlatePath(s.id)}, {"Index", s.id}});
+        data["LastStationSigns"] = signs;
+      }
+      trains.push_back(std::move(data));
+    }
     fields["_trainMapData"] = trains;
     Json chances = Json::array();
     for (const auto& c : m_line.computerTrainChances)
@@ -431,6 +459,7 @@ class LineBuild {
     AddSignals(Object("Signals", 0, glm::dvec3(0.0), 0.0));
     AddPlayerTemplate();
     for (const auto& add : m_deferred) add();
+    for (const auto& add : m_appended) add();
 
     Json scene = {{"objects", m_objects}};
     return scene.dump(1) + "\n";
@@ -830,6 +859,8 @@ class LineBuild {
            components, {s.platformLength - 6.0, 1.0, std::max(outer - inner, 0.5)});
     if (s.doors) AddEdgeDoors(s, station, track, leftId, rightId, facing);
     if (s.clocks) AddClocks(s, station, track);
+    if (s.mirrors)
+      m_appended.push_back([this, &s, station, track] { AddMirror(s, station, track); });
   }
 
   // Glass screen along the platform edge with an opening at every door of a train stopped
@@ -924,14 +955,18 @@ class LineBuild {
     leaves(rightId, "Right leaves", rightLeaves, "RightLeaves");
   }
 
+  // A clock over the track at the platform's far end, facing the arriving driver: the interval
+  // since the previous train on the left, the time of day on the right, lit digits on a dark
+  // case. Each display is a world canvas of its own on the case's face; its letters (0.44 m
+  // high) read from the cab 20 m away.
   void AddClocks(const StationDescription& s, int station, int track) {
     const double half = m_line.trackSpacing / 2;
     const double side = track == 1 ? 1.0 : -1.0;
-    // Above the track at the platform's far end, facing the arriving driver.
     const double z = side * (s.platformLength / 2 - 2.0);
     const double yaw = track == 1 ? 0.0 : 180.0;
     Json components = Json::array(
-        {Component("Engine.MeshFilter", {{"Primitive", 1}, {"PrimitiveSize", {1.6, 0.5, 0.15}}}),
+        {Component("Engine.MeshFilter",
+                   {{"Primitive", 1}, {"PrimitiveSize", {kClockWidth, kClockHeight, 0.15}}}),
          Component("Engine.MeshRenderer", {{"Materials", {MaterialPath("Clock")}}})});
     const int timeId = NextId(), intervalId = NextId();
     if (Registered("Kovrail.StationClocks"))
@@ -940,10 +975,98 @@ class LineBuild {
           {{"m_TimeClocks", {{"ref", timeId}}}, {"m_IntervalClocks", {{"ref", intervalId}}}}));
     const int clocks =
         Object(fmt::format("Clocks {}", track), station, {side * half, 5.2, z}, yaw, components);
-    Object("Time", clocks, {-0.4, 0.0, -0.08}, 0.0,
-           Json::array({Component("Engine.Text", {{"text", "00.00 00"}}, timeId)}));
-    Object("Interval", clocks, {0.5, 0.0, -0.08}, 0.0,
-           Json::array({Component("Engine.Text", {{"text", "0.00"}}, intervalId)}));
+    const int time =
+        Object("Time", clocks, {0.55, 0.0, -0.08}, 0.0,
+               Json::array({Component("Engine.Text", {{"text", "00.00 00"}}, timeId)}));
+    const int interval =
+        Object("Interval", clocks, {-1.1, 0.0, -0.08}, 0.0,
+               Json::array({Component("Engine.Text", {{"text", "0.00"}}, intervalId)}));
+    m_appended.push_back([this, time, interval] {
+      ClockFace(time, 2.0);
+      ClockFace(interval, 1.0);
+    });
+  }
+
+  // Makes the text on object `id` a lit display of `width` metres on the clock's face.
+  void ClockFace(int id, double width) {
+    Json& object = ObjectById(id);
+    object["scale"] = {kClockUnit, kClockUnit, kClockUnit};
+    Json& text = object["components"][0]["fields"];
+    text["fontSize"] = kClockFontSize;
+    text["color"] = {1.0, 0.42, 0.12, 1.0};
+    text["alignment"] = 4;  // middle centre
+    object["components"].push_back(Component(
+        "Engine.RectTransform",
+        {{"sizeDelta", {Num(width / kClockUnit), Num((kClockHeight - 0.08) / kClockUnit)}}}));
+    object["components"].push_back(
+        Component("Engine.Canvas", {{"renderMode", 2}, {"scaleFactor", 2}}));
+  }
+
+  Json& ObjectById(int id) {
+    for (Json& o : m_objects)
+      if (o["id"] == id) return o;
+    throw std::logic_error(fmt::format("no object {}", id));
+  }
+
+  // A mirror on the platform a few metres beyond the stop mark, on the platform's side of the
+  // track, turned so that the driver in the cab of a train standing at the mark sees the
+  // platform behind him along the train. Its camera draws into the view of its track's
+  // mirrors (only one station is awake at a time, so the stations share them).
+  void AddMirror(const StationDescription& s, int station, int track) {
+    const double half = m_line.trackSpacing / 2;
+    const double side = track == 1 ? 1.0 : -1.0;          // the track's side of the station
+    const double travel = side;                           // track 1 runs toward +Z
+    const double toPlatform = s.leftSide ? -side : side;  // across, from the track to its platform
+    const double trackX = side * half;
+    const double stop = travel * (-s.platformLength / 2 + s.stopMark);
+    const glm::dvec3 at{trackX + toPlatform * kMirrorOffset, kPlatformHeight + kMirrorHeight,
+                        stop + travel * kMirrorAhead};
+    // The driver's eye: in the cab, a little behind the stop mark, 2.4 m over the rail; what
+    // he wants to see: the platform's edge 40 m behind the mirror.
+    const glm::dvec3 eye{trackX, 2.4, stop - travel * 1.5};
+    const glm::dvec3 platform{trackX + toPlatform * (kPlatformEdge + 0.5), kPlatformHeight + 1.0,
+                              at.z - travel * 40.0};
+    const glm::dvec3 normal =
+        glm::normalize(glm::normalize(eye - at) + glm::normalize(platform - at));
+    const double yaw = glm::degrees(std::atan2(normal.x, normal.z));
+    const double pitch = -glm::degrees(std::asin(normal.y));
+    const int mirrorId = NextId();
+    Json components = Json::array();
+    if (Registered("Kovrail.StationMirror"))
+      components.push_back(Component("Kovrail.StationMirror", Json::object(), mirrorId));
+    const int mirror = Object(fmt::format("Mirror {}", track), station, at, yaw, components);
+    ObjectById(mirror)["rotation"] = {Num(pitch), Num(yaw), 0};
+    // The post stands upright under the mirror whatever way the mirror is turned.
+    const glm::dvec3 postAt{at.x, kPlatformHeight + kMirrorHeight / 2, at.z};
+    Object(fmt::format("Mirror post {}", track), station, postAt, 0.0,
+           Json::array(
+               {Component("Engine.MeshFilter",
+                          {{"Primitive", 1}, {"PrimitiveSize", {0.08, Num(kMirrorHeight), 0.08}}}),
+                Component("Engine.MeshRenderer", {{"Materials", {MaterialPath("SignalBody")}}})}));
+    Object("Case", mirror, {0.0, 0.0, -0.03}, 0.0,
+           Json::array(
+               {Component("Engine.MeshFilter",
+                          {{"Primitive", 1},
+                           {"PrimitiveSize", {kMirrorWidth + 0.08, kMirrorTall + 0.08, 0.05}}}),
+                Component("Engine.MeshRenderer", {{"Materials", {MaterialPath("SignalBody")}}})}));
+    // The face looks along the mirror's forward axis, toward the driver.
+    Object("Face", mirror, {0.0, 0.0, 0.0}, 180.0,
+           Json::array(
+               {Component("Engine.MeshFilter",
+                          {{"Primitive", 4}, {"PrimitiveSize", {kMirrorWidth, kMirrorTall, 0}}}),
+                Component(
+                    "Engine.MeshRenderer",
+                    {{"Materials", {fmt::format("materials/lines/PlatformMirror{}.json", track)}},
+                     {"CastShadows", false}})}));
+    Object("Camera", mirror, {0.0, 0.0, 0.02}, 0.0,
+           Json::array(
+               {Component("Engine.Camera",
+                          {{"FieldOfView", 40},
+                           {"NearClipPlane", 0.1},
+                           {"FarClipPlane", 100},
+                           {"Depth", -1},
+                           {"TargetTexture",
+                            fmt::format("prefabs/stations/PlatformMirrorView{}.json", track)}})}));
   }
 
   // -- track and tunnel geometry -----------------------------------------------------------
@@ -1174,6 +1297,9 @@ class LineBuild {
   std::set<std::string> m_skipped;
   // Objects placed after all others, so the ids of the rest do not depend on them.
   std::vector<std::function<void()>> m_deferred;
+  // Objects and components added after those (clock faces, platform mirrors), for the same
+  // reason: the scenes compiled before them keep every id they had.
+  std::vector<std::function<void()>> m_appended;
 };
 
 }  // namespace

@@ -194,7 +194,7 @@ void ReadStations(Reader& r, LineDescription& line) {
     s.line = r.Line(at);
     r.Keys(at,
            {"id", "name", "at", "platformLength", "side", "platformWidth", "stopMark", "passengers",
-            "doors", "clocks", "spawn", "terminus", "endPointBefore"},
+            "doors", "clocks", "mirrors", "spawn", "terminus", "endPointBefore"},
            "a station");
     s.id = r.Integer(at, "id", std::nullopt, "a station");
     const std::string what = fmt::format("station {}", s.id);
@@ -210,6 +210,7 @@ void ReadStations(Reader& r, LineDescription& line) {
     s.passengers = static_cast<float>(r.Number(at, "passengers", 0.5, what.c_str()));
     s.doors = r.Bool(at, "doors", false);
     s.clocks = r.Bool(at, "clocks", true);
+    s.mirrors = r.Bool(at, "mirrors", true);
     s.terminus = r.Integer(at, "terminus", 0, what.c_str());
     s.endPointBefore = r.Number(at, "endPointBefore", 30.0, what.c_str());
     if (r.Find(at, "spawn")) {

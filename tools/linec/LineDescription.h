@@ -37,6 +37,7 @@ struct StationDescription {
   float passengers = 0.5f;     // passenger count multiplier of each platform
   bool doors = false;
   bool clocks = true;
+  bool mirrors = true;  // a mirror at the head end of each platform, on the platform
   std::optional<StationSpawn> spawn;
   int terminus = 0;              // track whose platform ends the drive (0: none)
   double endPointBefore = 30.0;  // end point this far before the stop mark of that platform

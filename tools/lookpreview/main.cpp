@@ -24,6 +24,10 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
+#include "game/systems/LastStation.h"
+#include "game/systems/LastStation_M110.h"
 
 namespace {
 
@@ -100,10 +104,44 @@ engine::GameObject* Place(engine::World& world, engine::AssetDatabase& assets, c
   return asset->Instantiate(world, at, engine::MathUtils::Euler(0, yaw, 0));
 }
 
+// The model's destination sign where its computer train's head wagon places it (read from
+// Head_AI.json), showing station `stationId` lit, as the game does once the train runs.
+void PlaceDestinationSign(engine::World& world, engine::AssetDatabase& assets,
+                          const std::filesystem::path& content, const std::string& model,
+                          engine::GameObject& head, int stationId) {
+  std::ifstream in(content / ("prefabs/trains/" + model + "/Head_AI.json"));
+  const json headPrefab = json::parse(in);
+  for (const json& o : headPrefab["objects"]) {
+    const std::string prefab = o.value("prefab", "");
+    if (prefab.find("DestinationSign.json") == std::string::npos) continue;
+    auto asset = assets.Load<engine::Prefab>(prefab);
+    engine::GameObject* sign =
+        asset ? asset->Instantiate(world, glm::vec3(0), glm::quat(1, 0, 0, 0)) : nullptr;
+    if (!sign) return;
+    sign->GetTransform().SetParent(&head.GetTransform(), false);
+    sign->GetTransform().SetLocalPosition(Vec(o.value("position", json()), glm::vec3(0)));
+    sign->GetTransform().SetLocalRotation(
+        engine::MathUtils::Euler(Vec(o.value("rotation", json()), glm::vec3(0))));
+    if (auto* plate = sign->GetComponentInChildren<Kovrail::Systems_717::LastStation>(true)) {
+      if (engine::Renderer* renderer = plate->DestinationObject.Get()) {
+        renderer->GetMaterial()->SetMainTexture(assets.Load<engine::Texture>(
+            "textures/trains/81-717/Destinations/Station" + std::to_string(stationId) + ".png"));
+        renderer->GetMaterial()->SetFloat("_LightFactor", 1.0f);
+      }
+    }
+    if (auto* display = sign->GetComponentInChildren<Kovrail::LastStation_M110>(true)) {
+      // No localization service here: the line's own (Russian) name of station 1.
+      if (engine::Text* text = display->_destinationText.Get()) text->SetText("Фонарный завод");
+      if (engine::Text* text = display->_routeNumber.Get()) text->SetText("042");
+    }
+  }
+}
+
 // A train of `cars` cars (five by default) on a track, front car first, its front at `front`
 // (metres along z).
 void PlaceTrain(engine::World& world, engine::AssetDatabase& assets, const std::string& model,
-                float x, float y, float front, float direction, bool lightsOn, int cars = 5) {
+                float x, float y, float front, float direction, bool lightsOn, int cars = 5,
+                const std::filesystem::path* content = nullptr) {
   const float yaw = direction > 0 ? 0.0f : 180.0f;
   const int last = cars - 1;
   for (int car = 0; car < cars; ++car) {
@@ -118,6 +156,7 @@ void PlaceTrain(engine::World& world, engine::AssetDatabase& assets, const std::
       lights->GetGameObject().SetActive(lightsOn && car == 0);
     if (engine::Transform* cab = wagon->GetTransform().Find("Body/CabineLight"))
       cab->GetGameObject().SetActive(car == 0);
+    if (car == 0 && content) PlaceDestinationSign(world, assets, *content, model, *wagon, 8);
   }
 }
 
@@ -156,8 +195,8 @@ int main(int argc, char** argv) {
   // Line 1 around its first station: the station's centre line at (0, -12, 300), track 1 at
   // x = 6 running toward +z, track 2 at x = -6; the platforms' floor at -10.9.
   LoadLineGeometry(world, assets, content / "scenes/Line1.json");
-  PlaceTrain(world, assets, "81-717", 6, -12, 352, 1, true);
-  PlaceTrain(world, assets, "M110", -6, -12, 250, -1, true);
+  PlaceTrain(world, assets, "81-717", 6, -12, 352, 1, true, 5, &content);
+  PlaceTrain(world, assets, "M110", -6, -12, 250, -1, true, 5, &content);
   // The menu's showroom hall, high above the line (its walls hide everything outside), with
   // a three-car train of each model at its train places (the 81-717 at x = 4, the M110 at
   // x = -4, centred on z = 0).

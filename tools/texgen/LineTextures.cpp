@@ -173,6 +173,21 @@ Canvas NameBoard(const std::string& first, const std::string& second) {
   return c;
 }
 
+// The destination plate behind an 81-717's front window: the terminus in black on a white
+// plate that the sign's lamp lights from behind, Russian over English; u left to right as
+// read, v up. 512 x 104 pixels for the 1.2 m x 0.25 m plate.
+Canvas DestinationPlate(const std::string& first, const std::string& second) {
+  static const Lettering lettering;
+  Canvas c(512, 104, {0.93f, 0.93f, 0.88f});
+  c.Rect(0, 0, 512, 4, Grey(0.15f));
+  c.Rect(0, 100, 512, 104, Grey(0.15f));
+  c.Rect(0, 0, 4, 104, Grey(0.15f));
+  c.Rect(508, 0, 512, 104, Grey(0.15f));
+  lettering.Write(c, Utf32(first), 256, 60, 58, Grey(0.05f));
+  lettering.Write(c, Utf32(second), 256, 91, 26, Grey(0.25f));
+  return c;
+}
+
 using Json = nlohmann::json;
 
 Json ReadJson(const std::filesystem::path& path) { return Json::parse(ReadFile(path)); }
@@ -198,6 +213,8 @@ std::vector<TextureRecipe> LineTextures(const std::filesystem::path& localizatio
     const std::string first = russian[i].get<std::string>(), second = english[i].get<std::string>();
     recipes.push_back({"lines/Names/Station" + id + ".png",
                        [first, second] { return NameBoard(first, second); }});
+    recipes.push_back({"trains/81-717/Destinations/Station" + id + ".png",
+                       [first, second] { return DestinationPlate(first, second); }});
   }
   return recipes;
 }

@@ -249,11 +249,14 @@ std::vector<std::uint8_t> GlRenderBackend::ReadRenderTexturePixels(
   return ReadFramebuffer(target.ResolvedFramebuffer(), target.Width(), target.Height());
 }
 
-bool GlRenderBackend::SaveScreenshot(const std::filesystem::path& file) const {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels = ReadFramePixels(&width, &height);
+namespace {
+
+// Writes pixels read from GL (RGBA, bottom row first) to a PNG, opaque, as the screen shows
+// them; `what` names the picture in the messages.
+bool WritePng(const std::vector<std::uint8_t>& pixels, int width, int height,
+              const std::filesystem::path& file, const char* what) {
   if (pixels.empty()) {
-    Log::Error(Format("Screenshot {0}: nothing drawn yet", file.string()));
+    Log::Error(Format("{0} {1}: nothing drawn yet", what, file.string()));
     return false;
   }
   // PNG rows run from the top; the frame's from the bottom. The window shows it opaque.
@@ -266,10 +269,29 @@ bool GlRenderBackend::SaveScreenshot(const std::filesystem::path& file) const {
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(),
                       static_cast<int>(stride))) {
-    Log::Error(Format("Screenshot {0}: the file cannot be written", file.string()));
+    Log::Error(Format("{0} {1}: the file cannot be written", what, file.string()));
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool GlRenderBackend::SaveScreenshot(const std::filesystem::path& file) const {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels = ReadFramePixels(&width, &height);
+  return WritePng(pixels, width, height, file, "Screenshot");
+}
+
+bool GlRenderBackend::SaveRenderTexture(const RenderTexture& texture,
+                                        const std::filesystem::path& file) const {
+  auto it = m_textureTargets.find(&texture);
+  const GlRenderTarget* target = it == m_textureTargets.end() ? nullptr : &it->second->target;
+  std::vector<std::uint8_t> pixels;
+  if (target)
+    pixels = ReadFramebuffer(target->ResolvedFramebuffer(), target->Width(), target->Height());
+  return WritePng(pixels, target ? target->Width() : 0, target ? target->Height() : 0, file,
+                  "Camera picture");
 }
 
 void GlRenderBackend::Finish() const { glFinish(); }

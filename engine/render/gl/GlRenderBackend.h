@@ -43,6 +43,9 @@ class GlRenderBackend : public RenderBackend {
   std::vector<std::uint8_t> ReadRenderTexturePixels(const RenderTexture& texture) const;
   // Writes the last frame to a PNG file; false (with the reason logged) when that fails.
   bool SaveScreenshot(const std::filesystem::path& file) const;
+  // Writes what a camera last drew into `texture` (at the size it drew, which the quality
+  // level may scale) to a PNG file; false (logged) when nothing was drawn or writing fails.
+  bool SaveRenderTexture(const RenderTexture& texture, const std::filesystem::path& file) const;
   // Waits for the GPU to finish the frame (benchmarks measure the whole cost).
   void Finish() const;
   // The size the screen cameras drew at in the last frame (the frame's size at full scale).

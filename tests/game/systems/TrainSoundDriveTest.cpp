@@ -243,7 +243,7 @@ TEST_P(AuthoredCabTest, CabInstrumentsSignsSoundAndLightingAreInPlace) {
     ASSERT_NE(ars, nullptr);
     EXPECT_EQ(ars->ArsFlarsLamps.size(), 6u);
     EXPECT_NE(ars->CurrentArsCodeText.Get(), nullptr);
-    auto* sign = head.GetComponent<Systems_717::LastStation>();
+    auto* sign = head.GetComponentInChildren<Systems_717::LastStation>();
     ASSERT_NE(sign, nullptr);
     EXPECT_NE(sign->DestinationObject->GetMaterialInSlot(0), nullptr);
   } else {
@@ -251,7 +251,7 @@ TEST_P(AuthoredCabTest, CabInstrumentsSignsSoundAndLightingAreInPlace) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->_alsCodes.size(), 6u);
     EXPECT_NE(screen->_brakeCylinderNeedle.Get(), nullptr);
-    auto* sign = head.GetComponent<LastStation_M110>();
+    auto* sign = head.GetComponentInChildren<LastStation_M110>();
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->_routeNumber->GetText(), engine::Format("{0:000}", train->RouteNumber));
   }

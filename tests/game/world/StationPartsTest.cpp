@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/Settings.h"
 #include "game/route/Route.h"
@@ -173,16 +174,21 @@ TEST_F(StationClocksTest, IntervalCountsFromTheWakeAndBlanksAtTenMinutes) {
     engine::GameObject& object = *platforms[0];
     auto* clocks = object.AddComponent<Kovrail::StationClocks>();
     clocks->m_IntervalClocks = t.Create("Interval")->AddComponent<engine::Text>();
-    clocks->m_TimeClocks = t.Create("Time")->AddComponent<engine::Text>();
+    engine::GameObject* face = t.Create("Time");
+    face->AddComponent<engine::Canvas>()->SetRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    clocks->m_TimeClocks = face->AddComponent<engine::Text>();
   });
   auto* clocks = station->StationClocks[0].Get();
   engine::Text& interval = *clocks->m_IntervalClocks;
+  auto* face = clocks->m_TimeClocks->GetGameObject().GetComponent<engine::Canvas>();
   t.Frames(2);
   EXPECT_FALSE(clocks->IsEnabled());
   EXPECT_EQ(interval.GetText(), "") << "asleep with its station";
+  EXPECT_FALSE(face->IsEnabled()) << "a sleeping clock shows no stale time";
 
   station->SetStationState(true);  // its first start: counts from now
   Advance(0.0);
+  EXPECT_TRUE(face->IsEnabled());
   EXPECT_EQ(interval.GetText(), "0.00");
   EXPECT_EQ(clocks->m_TimeClocks->GetText(), "09.05 07");
   Advance(2.5);  // halves round to even
@@ -194,6 +200,7 @@ TEST_F(StationClocksTest, IntervalCountsFromTheWakeAndBlanksAtTenMinutes) {
 
   station->SetStationState(false);
   EXPECT_FALSE(clocks->GraphicsWorking);
+  EXPECT_FALSE(face->IsEnabled());
   station->SetStationState(true);  // already started: the previous train left 4.12 ago
   Advance(0.0);
   EXPECT_EQ(interval.GetText(), "4.12");
@@ -242,6 +249,12 @@ TEST_F(WorldFixture, MirrorsRenderWhileTheStationIsAwakeAndTheSettingAllows) {
   const glm::vec3 look = camera->GetTransform().Forward();
   EXPECT_NEAR(look.x, 0.6f, 1e-4f);
   EXPECT_NEAR(look.z, -0.8f, 1e-4f);
+  viewer->GetTransform().SetPosition({0.0f, 0.0f, -100.0f});
+  t.Frame();
+  EXPECT_FALSE(camera->IsEnabled()) << "too far to see what the mirror shows";
+  viewer->GetTransform().SetPosition({0.0f, 0.0f, -4.0f});
+  t.Frame();
+  EXPECT_TRUE(camera->IsEnabled());
   Kovrail::Settings::SetMirrorsEnabled(false);
   EXPECT_FALSE(camera->IsEnabled());
   Kovrail::Settings::SetMirrorsEnabled(true);

@@ -402,3 +402,90 @@ TEST_F(LineLooks, SignalsShowTheirLitBlueLensAtTheBlueLight) {
 }
 
 }  // namespace
+
+// Each platform has a mirror beyond the stop mark, on the platform, turned so that the
+// driver at the mark sees the platform behind him in it; without "mirrors" there are none.
+TEST_F(LineLooks, PlatformMirrorsShowTheDriverThePlatformBehindHim) {
+  int mirrors = 0;
+  for (const json& o : scene["objects"]) {
+    const std::string name = o["name"];
+    const json components = o.value("components", json::array());
+    if (std::none_of(components.begin(), components.end(),
+                     [](const json& c) { return c["type"] == "Kovrail.StationMirror"; }))
+      continue;
+    ++mirrors;
+    const int track = std::stoi(name.substr(7));
+    const json& station = *byId.at(o["parent"].get<int>());
+    const bool island = byId.at(station["id"].get<int>())->at("name") == "Station 1";
+    // In the station's frame: track 1 at x = +6 runs toward +z, track 2 at x = -6 back.
+    const double trackX = track == 1 ? 6.0 : -6.0, travel = track == 1 ? 1.0 : -1.0;
+    const double stop = travel * (-55.0 + 106.0);
+    const glm::dvec3 at = Vec3(o["position"]);
+    EXPECT_EQ(std::abs(at.x) < std::abs(trackX), island) << name << ": on its platform";
+    EXPECT_GT(std::abs(at.x - trackX), 1.6) << name << ": clear of the train";
+    EXPECT_GT(travel * (at.z - stop), 1.0) << name << ": beyond the stop mark";
+    EXPECT_LT(travel * (at.z - stop), 10.0) << name;
+
+    const double pitch = glm::radians(o["rotation"][0].get<double>());
+    const double yaw = glm::radians(o["rotation"][1].get<double>());
+    const glm::dvec3 normal{std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
+                            std::cos(yaw) * std::cos(pitch)};
+    const glm::dvec3 eye{trackX, 2.4, stop - travel * 1.5};
+    const glm::dvec3 view = glm::normalize(at - eye);
+    const glm::dvec3 seen = view - 2.0 * glm::dot(view, normal) * normal;
+    EXPECT_LT(travel * seen.z, -0.85) << name << ": looks back along the train";
+    const glm::dvec3 thirtyBack = at + seen * (30.0 / std::abs(seen.z));
+    EXPECT_GT((thirtyBack.x - trackX) * (at.x - trackX), 0.0) << name << ": at the platform";
+    EXPECT_GT(thirtyBack.y, 0.0) << name << ": above the rails";
+
+    bool camera = false, face = false;
+    for (const json& child : scene["objects"]) {
+      if (child.value("parent", 0) != o["id"].get<int>()) continue;
+      for (const json& c : child.value("components", json::array())) {
+        if (c["type"] == "Engine.Camera")
+          camera = c["fields"]["TargetTexture"] ==
+                   "prefabs/stations/PlatformMirrorView" + std::to_string(track) + ".json";
+        if (c["type"] == "Engine.MeshRenderer" &&
+            c["fields"]["Materials"][0] ==
+                "materials/lines/PlatformMirror" + std::to_string(track) + ".json")
+          face = true;
+      }
+    }
+    EXPECT_TRUE(camera) << name << ": its camera draws its track's mirror view";
+    EXPECT_TRUE(face) << name << ": its face shows that view";
+  }
+  EXPECT_EQ(mirrors, 4);
+
+  Load(R"({"name": "Plain", "title": "#Line.9", "length": 1000,
+           "stations": [{"id": 1, "name": "#Station.1", "at": 500, "mirrors": false}]})");
+  for (const json& o : scene["objects"])
+    EXPECT_NE(o["name"].get<std::string>().rfind("Mirror", 0), 0u) << o["name"];
+}
+
+// Clock displays are world canvases on the clock's face, lettered large enough to read from
+// the cab 20 m away.
+TEST_F(LineLooks, ClockDisplaysAreWorldCanvasesReadableFromTheCab) {
+  int displays = 0;
+  for (const json& o : scene["objects"])
+    for (const json& c : o.value("components", json::array())) {
+      if (c["type"] != "Kovrail.StationClocks") continue;
+      for (const char* field : {"m_TimeClocks", "m_IntervalClocks"}) {
+        const int textId = c["fields"][field]["ref"];
+        const json* display = nullptr;
+        for (const json& d : scene["objects"])
+          for (const json& dc : d.value("components", json::array()))
+            if (dc.value("id", 0) == textId) display = &d;
+        ASSERT_NE(display, nullptr) << field;
+        ++displays;
+        double fontSize = 0.0;
+        bool worldCanvas = false;
+        for (const json& dc : (*display)["components"]) {
+          if (dc["type"] == "Engine.Text") fontSize = dc["fields"]["fontSize"];
+          if (dc["type"] == "Engine.Canvas") worldCanvas = dc["fields"]["renderMode"] == 2;
+        }
+        EXPECT_TRUE(worldCanvas) << field;
+        EXPECT_GE(fontSize * (*display)["scale"][1].get<double>(), 0.4) << field << ": metres";
+      }
+    }
+  EXPECT_EQ(displays, 8);
+}
