@@ -76,8 +76,15 @@ void DestinationSign::UpdateTrain(BaseTrain& train) {
 void DestinationSign::Show(std::uint16_t stationId) {
   if (stationId == m_shown) return;
   m_shown = stationId;
-  for (IDestinationSign* sign : GetGameObject().GetComponentsInChildren<IDestinationSign>(true))
-    sign->SetDestination(stationId);
+  for (IDestinationSign* sign : Signs()) sign->SetDestination(stationId);
+}
+
+const std::vector<IDestinationSign*>& DestinationSign::Signs() {
+  if (!m_signsFound) {
+    GetGameObject().GetComponentsInChildren<IDestinationSign>(m_signs, true);
+    m_signsFound = true;
+  }
+  return m_signs;
 }
 
 }  // namespace Kovrail::Systems

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -11,6 +12,7 @@
 
 namespace Kovrail {
 class BaseTrain;
+class IDestinationSign;
 class Route;
 }  // namespace Kovrail
 
@@ -42,8 +44,12 @@ class DestinationSign : public engine::Behaviour, public IPointReceiver {
  private:
   void UpdateOwnTrain();
   void Show(std::uint16_t stationId);
+  const std::vector<IDestinationSign*>& Signs();
 
   engine::Subscription m_cabSubscription;
+  // Found once, on the first sign change (at the start): a train's signs stay where they are.
+  std::vector<IDestinationSign*> m_signs;
+  bool m_signsFound = false;
   std::uint16_t m_shown = 0;  // the station id last handed to the signs; 0 before
 };
 
