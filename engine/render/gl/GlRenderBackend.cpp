@@ -168,10 +168,7 @@ void GlRenderBackend::Render(RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   m_ui->Draw(m_world, m_frameWidth, m_frameHeight);
-  if (!m_frameInWindow) {
-    m_frameTarget->Resolve();
-    Present();
-  }
+  if (!m_frameInWindow) FinishFrameTarget();
   m_hasFrame = true;
   if (m_framesDrawn % kCollectEvery == 0) CollectUnused();
 }
@@ -197,6 +194,22 @@ void GlRenderBackend::PrepareTargets(int width, int height, int samples) {
   m_sceneTarget->Ensure(sceneWidth, sceneHeight, samples);
 }
 
+void GlRenderBackend::FinishFrameTarget() {
+  // A multisampled frame resolves straight into the window where that is allowed: one full
+  // screen of pixels less to copy on a software renderer.
+  m_resolvedInWindow = m_windowTakesResolve && m_windowTakesFrame &&
+                       m_presentWidth == m_frameWidth && m_presentHeight == m_frameHeight &&
+                       m_frameTarget->Samples() > 1;
+  if (m_resolvedInWindow && !m_frameTarget->ResolveInto(0)) {
+    Log::Warning("The window does not take a multisampled frame; it is copied there instead");
+    m_windowTakesResolve = false;
+    m_resolvedInWindow = false;
+  }
+  if (m_resolvedInWindow) return;
+  m_frameTarget->Resolve();
+  Present();
+}
+
 void GlRenderBackend::BindFrame() const {
   if (m_frameInWindow)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -206,6 +219,10 @@ void GlRenderBackend::BindFrame() const {
 
 unsigned GlRenderBackend::FrameFramebuffer() const {
   return m_frameInWindow ? 0u : m_frameTarget->ResolvedFramebuffer();
+}
+
+unsigned GlRenderBackend::ShownFramebuffer() const {
+  return m_frameInWindow || m_resolvedInWindow ? 0u : m_frameTarget->ResolvedFramebuffer();
 }
 
 void GlRenderBackend::ScaleSceneIntoFrame() const {
@@ -269,7 +286,7 @@ std::vector<std::uint8_t> GlRenderBackend::ReadFramePixels(int* width, int* heig
   if (width) *width = m_hasFrame ? m_frameWidth : 0;
   if (height) *height = m_hasFrame ? m_frameHeight : 0;
   if (!m_hasFrame) return {};
-  return ReadFramebuffer(FrameFramebuffer(), m_frameWidth, m_frameHeight);
+  return ReadFramebuffer(ShownFramebuffer(), m_frameWidth, m_frameHeight);
 }
 
 std::vector<std::uint8_t> GlRenderBackend::ReadRenderTexturePixels(

@@ -68,8 +68,12 @@ class GlRenderBackend : public RenderBackend {
   void PrepareTargets(int width, int height, int samples);
   static bool WindowCanTakeFrame();
   void BindFrame() const;
-  // The single-sampled framebuffer that holds the finished frame.
+  // The single-sampled framebuffer the frame is drawn or scaled into.
   unsigned FrameFramebuffer() const;
+  // Resolves and shows a frame drawn into the frame target.
+  void FinishFrameTarget();
+  // The framebuffer that holds the finished frame (read back for screenshots).
+  unsigned ShownFramebuffer() const;
   void ScaleSceneIntoFrame() const;
   void CullOnly(RenderFrame& frame, const std::vector<std::optional<RenderBounds>>& bounds) const;
 
@@ -85,8 +89,10 @@ class GlRenderBackend : public RenderBackend {
   int m_presentHeight = 0;
   int m_frameWidth = 1;
   int m_frameHeight = 1;
-  bool m_windowTakesFrame = false;  // the renderer and the window allow drawing into it
-  bool m_frameInWindow = false;     // this frame is drawn there
+  bool m_windowTakesFrame = false;   // the renderer and the window allow drawing into it
+  bool m_frameInWindow = false;      // this frame is drawn there
+  bool m_windowTakesResolve = true;  // until the driver refuses a multisampled blit into it
+  bool m_resolvedInWindow = false;   // this multisampled frame was resolved there
   std::uint64_t m_framesDrawn = 0;
   std::uint64_t m_lastDrawnFrame = 0;  // the world's number of the frame drawn last
   bool m_hasFrame = false;
