@@ -22,6 +22,11 @@ struct QualityDetail {
   // goes at 90 m); 0 draws them at any distance. Large objects (tunnels, platforms, trains)
   // reach past the far plane, so this thins out only people and small scenery.
   float detailDistance = 0.0f;
+  // Objects that cover less than this many pixels of the picture they are drawn into (the
+  // height of their bounding sphere) are left out: a far bogie in a mirror, a bench at the
+  // far end of a hall. The pixels are those of the target as drawn, so the smaller pictures
+  // (mirrors, the reduced 3D view) shed more. 0 draws every object however small.
+  float smallestDrawnPixels = 0.0f;
 };
 
 }  // namespace engine

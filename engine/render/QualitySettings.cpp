@@ -17,16 +17,17 @@ struct QualityState {
 
 // From cheapest to the full look. The highest is the look the game is authored for: 2x
 // multisampling, eight lights per surface, every object at any distance, the mirrors at full
-// size redrawn every other frame. Below it the levels give up, in this order, multisampling,
-// far small objects and half the lights, then the 3D view's and the mirrors' resolution and
-// lighting by pixel.
+// size redrawn every other frame, only what is smaller than half a pixel left out. Below it the
+// levels give up, in this order, multisampling, far small objects and half the lights, then the
+// 3D view's and the mirrors' resolution and lighting by pixel.
 std::vector<QualityLevel> DefaultLevels() {
-  //        name                texture AA vsync  scale lights per pixel mirrors every detail
-  return {{"#Quality.Lowest", 2, 0, 1, {0.5f, 2, false, 0.5f, 4, 15.0f}},
-          {"#Quality.Low", 1, 0, 1, {0.75f, 4, false, 0.5f, 4, 60.0f}},
-          {"#Quality.Medium", 0, 0, 1, {1.0f, 4, true, 1.0f, 3, 100.0f}},
-          {"#Quality.High", 0, 0, 1, {1.0f, 8, true, 1.0f, 2, 0.0f}},
-          {"#Quality.Highest", 0, 2, 1, {1.0f, 8, true, 1.0f, 2, 0.0f}}};
+  // name, texture, AA, vsync; 3D view scale, lights, per pixel, mirrors' scale, mirrors every
+  // n frames, detail distance, smallest drawn pixels
+  return {{"#Quality.Lowest", 2, 0, 1, {0.5f, 2, false, 0.5f, 4, 15.0f, 2.0f}},
+          {"#Quality.Low", 1, 0, 1, {0.75f, 4, false, 0.5f, 4, 60.0f, 1.5f}},
+          {"#Quality.Medium", 0, 0, 1, {1.0f, 4, true, 1.0f, 3, 100.0f, 1.0f}},
+          {"#Quality.High", 0, 0, 1, {1.0f, 8, true, 1.0f, 2, 0.0f, 1.0f}},
+          {"#Quality.Highest", 0, 2, 1, {1.0f, 8, true, 1.0f, 2, 0.0f, 0.5f}}};
 }
 constexpr int kDefaultLevel = 4;
 
@@ -38,6 +39,7 @@ QualityDetail Clamped(const QualityDetail& detail) {
   out.textureCameraScale = std::clamp(detail.textureCameraScale, 0.25f, 1.0f);
   out.textureCameraInterval = std::clamp(detail.textureCameraInterval, 1, 8);
   out.detailDistance = std::max(detail.detailDistance, 0.0f);
+  out.smallestDrawnPixels = std::clamp(detail.smallestDrawnPixels, 0.0f, 8.0f);
   return out;
 }
 

@@ -49,6 +49,12 @@ class Renderer : public Behaviour {
   void GetPropertyBlock(MaterialPropertyBlock& out, std::size_t materialIndex) const;
   bool HasPropertyBlock() const { return !m_block.IsEmpty(); }
   bool HasPropertyBlock(std::size_t materialIndex) const;
+  // The overrides themselves, without a copy (drawing reads them for every surface).
+  const MaterialPropertyBlock& PropertyBlock() const { return m_block; }
+  // Null when the slot has no override.
+  const MaterialPropertyBlock* FindPropertyBlock(std::size_t materialIndex) const {
+    return HasPropertyBlock(materialIndex) ? &m_slotBlocks[materialIndex] : nullptr;
+  }
 
   // The value a shader reads in a slot: slot override, renderer override, material, then
   // the global shader value (0, transparent black or null when none is set).

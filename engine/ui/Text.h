@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/AssetRef.h"
@@ -20,7 +21,12 @@ class Text : public Graphic {
   Text() = default;
 
   const std::string& GetText() const { return m_text; }
-  void SetText(std::string text) { m_text = std::move(text); }
+  // Setting the string already shown costs a comparison: no copy, and the renderer keeps the
+  // layout it made (it lays a text out again only when its string, font, size, style or
+  // rectangle change), so a readout may set its text every frame.
+  void SetText(std::string_view text) {
+    if (text != m_text) m_text.assign(text);
+  }
   const AssetRef<Font>& GetFont() const { return m_font; }
   void SetFont(AssetRef<Font> font) { m_font = std::move(font); }
   int GetFontSize() const { return m_fontSize; }

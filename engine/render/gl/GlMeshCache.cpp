@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -120,8 +121,16 @@ bool GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   std::vector<std::uint32_t> indices;
   for (std::size_t s = 0; s < mesh.GetSubMeshCount(); ++s) {
     const auto& list = mesh.GetIndices(s);
-    gpu.subMeshes.push_back({indices.size(), list.size() - list.size() % 3});
-    indices.insert(indices.end(), list.begin(), list.begin() + gpu.subMeshes.back().indexCount);
+    SubMesh& part = gpu.subMeshes.emplace_back();
+    part.firstIndex = indices.size();
+    part.indexCount = list.size() - list.size() % 3;
+    const auto used = list.begin() + static_cast<std::ptrdiff_t>(part.indexCount);
+    if (part.indexCount > 0) {
+      const auto [lowest, highest] = std::minmax_element(list.begin(), used);
+      part.lowestVertex = static_cast<std::uint32_t>(*lowest);
+      part.highestVertex = static_cast<std::uint32_t>(*highest);
+    }
+    indices.insert(indices.end(), list.begin(), used);
   }
 
   glGenVertexArrays(1, &gpu.vertexArray);

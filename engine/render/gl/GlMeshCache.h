@@ -19,6 +19,10 @@ class GlMeshCache {
   struct SubMesh {
     std::size_t firstIndex = 0;
     std::size_t indexCount = 0;
+    // The vertices its indices reach: a draw that names them spares the driver a pass over
+    // the indices to find them.
+    std::uint32_t lowestVertex = 0;
+    std::uint32_t highestVertex = 0;
   };
   struct GpuMesh {
     unsigned vertexArray = 0;

@@ -15,6 +15,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererProfile.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderTarget.h"
 #include "engine/render/gl/GlSceneRenderer.h"
@@ -48,6 +49,20 @@ GlRenderBackend::GlRenderBackend(World& world)
   GpuAnimationPlayer::SetInstancingInUse(true);
   // A core context draws nothing without a bound vertex array, even for a plain clear blit.
   glGenVertexArrays(1, &m_emptyVertexArray);
+  m_windowTakesFrame = WindowCanTakeFrame();
+}
+
+bool GlRenderBackend::WindowCanTakeFrame() {
+  // A software renderer pays for copying the frame into the window like for drawing a full
+  // screen of pixels, so there the frame is drawn straight into the window when it is single
+  // sampled. Its window keeps what was drawn after showing it, which the screenshots read;
+  // a graphics card copies for next to nothing and keeps the frame in a target of its own.
+  if (!RendererProfile::IsSoftware(DriverRenderer())) return false;
+  GLint depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  return glGetError() == GL_NO_ERROR && depthBits >= 16;
 }
 
 GlRenderBackend::~GlRenderBackend() {
@@ -104,10 +119,9 @@ void GlRenderBackend::Render(RenderFrame& frame) {
   ++m_framesDrawn;
   m_scene->SetFrameNumber(m_framesDrawn);
   glBindVertexArray(m_emptyVertexArray);
-  int width = Screen::GetWidth(), height = Screen::GetHeight();
   const QualityDetail& quality = QualitySettings::GetDetail();
-  GlRenderTarget& sceneTarget = SceneTargetFor(width, height, QualitySettings::GetAntiAliasing());
-  const float sceneScale = static_cast<float>(sceneTarget.Width()) / m_frameTarget->Width();
+  PrepareTargets(Screen::GetWidth(), Screen::GetHeight(), QualitySettings::GetAntiAliasing());
+  const float sceneScale = static_cast<float>(SceneWidth()) / static_cast<float>(m_frameWidth);
   GlSceneRenderer::FrameObjects objects = GlSceneRenderer::Prepare(frame);
 
   // Texture cameras (cab mirrors, the desk screen, platform mirrors) take turns: one in
@@ -131,65 +145,100 @@ void GlRenderBackend::Render(RenderFrame& frame) {
       target.Resolve();
       continue;
     }
-    sceneTarget.BindForDrawing();
+    if (m_sceneTarget)
+      m_sceneTarget->BindForDrawing();
+    else
+      BindFrame();
     if (!frameCleared) {  // what no camera covers shows black, not the last frame
       glDisable(GL_SCISSOR_TEST);
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       frameCleared = true;
     }
-    m_scene->DrawCamera(*camera, frame, objects, sceneTarget.Width(), sceneTarget.Height(), nullptr,
-                        sceneScale);
+    m_scene->DrawCamera(*camera, frame, objects, SceneWidth(), SceneHeight(), nullptr, sceneScale);
     m_ui->DrawWorldCanvases(m_world, *camera);
   }
   if (m_sceneTarget && frameCleared) {  // a screen camera drew: the scene covers the frame
-    sceneTarget.Resolve();
+    m_sceneTarget->Resolve();
     ScaleSceneIntoFrame();
   }
-  m_frameTarget->BindForDrawing();
+  BindFrame();
   if (!frameCleared) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  m_ui->Draw(m_world, m_frameTarget->Width(), m_frameTarget->Height());
-  m_frameTarget->Resolve();
+  m_ui->Draw(m_world, m_frameWidth, m_frameHeight);
+  if (!m_frameInWindow) FinishFrameTarget();
   m_hasFrame = true;
-  Present();
   if (m_framesDrawn % kCollectEvery == 0) CollectUnused();
 }
 
-GlRenderTarget& GlRenderBackend::SceneTargetFor(int width, int height, int samples) {
+void GlRenderBackend::PrepareTargets(int width, int height, int samples) {
+  m_frameWidth = std::max(width, 1);
+  m_frameHeight = std::max(height, 1);
   const float scale = QualitySettings::GetDetail().renderScale;
-  const int sceneWidth = std::max(static_cast<int>(std::lround(width * scale)), 1);
-  const int sceneHeight = std::max(static_cast<int>(std::lround(height * scale)), 1);
-  if (sceneWidth >= width && sceneHeight >= height) {
-    m_sceneTarget.reset();
-    m_frameTarget->Ensure(width, height, samples);
-    return *m_frameTarget;
-  }
+  const int sceneWidth = std::max(static_cast<int>(std::lround(m_frameWidth * scale)), 1);
+  const int sceneHeight = std::max(static_cast<int>(std::lround(m_frameHeight * scale)), 1);
+  const bool scaled = sceneWidth < m_frameWidth || sceneHeight < m_frameHeight;
   // The scaled picture is copied into the frame's plain buffer, which a multisampled target
   // would draw past; the interface's straight edges lose little without it.
-  m_frameTarget->Ensure(width, height, 0);
+  const int frameSamples = scaled ? 0 : samples;
+  m_frameInWindow = m_windowTakesFrame && frameSamples <= 1 && m_presentWidth == m_frameWidth &&
+                    m_presentHeight == m_frameHeight;
+  if (!m_frameInWindow) m_frameTarget->Ensure(m_frameWidth, m_frameHeight, frameSamples);
+  if (!scaled) {
+    m_sceneTarget.reset();
+    return;
+  }
   if (!m_sceneTarget) m_sceneTarget = std::make_unique<GlRenderTarget>();
   m_sceneTarget->Ensure(sceneWidth, sceneHeight, samples);
-  return *m_sceneTarget;
+}
+
+void GlRenderBackend::FinishFrameTarget() {
+  // A multisampled frame resolves straight into the window where that is allowed: one full
+  // screen of pixels less to copy on a software renderer.
+  m_resolvedInWindow = m_windowTakesResolve && m_windowTakesFrame &&
+                       m_presentWidth == m_frameWidth && m_presentHeight == m_frameHeight &&
+                       m_frameTarget->Samples() > 1;
+  if (m_resolvedInWindow && !m_frameTarget->ResolveInto(0)) {
+    Log::Warning("The window does not take a multisampled frame; it is copied there instead");
+    m_windowTakesResolve = false;
+    m_resolvedInWindow = false;
+  }
+  if (m_resolvedInWindow) return;
+  m_frameTarget->Resolve();
+  Present();
+}
+
+void GlRenderBackend::BindFrame() const {
+  if (m_frameInWindow)
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  else
+    m_frameTarget->BindForDrawing();
+}
+
+unsigned GlRenderBackend::FrameFramebuffer() const {
+  return m_frameInWindow ? 0u : m_frameTarget->ResolvedFramebuffer();
+}
+
+unsigned GlRenderBackend::ShownFramebuffer() const {
+  return m_frameInWindow || m_resolvedInWindow ? 0u : m_frameTarget->ResolvedFramebuffer();
 }
 
 void GlRenderBackend::ScaleSceneIntoFrame() const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneTarget->ResolvedFramebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameTarget->ResolvedFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FrameFramebuffer());
   glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, m_sceneTarget->Width(), m_sceneTarget->Height(), 0, 0,
-                    m_frameTarget->Width(), m_frameTarget->Height(), GL_COLOR_BUFFER_BIT,
-                    GL_LINEAR);
+  glBlitFramebuffer(0, 0, m_sceneTarget->Width(), m_sceneTarget->Height(), 0, 0, m_frameWidth,
+                    m_frameHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 int GlRenderBackend::SceneWidth() const {
-  return m_sceneTarget ? m_sceneTarget->Width() : m_frameTarget->Width();
+  return m_sceneTarget ? m_sceneTarget->Width() : m_frameWidth;
 }
 
 int GlRenderBackend::SceneHeight() const {
-  return m_sceneTarget ? m_sceneTarget->Height() : m_frameTarget->Height();
+  return m_sceneTarget ? m_sceneTarget->Height() : m_frameHeight;
 }
 
 std::string GlRenderBackend::DriverRenderer() {
@@ -234,11 +283,10 @@ std::vector<std::uint8_t> ReadFramebuffer(unsigned framebuffer, int width, int h
 }  // namespace
 
 std::vector<std::uint8_t> GlRenderBackend::ReadFramePixels(int* width, int* height) const {
-  if (width) *width = m_hasFrame ? m_frameTarget->Width() : 0;
-  if (height) *height = m_hasFrame ? m_frameTarget->Height() : 0;
+  if (width) *width = m_hasFrame ? m_frameWidth : 0;
+  if (height) *height = m_hasFrame ? m_frameHeight : 0;
   if (!m_hasFrame) return {};
-  return ReadFramebuffer(m_frameTarget->ResolvedFramebuffer(), m_frameTarget->Width(),
-                         m_frameTarget->Height());
+  return ReadFramebuffer(ShownFramebuffer(), m_frameWidth, m_frameHeight);
 }
 
 std::vector<std::uint8_t> GlRenderBackend::ReadRenderTexturePixels(

@@ -21,7 +21,8 @@ class World;
 
 // The desktop backend: draws a world's cameras (render-texture cameras first), its canvases
 // and the development overlay with OpenGL 3.3 core, into a frame target of the screen's size
-// (multisampled as the quality settings say), then copies the frame to the window. When the
+// (multisampled as the quality settings say), then copies the frame to the window; on a
+// software renderer a single-sampled frame is drawn straight into the window instead. When the
 // quality level scales the 3D view down, the screen cameras draw into a smaller scene target
 // that is scaled up into the frame before the interface is drawn over it at full size. Made
 // and used with the window's GL context current; destroy it before the context.
@@ -65,8 +66,17 @@ class GlRenderBackend : public RenderBackend {
   unsigned DrawnTexture(const RenderTexture& texture) const;
   void CollectUnused();
   void Present() const;
-  // The target the screen cameras draw into this frame: the frame, or the scaled scene.
-  GlRenderTarget& SceneTargetFor(int width, int height, int samples);
+  // Sizes the frame and, while the 3D view is scaled, the scene target; decides whether the
+  // frame goes straight into the window.
+  void PrepareTargets(int width, int height, int samples);
+  static bool WindowCanTakeFrame();
+  void BindFrame() const;
+  // The single-sampled framebuffer the frame is drawn or scaled into.
+  unsigned FrameFramebuffer() const;
+  // Resolves and shows a frame drawn into the frame target.
+  void FinishFrameTarget();
+  // The framebuffer that holds the finished frame (read back for screenshots).
+  unsigned ShownFramebuffer() const;
   void ScaleSceneIntoFrame() const;
   void CullOnly(RenderFrame& frame, const std::vector<std::optional<RenderBounds>>& bounds) const;
 
@@ -80,6 +90,12 @@ class GlRenderBackend : public RenderBackend {
   unsigned m_emptyVertexArray = 0;
   int m_presentWidth = 0;
   int m_presentHeight = 0;
+  int m_frameWidth = 1;
+  int m_frameHeight = 1;
+  bool m_windowTakesFrame = false;   // the renderer and the window allow drawing into it
+  bool m_frameInWindow = false;      // this frame is drawn there
+  bool m_windowTakesResolve = true;  // until the driver refuses a multisampled blit into it
+  bool m_resolvedInWindow = false;   // this multisampled frame was resolved there
   std::uint64_t m_framesDrawn = 0;
   std::uint64_t m_lastDrawnFrame = 0;  // the world's number of the frame drawn last
   bool m_hasFrame = false;

@@ -75,3 +75,18 @@ void GlRenderTarget::Resolve() const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+bool GlRenderTarget::ResolveInto(unsigned framebuffer) const {
+  if (m_samples <= 1) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_msFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

@@ -17,6 +17,9 @@ class GlRenderTarget {
   void Ensure(int width, int height, int samples);
   void BindForDrawing() const;
   void Resolve() const;
+  // Resolves the multisampled picture into another framebuffer of the same size (the window)
+  // instead of its own; false when the driver refuses (then nothing was drawn there).
+  bool ResolveInto(unsigned framebuffer) const;
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }

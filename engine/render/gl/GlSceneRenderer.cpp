@@ -38,6 +38,8 @@ namespace {
 constexpr int kMaxLights = gl_shaders::kMaxLightsPerDraw;
 // Queues above this blend over what is drawn and sort back to front.
 constexpr int kTransparentQueueStart = 2500;
+// Materials whose shader features are remembered before the list starts afresh.
+constexpr std::size_t kKnownShadersKept = 4096;
 
 glm::mat4 LocalMatrix(const Transform& t) {
   return glm::scale(
@@ -58,36 +60,16 @@ bool Contains(std::string_view haystack, std::string_view needle) {
   return it != haystack.end();
 }
 
-// What the material's shader name asks of the surface program.
-struct ShaderFeatures {
-  bool lit = true;
-  bool mirror = false;        // shows its picture only while "_RenderingEnabled" is on
-  bool consoleLight = false;  // glows with "_PultLight"
-  bool figure = false;        // an articulated figure posed by its animation values
-};
-
-ShaderFeatures FeaturesOf(std::string_view shader) {
-  ShaderFeatures features;
-  features.mirror = Contains(shader, "mirror");
-  features.lit = !features.mirror && !Contains(shader, "unlit");
-  features.consoleLight = Contains(shader, "pult") || Contains(shader, "console");
-  features.figure = Contains(shader, "figure");
-  return features;
-}
+bool IsTransparent(int queue) { return queue > kTransparentQueueStart; }
 
 // The tables a slot's shader reads from, strongest first: the slot's override, the
 // renderer's override, the material, the global values.
 class ValueLayers {
  public:
   ValueLayers(const Renderer& renderer, std::size_t slot, const Material& material) {
-    if (renderer.HasPropertyBlock(slot)) {
-      renderer.GetPropertyBlock(m_slotBlock, slot);
-      m_layers[m_count++] = &m_slotBlock;
-    }
-    if (renderer.HasPropertyBlock()) {
-      renderer.GetPropertyBlock(m_rendererBlock);
-      m_layers[m_count++] = &m_rendererBlock;
-    }
+    if (const MaterialPropertyBlock* own = renderer.FindPropertyBlock(slot))
+      m_layers[m_count++] = own;
+    if (renderer.HasPropertyBlock()) m_layers[m_count++] = &renderer.PropertyBlock();
     m_layers[m_count++] = &material;
     m_layers[m_count++] = &Shader::Globals();
   }
@@ -117,8 +99,6 @@ class ValueLayers {
   }
 
  private:
-  MaterialPropertyBlock m_slotBlock;
-  MaterialPropertyBlock m_rendererBlock;
   std::array<const MaterialPropertyTable*, 4> m_layers{};
   std::size_t m_count = 0;
 };
@@ -137,11 +117,29 @@ const std::shared_ptr<Mesh>* MeshAt(const MeshFilter& filter, float distance,
   return detailDistance > 0.0f ? nullptr : &filter.GetMesh();
 }
 
-// Whether a renderer is further than `detailDistance` times its size; 0 draws everything.
-bool TooFarForDetail(const RenderBounds& bounds, float distance, float detailDistance) {
-  if (detailDistance <= 0.0f || distance < kAlwaysDrawnWithin) return false;
+// Whether a renderer is further than `detailDistance` times its size (0 draws everything), or
+// covers fewer than `smallestPixels` pixels of the picture; `pixelsPerRadian` is the
+// picture's height in pixels over the camera's field of view.
+bool TooFarForDetail(const RenderBounds& bounds, float distance, const QualityDetail& quality,
+                     float pixelsPerRadian) {
+  if (distance < kAlwaysDrawnWithin) return false;
   const glm::vec3 size = bounds.GetSize();
-  return distance > detailDistance * std::max({size.x, size.y, size.z});
+  if (quality.detailDistance > 0.0f &&
+      distance > quality.detailDistance * std::max({size.x, size.y, size.z}))
+    return true;
+  // The bounding sphere's diameter over the distance is the angle it spans, near enough.
+  return quality.smallestDrawnPixels > 0.0f &&
+         glm::length(size) * pixelsPerRadian < quality.smallestDrawnPixels * distance;
+}
+
+// What the material's shader name asks of the surface program.
+GlSceneRenderer::ShaderFeatures FeaturesOfShader(std::string_view shader) {
+  GlSceneRenderer::ShaderFeatures features;
+  features.mirror = Contains(shader, "mirror");
+  features.lit = !features.mirror && !Contains(shader, "unlit");
+  features.consoleLight = Contains(shader, "pult") || Contains(shader, "console");
+  features.figure = Contains(shader, "figure");
+  return features;
 }
 
 FogSettings FogFor(const Camera& camera) {
@@ -166,13 +164,19 @@ std::string PixelLitVertex(bool figure) {
   return Join({gl_shaders::kLitVertexHead, FigureSwitch(figure), gl_shaders::kFigurePose,
                gl_shaders::kLitVertex});
 }
-std::string PixelLitFragment(bool figure) {
-  return Join({gl_shaders::kLitFragmentHead, FigureSwitch(figure), gl_shaders::kLighting,
-               gl_shaders::kLitFragmentBody});
+// Lighting that works out exactly `lights` light slots (the unused ones hold black lights of no
+// range, which add nothing).
+std::string LightSlots(int lights) {
+  return "#define LIGHT_SLOTS " + std::to_string(lights) + "\n";
 }
-std::string VertexLitVertex(bool figure) {
-  return Join({gl_shaders::kLitFragmentHead, gl_shaders::kLighting, FigureSwitch(figure),
-               gl_shaders::kFigurePose, gl_shaders::kVertexLitVertexBody});
+
+std::string PixelLitFragment(bool figure, int lights) {
+  return Join({gl_shaders::kLitFragmentHead, LightSlots(lights), FigureSwitch(figure),
+               gl_shaders::kLighting, gl_shaders::kLitFragmentBody});
+}
+std::string VertexLitVertex(bool figure, int lights) {
+  return Join({gl_shaders::kLitFragmentHead, LightSlots(lights), gl_shaders::kLighting,
+               FigureSwitch(figure), gl_shaders::kFigurePose, gl_shaders::kVertexLitVertexBody});
 }
 std::string VertexLitFragment(bool figure) {
   return Join({gl_shaders::kLitFragmentHead, FigureSwitch(figure), "#define PER_VERTEX_LIGHTING\n",
@@ -182,16 +186,32 @@ std::string VertexLitFragment(bool figure) {
 }  // namespace
 
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures)
-    : m_textures(textures),
-      m_renderTextures(std::move(renderTextures)),
-      m_program("lit", PixelLitVertex(false), PixelLitFragment(false)),
-      m_vertexProgram("vertex lit", VertexLitVertex(false), VertexLitFragment(false)),
-      m_figureProgram("lit figure", PixelLitVertex(true), PixelLitFragment(true)),
-      m_vertexFigureProgram("vertex lit figure", VertexLitVertex(true), VertexLitFragment(true)),
-      m_pixelUniforms(FindUniforms(m_program)),
-      m_vertexUniforms(FindUniforms(m_vertexProgram)),
-      m_figureUniforms(FindUniforms(m_figureProgram)),
-      m_vertexFigureUniforms(FindUniforms(m_vertexFigureProgram)) {}
+    : m_textures(textures), m_renderTextures(std::move(renderTextures)) {
+  // The full look's programs are ready before the first frame.
+  ProgramFor(Lighting::PerPixel, false, kMaxLights);
+  ProgramFor(Lighting::PerPixel, true, kMaxLights);
+}
+
+GlSceneRenderer::LitProgram::LitProgram(std::string name, const std::string& vertex,
+                                        const std::string& fragment)
+    : program(std::move(name), vertex, fragment), uniforms(FindUniforms(program)) {}
+
+const GlSceneRenderer::LitProgram& GlSceneRenderer::ProgramFor(Lighting lighting, bool figure,
+                                                               int lights) {
+  lights = std::clamp(lights, 1, kMaxLights);
+  std::unique_ptr<LitProgram>& slot = m_programs[static_cast<std::size_t>(lighting)][figure ? 1 : 0]
+                                                [static_cast<std::size_t>(lights)];
+  if (!slot) {
+    const bool perPixel = lighting == Lighting::PerPixel;
+    const std::string name = std::string(perPixel ? "lit" : "vertex lit") +
+                             (figure ? " figure, " : ", ") + std::to_string(lights) + " lights";
+    slot = perPixel ? std::make_unique<LitProgram>(name, PixelLitVertex(figure),
+                                                   PixelLitFragment(figure, lights))
+                    : std::make_unique<LitProgram>(name, VertexLitVertex(figure, lights),
+                                                   VertexLitFragment(figure));
+  }
+  return *slot;
+}
 
 GlSceneRenderer::Uniforms GlSceneRenderer::FindUniforms(const GlShaderProgram& p) {
   return {p.Uniform("uModel"),         p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
@@ -215,6 +235,13 @@ GlSceneRenderer::FrameObjects GlSceneRenderer::Prepare(const RenderFrame& frame)
     if (objects.bounds[i]) objects.models[i] = WorldMatrix(renderer.GetTransform());
   }
   return objects;
+}
+
+void GlSceneRenderer::Collect(std::uint64_t idleFrames) {
+  m_meshes.Collect(m_frame, idleFrames);
+  // Materials come and go with the scenery; the shader names of the gone ones are cheap to
+  // forget and find again.
+  if (m_shaders.size() > kKnownShadersKept) m_shaders.clear();
 }
 
 void GlSceneRenderer::PrepareLights(const RenderFrame& frame) {
@@ -270,12 +297,50 @@ void GlSceneRenderer::UploadLights(const std::vector<int>& picked) {
     color[k] = light.color;
     direction[k] = light.direction;
   }
-  glUniform1i(m_u.lightCount, static_cast<GLint>(picked.size()));
   glUniform4fv(m_u.lightPosition, kMaxLights, glm::value_ptr(position[0]));
   glUniform4fv(m_u.lightColor, kMaxLights, glm::value_ptr(color[0]));
   glUniform4fv(m_u.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
   m_uploadedLights = picked;
   m_lightsUploaded = true;
+}
+
+GlSceneRenderer::ShaderFeatures GlSceneRenderer::FeaturesOf(const Material& material) {
+  KnownShader& known = m_shaders[&material];
+  // A freed material's address may come back for another one: the name decides.
+  if (known.name != material.GetShader() || known.name.empty()) {
+    known.name = material.GetShader();
+    known.features = FeaturesOfShader(known.name);
+  }
+  return known.features;
+}
+
+void GlSceneRenderer::CollectItems(const Camera& camera, RenderFrame& frame,
+                                   const FrameObjects& objects, float pixelsPerRadian) {
+  const glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
+  const Frustum frustum = camera.GetFrustum();
+  const QualityDetail& quality = QualitySettings::GetDetail();
+  m_items.clear();
+  for (std::size_t i = 0; i < frame.renderers.size(); ++i) {
+    const Renderer& renderer = *frame.renderers[i];
+    if (!objects.bounds[i] ||
+        !RenderBackend::IsInView(camera, frustum, renderer, *objects.bounds[i]))
+      continue;
+    frame.visible[i] = 1;
+    auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
+    const MeshFilter* filter = meshRenderer ? meshRenderer->GetMeshFilter() : nullptr;
+    if (!filter) continue;
+    float distance = glm::length(objects.bounds[i]->center - cameraPosition);
+    if (TooFarForDetail(*objects.bounds[i], distance, quality, pixelsPerRadian)) continue;
+    const std::shared_ptr<Mesh>* mesh = MeshAt(*filter, distance, quality.detailDistance);
+    const GlMeshCache::GpuMesh* gpu = mesh ? m_meshes.Get(*mesh, m_frame) : nullptr;
+    if (!gpu) continue;
+    for (std::size_t slot = 0; slot < gpu->subMeshes.size(); ++slot) {
+      const Material* material = renderer.GetMaterialInSlot(slot);
+      if (!material || gpu->subMeshes[slot].indexCount == 0) continue;
+      m_items.push_back({i, slot, &gpu->subMeshes[slot], gpu->vertexArray, material,
+                         material->GetRenderQueue(), distance, FeaturesOf(*material)});
+    }
+  }
 }
 
 void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
@@ -308,37 +373,16 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
   }
 
   glm::vec3 cameraPosition = camera.GetTransform().GetPosition();
-  Frustum frustum = camera.GetFrustum();
   const QualityDetail& quality = QualitySettings::GetDetail();
   m_lightsPerDraw = quality.lightsPerDraw;
-  std::vector<DrawItem> items;
-  for (std::size_t i = 0; i < frame.renderers.size(); ++i) {
-    const Renderer& renderer = *frame.renderers[i];
-    if (!objects.bounds[i] ||
-        !RenderBackend::IsInView(camera, frustum, renderer, *objects.bounds[i]))
-      continue;
-    frame.visible[i] = 1;
-    auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&renderer);
-    const MeshFilter* filter = meshRenderer ? meshRenderer->GetMeshFilter() : nullptr;
-    if (!filter) continue;
-    float distance = glm::length(objects.bounds[i]->center - cameraPosition);
-    if (TooFarForDetail(*objects.bounds[i], distance, quality.detailDistance)) continue;
-    const std::shared_ptr<Mesh>* mesh = MeshAt(*filter, distance, quality.detailDistance);
-    const GlMeshCache::GpuMesh* gpu = mesh ? m_meshes.Get(*mesh, m_frame) : nullptr;
-    if (!gpu) continue;
-    for (std::size_t slot = 0; slot < gpu->subMeshes.size(); ++slot) {
-      const Material* material = renderer.GetMaterialInSlot(slot);
-      if (!material || gpu->subMeshes[slot].indexCount == 0) continue;
-      items.push_back({i, slot, &gpu->subMeshes[slot], gpu->vertexArray, material,
-                       material->GetRenderQueue(), distance,
-                       FeaturesOf(material->GetShader()).figure});
-    }
-  }
+  const float halfAngle = glm::radians(camera.GetFieldOfView() * 0.5f);
+  CollectItems(camera, frame, objects, static_cast<float>(height) * 0.5f / std::tan(halfAngle));
+  std::vector<DrawItem>& items = m_items;
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.queue > kTransparentQueueStart) return a.distance > b.distance;
+    if (IsTransparent(a.queue)) return a.distance > b.distance;
     // Figures together, so that the figure program is switched to once.
-    if (a.figure != b.figure) return b.figure;
+    if (a.features.figure != b.features.figure) return b.features.figure;
     // Front to back: the depth test then spares a software rasterizer most hidden pixels,
     // which costs less than the state changes saved by grouping by material.
     if (a.distance != b.distance) return a.distance < b.distance;
@@ -346,16 +390,21 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
     return a.slot < b.slot;
   });
 
-  const GlShaderProgram& program = quality.perPixelLighting ? m_program : m_vertexProgram;
-  const GlShaderProgram& figureProgram =
-      quality.perPixelLighting ? m_figureProgram : m_vertexFigureProgram;
-  const Uniforms& surfaceUniforms = quality.perPixelLighting ? m_pixelUniforms : m_vertexUniforms;
-  const Uniforms& figureUniforms =
-      quality.perPixelLighting ? m_figureUniforms : m_vertexFigureUniforms;
+  const Lighting lighting = quality.perPixelLighting ? Lighting::PerPixel : Lighting::PerVertex;
+  const LitProgram& surfaces = ProgramFor(lighting, false, m_lightsPerDraw);
+  const LitProgram& figures = ProgramFor(lighting, true, m_lightsPerDraw);
+  // See-through surfaces (windows, glass) take their light per vertex at every level: it
+  // shows little through their low alpha, and a cab's windscreen covers most of the picture
+  // on top of what lies behind it.
+  const LitProgram& seeThrough = ProgramFor(Lighting::PerVertex, false, m_lightsPerDraw);
+  const auto programOf = [&](const DrawItem& item) -> const LitProgram& {
+    if (item.features.figure) return figures;
+    return IsTransparent(item.queue) ? seeThrough : surfaces;
+  };
   // Makes a program current with this camera's values.
-  const auto use = [&](const GlShaderProgram& chosen, const Uniforms& uniforms) {
-    chosen.Use();
-    m_u = uniforms;
+  const auto use = [&](const LitProgram& chosen) {
+    chosen.program.Use();
+    m_u = chosen.uniforms;
     glm::mat4 viewProjection = camera.GetProjectionMatrix() * camera.GetWorldToCameraMatrix();
     glUniformMatrix4fv(m_u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(m_u.cameraPosition, 1, glm::value_ptr(cameraPosition));
@@ -368,10 +417,10 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
                 fog.endDistance);
     glUniform1i(m_u.mainTex, 0);
     m_lightsUploaded = false;
+    m_pickedFor = SIZE_MAX;
   };
-  if (program.IsValid() && !items.empty()) {
-    use(program, surfaceUniforms);
-    bool posing = false;
+  if (!items.empty()) {
+    const LitProgram* current = nullptr;
     glActiveTexture(GL_TEXTURE0);
     PrepareLights(frame);
 
@@ -382,7 +431,9 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
     bool blending = false;
     glDisable(GL_BLEND);
     for (const DrawItem& item : items) {
-      bool transparent = item.queue > kTransparentQueueStart;
+      const LitProgram& wanted = programOf(item);
+      if (!wanted.program.IsValid()) continue;  // logged when it failed to build
+      bool transparent = IsTransparent(item.queue);
       if (transparent != blending) {
         blending = transparent;
         if (blending) {
@@ -393,10 +444,9 @@ void GlSceneRenderer::DrawCamera(const Camera& camera, RenderFrame& frame,
         }
         glDepthMask(blending ? GL_FALSE : GL_TRUE);
       }
-      if (item.figure != posing) {
-        if (item.figure && !figureProgram.IsValid()) continue;
-        posing = item.figure;
-        use(posing ? figureProgram : program, posing ? figureUniforms : surfaceUniforms);
+      if (&wanted != current) {
+        current = &wanted;
+        use(wanted);
       }
       DrawItemNow(item, frame, objects, ownTarget);
     }
@@ -413,7 +463,7 @@ void GlSceneRenderer::DrawItemNow(const DrawItem& item, const RenderFrame& frame
   const Renderer& renderer = *frame.renderers[item.renderer];
   const glm::mat4& model = objects.models[item.renderer];
   ValueLayers values(renderer, item.slot, *item.material);
-  ShaderFeatures features = FeaturesOf(item.material->GetShader());
+  const ShaderFeatures& features = item.features;
 
   glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
   glUniformMatrix4fv(m_u.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -457,13 +507,20 @@ void GlSceneRenderer::DrawItemNow(const DrawItem& item, const RenderFrame& frame
               values.Float(GpuAnimationPlayer::kPhaseValue, 0.0f));
   glUniform1f(m_u.fade, values.Float("_Fade", 1.0f));
 
-  m_picked.clear();
-  if (features.lit) PickLights(*objects.bounds[item.renderer], m_lightsPerDraw, m_picked);
+  // The slots of one renderer take the same lights; they mostly follow each other.
+  if (!features.lit) {
+    m_picked.clear();
+    m_pickedFor = SIZE_MAX;
+  } else if (m_pickedFor != item.renderer) {
+    PickLights(*objects.bounds[item.renderer], m_lightsPerDraw, m_picked);
+    m_pickedFor = item.renderer;
+  }
   UploadLights(m_picked);
 
   glBindVertexArray(item.vertexArray);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.subMesh->indexCount), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(item.subMesh->firstIndex * sizeof(std::uint32_t)));
+  glDrawRangeElements(GL_TRIANGLES, item.subMesh->lowestVertex, item.subMesh->highestVertex,
+                      static_cast<GLsizei>(item.subMesh->indexCount), GL_UNSIGNED_INT,
+                      reinterpret_cast<void*>(item.subMesh->firstIndex * sizeof(std::uint32_t)));
 }
 
 }  // namespace engine

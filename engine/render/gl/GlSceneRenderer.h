@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -12,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlShaderProgram.h"
+#include "engine/render/gl/GlShaderSources.h"
 
 namespace engine {
 
@@ -20,10 +25,11 @@ class Material;
 class RenderTexture;
 
 // Draws the mesh renderers a camera sees with the lit surface program (lit per pixel, or per
-// vertex at the cheaper quality levels): forward lighting with the strongest lights that
-// reach each renderer (as many as the quality level allows), fog by distance from the camera,
-// opaque queues front to back and transparent ones back to front after them. Objects past
-// the quality level's detail distance count as seen but are not drawn.
+// vertex at the cheaper quality levels; see-through surfaces always per vertex): forward
+// lighting with the strongest lights that reach each renderer (as many as the quality level
+// allows), fog by distance from the camera, opaque queues front to back and transparent ones
+// back to front after them. Objects past the quality level's detail distance, or covering
+// fewer pixels than it draws, count as seen but are not drawn.
 class GlSceneRenderer {
  public:
   // Per frame: what each renderer of the frame is, where, and how big (once per frame, not
@@ -34,6 +40,13 @@ class GlSceneRenderer {
   };
   // Finds the GL texture a render texture's camera draws into (0 when none yet).
   using RenderTextureLookup = std::function<unsigned(const RenderTexture&)>;
+  // What the material's shader name asks of the surface program.
+  struct ShaderFeatures {
+    bool lit = true;
+    bool mirror = false;        // shows its picture only while "_RenderingEnabled" is on
+    bool consoleLight = false;  // glows with "_PultLight"
+    bool figure = false;        // an articulated figure posed by its animation values
+  };
 
   GlSceneRenderer(GlTextureCache& textures, RenderTextureLookup renderTextures);
   GlSceneRenderer(const GlSceneRenderer&) = delete;
@@ -50,7 +63,7 @@ class GlSceneRenderer {
   // The number of the frame the next cameras draw; meshes unused for `idleFrames` frames
   // before it are freed by Collect.
   void SetFrameNumber(std::uint64_t frame) { m_frame = frame; }
-  void Collect(std::uint64_t idleFrames) { m_meshes.Collect(m_frame, idleFrames); }
+  void Collect(std::uint64_t idleFrames);
   std::size_t MeshCopies() const { return m_meshes.Size(); }
 
  private:
@@ -68,9 +81,18 @@ class GlSceneRenderer {
     const Material* material;
     int queue;
     float distance;
-    bool figure;  // drawn with the figure programs, after the other opaque surfaces
+    ShaderFeatures features;  // figures draw with the figure programs, after the other opaque
+  };
+  struct KnownShader {
+    std::string name;
+    ShaderFeatures features;
   };
 
+  // The features of a material's shader, worked out once per material (and again should its
+  // shader change).
+  ShaderFeatures FeaturesOf(const Material& material);
+  void CollectItems(const Camera& camera, RenderFrame& frame, const FrameObjects& objects,
+                    float pixelsPerRadian);
   void PrepareLights(const RenderFrame& frame);
   // The strongest lights reaching a box, at most `limit` (up to kMaxLightsPerDraw), as
   // indices into m_lights.
@@ -89,17 +111,27 @@ class GlSceneRenderer {
   };
   static Uniforms FindUniforms(const GlShaderProgram& program);
 
-  GlShaderProgram m_program;        // lit per pixel: the full look
-  GlShaderProgram m_vertexProgram;  // lit per vertex: the cheaper levels
-  GlShaderProgram m_figureProgram;  // the same two for posed figures
-  GlShaderProgram m_vertexFigureProgram;
-  Uniforms m_pixelUniforms{};
-  Uniforms m_vertexUniforms{};
-  Uniforms m_figureUniforms{};
-  Uniforms m_vertexFigureUniforms{};
+  struct LitProgram {
+    LitProgram(std::string name, const std::string& vertex, const std::string& fragment);
+    GlShaderProgram program;
+    Uniforms uniforms;
+  };
+  enum class Lighting { PerPixel = 0, PerVertex = 1 };
+  // The program for surfaces or figures lit per pixel or per vertex by `lights` lights (made on
+  // first use): a fixed count of lights works out cheaper on a software renderer than a loop
+  // over a count read from a uniform, several times so per vertex.
+  const LitProgram& ProgramFor(Lighting lighting, bool figure, int lights);
+
+  // By lighting, by figure or not, by the number of lights.
+  std::array<
+      std::array<std::array<std::unique_ptr<LitProgram>, gl_shaders::kMaxLightsPerDraw + 1>, 2>, 2>
+      m_programs;
   std::vector<LightData> m_lights;
   std::vector<int> m_uploadedLights;
   std::vector<int> m_picked;
+  std::size_t m_pickedFor = SIZE_MAX;  // the renderer m_picked holds the lights of
+  std::vector<DrawItem> m_items;       // kept between cameras and frames: no allocation each
+  std::unordered_map<const Material*, KnownShader> m_shaders;
   int m_lightsPerDraw = 8;
   bool m_lightsUploaded = false;
   std::uint64_t m_frame = 0;

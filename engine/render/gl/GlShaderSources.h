@@ -65,9 +65,16 @@ vec3 ToneCurve(vec3 c) {
   return c * (shaped / max(peak, 1e-4));
 }
 
+// With LIGHT_SLOTS defined the loop runs over that fixed number of slots (the renderer leaves
+// the unused ones black and of no range): the compiler then unrolls it and reads each light
+// directly, which a software renderer runs several times faster per vertex.
 vec3 LightingAt(vec3 position, vec3 normal) {
   vec3 total = uAmbient;
+#ifdef LIGHT_SLOTS
+  for (int i = 0; i < LIGHT_SLOTS; ++i) {
+#else
   for (int i = 0; i < uLightCount; ++i) {
+#endif
     int type = int(uLightColor[i].w + 0.5);
     vec3 toLight;
     float attenuation = 1.0;

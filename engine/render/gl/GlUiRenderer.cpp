@@ -34,6 +34,9 @@ namespace engine {
 
 namespace {
 
+// Frames after which the laid-out quads of a text not drawn meanwhile are let go.
+constexpr std::uint64_t kTextIdleFrames = 120;
+
 // Whether a canvas of `pixels` size lies wholly outside one clip plane of `toClip`.
 bool OutsideView(const glm::mat4& toClip, glm::vec2 pixels) {
   glm::vec4 corners[4];
@@ -202,6 +205,7 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
   m_texture = 0;
 
+  if (++m_framesDrawn % kTextIdleFrames == 0) ForgetIdleTexts();
   for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(world)) DrawCanvas(*canvas);
   if (auto* overlay = world.FindService<DebugOverlay>()) DrawOverlay(*overlay);
   Flush();
@@ -348,6 +352,53 @@ void GlUiRenderer::DrawText(const Text& text) {
   if (!font) font = DefaultFont();
   if (!font) return;
 
+  const Rect rect = rectTransform->GetScreenRect();
+  TextQuads& quads = m_textQuads[&text];
+  quads.lastDrawn = m_framesDrawn;
+  if (!SameLayout(quads, text, font, rect, pixelsPerUnit))
+    LayOutQuads(text, font, rect, pixelsPerUnit, quads);
+  const bool tinted = tint != Color(1.0f);
+  for (std::size_t batch = 0; batch < quads.textures.size(); ++batch) {
+    SetTexture(quads.textures[batch].second);
+    const std::size_t first = quads.textures[batch].first;
+    const std::size_t end =
+        batch + 1 < quads.textures.size() ? quads.textures[batch + 1].first : quads.vertices.size();
+    const auto from = quads.vertices.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto to = quads.vertices.begin() + static_cast<std::ptrdiff_t>(end);
+    const std::size_t start = m_vertices.size();
+    m_vertices.insert(m_vertices.end(), from, to);
+    if (tinted)
+      for (std::size_t i = start; i < m_vertices.size(); ++i) m_vertices[i].color *= tint;
+  }
+}
+
+bool GlUiRenderer::SameLayout(const TextQuads& quads, const Text& text,
+                              const std::shared_ptr<Font>& font, const Rect& rect,
+                              float pixelsPerUnit) {
+  // A font freed since (its atlases with it) reads as expired even if a new one took its place.
+  return quads.text == text.GetText() && quads.rect == rect &&
+         quads.pixelsPerUnit == pixelsPerUnit && quads.fontSize == text.GetFontSize() &&
+         quads.fontStyle == text.GetFontStyle() && quads.alignment == text.GetAlignment() &&
+         quads.richText == text.GetSupportRichText() &&
+         quads.lineSpacing == text.GetLineSpacing() && quads.color == text.GetColor() &&
+         !quads.font.owner_before(font) && !font.owner_before(quads.font) && !quads.font.expired();
+}
+
+void GlUiRenderer::LayOutQuads(const Text& text, const std::shared_ptr<Font>& font,
+                               const Rect& rect, float pixelsPerUnit, TextQuads& out) {
+  out.text = text.GetText();
+  out.font = font;
+  out.fontSize = text.GetFontSize();
+  out.fontStyle = text.GetFontStyle();
+  out.alignment = text.GetAlignment();
+  out.richText = text.GetSupportRichText();
+  out.lineSpacing = text.GetLineSpacing();
+  out.color = text.GetColor();
+  out.rect = rect;
+  out.pixelsPerUnit = pixelsPerUnit;
+  out.vertices.clear();
+  out.textures.clear();
+
   std::vector<TextRun> runs = text.GetRuns();
   std::vector<const GlFontAtlas*> atlases;
   std::vector<TextLayout::Run> placed;
@@ -358,7 +409,6 @@ void GlUiRenderer::DrawText(const Text& text) {
       placed.emplace_back(atlas, &run);
     }
   if (placed.empty()) return;
-  Rect rect = rectTransform->GetScreenRect();
   std::vector<TextLayout::Line> lines = TextLayout::LayOut(placed, rect.size.x);
 
   float spacing = text.GetLineSpacing();
@@ -378,9 +428,10 @@ void GlUiRenderer::DrawText(const Text& text) {
       if (g.space) continue;
       const GlFontAtlas* atlas = atlases[g.run];
       const TextStyle& style = placed[g.run].second->style;
-      const Color color = style.color * tint;
+      const Color color = style.color;
       const GlFontAtlas::Glyph& q = atlas->Find(g.codePoint);
-      SetTexture(atlas->Texture());
+      if (out.textures.empty() || out.textures.back().second != atlas->Texture())
+        out.textures.emplace_back(out.vertices.size(), atlas->Texture());
       float x = left + std::round(g.x);
       float yTop = baseline - q.y0, yBottom = baseline - q.y1;
       float slant = style.italic ? 0.2f : 0.0f;
@@ -393,12 +444,17 @@ void GlUiRenderer::DrawText(const Text& text) {
         };
         Vertex a = at(q.x0, yBottom, q.s0, q.t1), b = at(q.x0, yTop, q.s0, q.t0);
         Vertex c = at(q.x1, yTop, q.s1, q.t0), d = at(q.x1, yBottom, q.s1, q.t1);
-        AddTriangle(a, b, c);
-        AddTriangle(a, c, d);
+        out.vertices.insert(out.vertices.end(), {a, b, c, a, c, d});
       }
     }
     top -= line.height * spacing;
   }
+}
+
+void GlUiRenderer::ForgetIdleTexts() {
+  std::erase_if(m_textQuads, [this](const auto& entry) {
+    return m_framesDrawn - entry.second.lastDrawn > kTextIdleFrames;
+  });
 }
 
 void GlUiRenderer::DrawPlainText(std::string_view text, glm::vec2 topLeft, const Color& color,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +70,30 @@ class GlUiRenderer {
   void SetTransform(const glm::mat4& transform);
   void DrawImage(const Image& image);
   void DrawText(const Text& text);
+  // A text's glyph quads in canvas pixels with the runs' own colours, and what they were laid
+  // out from: a text drawn again unchanged (the usual case, frame after frame) costs a
+  // comparison and a copy, not a layout.
+  struct TextQuads {
+    std::string text;
+    std::weak_ptr<Font> font;
+    int fontSize = 0;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = false;
+    float lineSpacing = 0.0f;
+    Color color{0.0f};
+    Rect rect;
+    float pixelsPerUnit = 0.0f;
+    std::vector<Vertex> vertices;
+    std::vector<std::pair<std::size_t, unsigned>> textures;  // first vertex, atlas texture
+    std::uint64_t lastDrawn = 0;
+  };
+  static bool SameLayout(const TextQuads& quads, const Text& text,
+                         const std::shared_ptr<Font>& font, const Rect& rect, float pixelsPerUnit);
+  void LayOutQuads(const Text& text, const std::shared_ptr<Font>& font, const Rect& rect,
+                   float pixelsPerUnit, TextQuads& out);
+  // Forgets the quads of texts not drawn for a while (gone, or hidden).
+  void ForgetIdleTexts();
   void DrawOverlay(const DebugOverlay& overlay);
   void DrawPlainText(std::string_view text, glm::vec2 topLeft, const Color& color, int size);
   const GlFontAtlas* Atlas(const std::shared_ptr<Font>& font, int pixelSize);
@@ -93,6 +120,8 @@ class GlUiRenderer {
     std::unique_ptr<GlFontAtlas> atlas;
   };
   std::map<std::pair<const Font*, int>, AtlasEntry> m_atlases;
+  std::unordered_map<const Text*, TextQuads> m_textQuads;
+  std::uint64_t m_framesDrawn = 0;
 };
 
 }  // namespace engine

@@ -136,6 +136,29 @@ TEST_F(GlQualityLevelTest, SmallFarObjectsAreLeftOutButStillCountAsSeen) {
   EXPECT_GT(Centre().x, 200) << "right before the viewer even small pieces are drawn";
 }
 
+// A level's smallest drawn size counts pixels of the picture drawn into: a box that covers
+// fewer is left out (and still seen by game logic); a bigger one, or the same one in a larger
+// picture, is drawn.
+TEST_F(GlQualityLevelTest, ObjectsCoveringFewerPixelsThanTheLevelAllowsAreLeftOut) {
+  QualitySettings::SetLevels({{"Coarse", 0, 0, 1, {1.0f, 8, true, 1.0f, 1, 0.0f, 8.0f}},
+                              {"Half view", 0, 0, 1, {0.5f, 8, true, 1.0f, 1, 0.0f, 8.0f}}},
+                             0);
+  engine::Camera* camera = MakeCamera("Main", {0, 0, 0});
+  camera->SetFieldOfView(60.0f);
+  // 120 pixels over 60 degrees: a box of side s, 20 m away, spans about 9 s pixels.
+  engine::MeshRenderer* box = MakeBox({0, 0, 20}, 0.5f, "Unlit", Color(1, 0, 0, 1));
+  Draw();
+  EXPECT_LT(Centre().x, 50) << "about 4.5 pixels: left out";
+  EXPECT_TRUE(box->IsVisible());
+  box->GetTransform().SetLocalScale(glm::vec3(3.0f));
+  Draw();
+  EXPECT_GT(Centre().x, 200) << "about 13 pixels: drawn";
+  QualitySettings::SetQualityLevel(1);
+  Draw();
+  EXPECT_LT(Centre().x, 50) << "the half-size view counts half the pixels";
+  EXPECT_TRUE(box->IsVisible());
+}
+
 // Beyond its far distance a mesh gives way to its plainer stand-in at every level; a mesh
 // without a stand-in is left out there only at the levels that thin out far detail.
 TEST_F(GlQualityLevelTest, FarMeshesStandInBeyondTheirDistance) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,61 @@ TEST_F(GlUiTest, TextDrawsLatinAndCyrillicGlyphsInItsColour) {
     }
     world->t.world.Destroy(&text->GetGameObject());
   }
+}
+
+// The renderer keeps a text's laid-out glyphs from frame to frame: every property that moves
+// or changes the glyphs must show at once, exactly as a text made that way draws.
+TEST_F(GlUiTest, TextChangedAfterBeingDrawnLooksLikeATextMadeThatWay) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::Text&)> change;
+  };
+  const Case cases[] = {
+      {"string", [](engine::Text& t) { t.SetText("Жук 42"); }},
+      {"font size", [](engine::Text& t) { t.SetFontSize(28); }},
+      {"style", [](engine::Text& t) { t.SetFontStyle(engine::FontStyle::Bold); }},
+      {"alignment", [](engine::Text& t) { t.SetAlignment(engine::TextAnchor::LowerRight); }},
+      {"colour", [](engine::Text& t) { t.SetColor(Color(0, 1, 0, 1)); }},
+      {"renderer colour", [](engine::Text& t) { t.SetRendererColor(Color(1, 0, 0, 1)); }},
+      {"line spacing", [](engine::Text& t) { t.SetLineSpacing(2.0f); }},
+      {"rich text off", [](engine::Text& t) { t.SetSupportRichText(false); }},
+      {"rectangle",
+       [](engine::Text& t) {
+         t.GetRectTransform()->SetAnchoredPosition({30, 5});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Text* text = MakeText("<b>Speed</b>\n40", {10, 10}, {140, 100});
+    Draw();
+    const std::vector<std::uint8_t> before = pixels;
+    c.change(*text);
+    Draw();
+    const std::vector<std::uint8_t> changed = pixels;
+    EXPECT_NE(changed, before) << "the change shows";
+    world->t.world.Destroy(&text->GetGameObject());
+    world->t.Frame();
+
+    engine::Text* fresh = MakeText("<b>Speed</b>\n40", {10, 10}, {140, 100});
+    c.change(*fresh);
+    Draw();
+    EXPECT_EQ(changed, pixels) << "the same as a text laid out that way from the start";
+    world->t.world.Destroy(&fresh->GetGameObject());
+    world->t.Frame();
+  }
+}
+
+// Readouts set their text every frame; the same string again must not replace the stored one.
+TEST_F(GlUiTest, SettingTheSameStringKeepsTheText) {
+  const std::string shown = "Next station: Ploshchad Revolyutsii";
+  engine::Text* text = MakeText(shown, {10, 10}, {140, 100});
+  Draw();
+  const std::vector<std::uint8_t> first = pixels;
+  const char* stored = text->GetText().data();
+  text->SetText(std::string(shown));
+  EXPECT_EQ(text->GetText().data(), stored) << "nothing copied";
+  Draw();
+  EXPECT_EQ(pixels, first);
 }
 
 TEST_F(GlUiTest, TextFollowsAlignmentAndWraps) {

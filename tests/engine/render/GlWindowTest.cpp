@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -93,15 +94,21 @@ TEST(GlWindow, DesktopPlatformDrawsTheWorldAndGivesItBackToTheNullBackend) {
   auto& system = t.world.GetService<engine::RenderSystem>();
   EXPECT_EQ(system.GetBackend().Name(), "opengl");
   ASSERT_TRUE(platform->PumpEvents());
-  t.Frames(2);
-  int width = 0, height = 0;
-  auto pixels = platform->GetBackend().ReadFramePixels(&width, &height);
-  ASSERT_EQ(width, platform->GetWindow().GetDrawableWidth());
-  std::size_t centre = (static_cast<std::size_t>(height / 2) * width + width / 2) * 4;
-  EXPECT_EQ(pixels[centre], 255);
-  EXPECT_EQ(pixels[centre + 2], 0);
-  EXPECT_TRUE(platform->SaveScreenshot(temp.path / "shot.png"));
-  EXPECT_TRUE(fs::file_size(temp.path / "shot.png") > 0);
+  // The lowest level scales the 3D view, the highest multisamples it: the frame reaches the
+  // window (on a software renderer drawn straight into it, else copied) and reads back whole.
+  for (int level : {0, engine::QualitySettings::GetLevelCount() - 1}) {
+    SCOPED_TRACE(level);
+    engine::QualitySettings::SetQualityLevel(level);
+    t.Frames(2);
+    int width = 0, height = 0;
+    auto pixels = platform->GetBackend().ReadFramePixels(&width, &height);
+    ASSERT_EQ(width, platform->GetWindow().GetDrawableWidth());
+    std::size_t centre = (static_cast<std::size_t>(height / 2) * width + width / 2) * 4;
+    EXPECT_EQ(pixels[centre], 255);
+    EXPECT_EQ(pixels[centre + 2], 0);
+    EXPECT_TRUE(platform->SaveScreenshot(temp.path / "shot.png"));
+    EXPECT_TRUE(fs::file_size(temp.path / "shot.png") > 0);
+  }
   platform.reset();
   EXPECT_EQ(system.GetBackend().Name(), "null");
   t.Frame();  // headless again
@@ -123,16 +130,22 @@ TEST(GlRealWindow, ShowsFramesAndTogglesFullscreen) {
   ASSERT_TRUE(platform) << error;
   engine::Window& window = platform->GetWindow();
   EXPECT_EQ(window.GetVideoDriver(), "x11");
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(platform->PumpEvents());
-    t.Frame();
+  // Read back after the frames were shown, at a level drawn straight into the window on a
+  // software renderer and at the multisampled one.
+  for (int level : {0, engine::QualitySettings::GetLevelCount() - 1}) {
+    SCOPED_TRACE(level);
+    engine::QualitySettings::SetQualityLevel(level);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(platform->PumpEvents());
+      t.Frame();
+    }
+    EXPECT_EQ(engine::Screen::GetWidth(), 640);
+    EXPECT_EQ(engine::Screen::GetHeight(), 480);
+    auto pixels = platform->GetBackend().ReadFramePixels();
+    std::size_t centre = (240u * 640u + 320u) * 4u;
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[centre], 255);
   }
-  EXPECT_EQ(engine::Screen::GetWidth(), 640);
-  EXPECT_EQ(engine::Screen::GetHeight(), 480);
-  auto pixels = platform->GetBackend().ReadFramePixels();
-  std::size_t centre = (240u * 640u + 320u) * 4u;
-  ASSERT_FALSE(pixels.empty());
-  EXPECT_EQ(pixels[centre], 255);
 
   window.ToggleFullscreen();
   for (int i = 0; i < 5; ++i) {
