@@ -16,7 +16,8 @@ struct QualityDetail {
   bool perPixelLighting = true;
   // Texture cameras (mirrors) draw at this fraction of their texture's size; 0.25..1.
   float textureCameraScale = 1.0f;
-  // Each texture camera redraws every this many frames, in turns; 1..8.
+  // Each texture camera redraws every this many frames, in turns, and no more than one a
+  // frame (with more cameras than this, each waits its turn among them all); 1..8.
   int textureCameraInterval = 2;
   // Objects are drawn up to this many times their own size away (a 1.8 m passenger at 50
   // goes at 90 m); 0 draws them at any distance. Large objects (tunnels, platforms, trains)

@@ -91,6 +91,13 @@ GlRenderTarget& GlRenderBackend::TargetFor(const RenderTexture& texture) {
   return slot->target;
 }
 
+bool GlRenderBackend::TextureCameraTurn(std::size_t index, std::size_t count, std::uint64_t frame,
+                                        int interval) {
+  const std::uint64_t cycle =
+      std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max(interval, 1)), count);
+  return (index + frame) % cycle == 0;
+}
+
 unsigned GlRenderBackend::DrawnTexture(const RenderTexture& texture) const {
   auto it = m_textureTargets.find(&texture);
   return it == m_textureTargets.end() ? 0 : it->second->target.ColorTexture();
@@ -124,19 +131,22 @@ void GlRenderBackend::Render(RenderFrame& frame) {
   const float sceneScale = static_cast<float>(SceneWidth()) / static_cast<float>(m_frameWidth);
   GlSceneRenderer::FrameObjects objects = GlSceneRenderer::Prepare(frame);
 
-  // Texture cameras (cab mirrors, the desk screen, platform mirrors) take turns: one in
-  // `interval` of them redraws each frame (half at the full look), so a picture is a few
-  // frames old at a fraction of the cost, which matters on software renderers. After frames
-  // that drew nothing, and for a picture never drawn, every one is drawn at once.
+  // Texture cameras (cab mirrors, the desk screen, platform mirrors) take turns
+  // (TextureCameraTurn), so a picture is a few frames old at a fraction of the cost, which
+  // matters on software renderers. After frames that drew nothing, and for a picture never
+  // drawn, every one is drawn at once.
   const bool refreshAll = frame.frameNumber != m_lastDrawnFrame + 1;
-  const auto interval = static_cast<std::uint64_t>(quality.textureCameraInterval);
   m_lastDrawnFrame = frame.frameNumber;
+  const auto textureCameras = static_cast<std::size_t>(
+      std::count_if(frame.cameras.begin(), frame.cameras.end(),
+                    [](const Camera* camera) { return camera->GetTargetTexture() != nullptr; }));
   std::size_t textureCamera = 0;
   bool frameCleared = false;
   for (Camera* camera : frame.cameras) {
     const RenderTexture* texture = camera->GetTargetTexture();
     if (texture) {
-      const bool turn = (textureCamera++ + frame.frameNumber) % interval == 0;
+      const bool turn = TextureCameraTurn(textureCamera++, textureCameras, frame.frameNumber,
+                                          quality.textureCameraInterval);
       if (!turn && !refreshAll && DrawnTexture(*texture) != 0) continue;
       GlRenderTarget& target = TargetFor(*texture);
       target.BindForDrawing();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -52,6 +53,11 @@ class GlRenderBackend : public RenderBackend {
   // The size the screen cameras drew at in the last frame (the frame's size at full scale).
   int SceneWidth() const;
   int SceneHeight() const;
+  // Whether texture camera `index` of `count` redraws in frame `frame`: each redraws every
+  // `interval` frames, in turns, and no more than one a frame, so a station's mirrors added to
+  // the cab's never cost more than one picture a frame.
+  static bool TextureCameraTurn(std::size_t index, std::size_t count, std::uint64_t frame,
+                                int interval);
   // GL_RENDERER of the current context, e.g. "llvmpipe (LLVM 15.0.7, 256 bits)".
   static std::string DriverRenderer();
   // While off, frames only decide what the cameras see (as headless runs do) and draw nothing:

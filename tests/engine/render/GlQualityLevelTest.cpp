@@ -14,6 +14,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/DebugOverlay.h"
 #include "tests/engine/render/GlTestSupport.h"
 
@@ -181,6 +182,30 @@ TEST_F(GlQualityLevelTest, FarMeshesStandInBeyondTheirDistance) {
     car->GetTransform().SetPosition({0, 0, 20});
     Draw();
     EXPECT_EQ(Centre().x > 200, !thinned) << "no stand-in: left out only where detail thins";
+  }
+}
+
+// Each texture camera redraws once per cycle of max(interval, cameras) frames and no frame
+// redraws two: a station's mirrors added to the cab's do not add pictures per frame.
+TEST(TextureCameraTurns, EachCameraOncePerCycleAndNeverTwoInOneFrame) {
+  struct Case {
+    std::size_t cameras;
+    int interval;
+    std::uint64_t cycle;
+  };
+  for (const Case& c : {Case{1, 2, 2}, Case{2, 2, 2}, Case{3, 2, 3}, Case{5, 4, 5}, Case{2, 4, 4},
+                        Case{3, 1, 3}, Case{1, 0, 1}}) {
+    std::vector<int> draws(c.cameras, 0);
+    for (std::uint64_t frame = 100; frame < 100 + 6 * c.cycle; ++frame) {
+      int inFrame = 0;
+      for (std::size_t camera = 0; camera < c.cameras; ++camera)
+        if (engine::GlRenderBackend::TextureCameraTurn(camera, c.cameras, frame, c.interval)) {
+          ++draws[camera];
+          ++inFrame;
+        }
+      EXPECT_LE(inFrame, 1) << c.cameras << " cameras, interval " << c.interval;
+    }
+    for (int count : draws) EXPECT_EQ(count, 6) << c.cameras << " cameras, interval " << c.interval;
   }
 }
 
