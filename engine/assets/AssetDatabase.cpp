@@ -278,6 +278,7 @@ std::shared_ptr<Reflected> AssetDatabase::LoadFile(std::string_view rawPath,
     context.Error("it is a " + type->Name() + ", not a " + expected->Name());
     return nullptr;
   }
+  if (auto* loaded = dynamic_cast<Asset*>(asset.get())) loaded->SetOrigin(m_source);
   m_cache[path] = asset;
   return asset;
 }

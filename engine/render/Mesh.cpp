@@ -138,6 +138,28 @@ void Mesh::SetPositions(std::vector<Vector3> positions) {
   ReadDeferredFields();
   m_positions = std::move(positions);
   m_boundsValid = false;
+  ++m_revision;
+}
+
+std::size_t Mesh::GetVertexCount() const {
+  if (IsGeometryReleased()) return m_releasedVertexCount;
+  ReadDeferredFields();
+  return m_positions.size();
+}
+
+bool Mesh::ReleaseGeometry() {
+  if (IsGeometryReleased()) return true;
+  if (m_revision != 0) return false;
+  GetBounds();  // kept: culling asks for them every frame
+  const std::size_t vertexCount = m_positions.size();
+  if (!LeaveFieldsInFile()) return false;
+  m_releasedVertexCount = vertexCount;
+  // Swapped with empty lists, so that the memory itself goes.
+  std::vector<Vector3>().swap(m_positions);
+  std::vector<Vector3>().swap(m_normals);
+  std::vector<Vector2>().swap(m_uvs);
+  std::vector<std::vector<std::uint32_t>>().swap(m_triangles);
+  return true;
 }
 
 const std::vector<std::uint32_t>& Mesh::GetIndices(std::size_t subMesh) const {
@@ -150,6 +172,7 @@ void Mesh::SetIndices(std::vector<std::uint32_t> indices, std::size_t subMesh) {
   ReadDeferredFields();
   if (m_triangles.size() <= subMesh) m_triangles.resize(subMesh + 1);
   m_triangles[subMesh] = std::move(indices);
+  ++m_revision;
 }
 
 std::size_t Mesh::GetTriangleCount() const {
@@ -175,11 +198,12 @@ void Mesh::RecalculateNormals() {
   }
   for (Vector3& normal : normals) normal = MathUtils::NormalizeSafe(normal);
   m_normals = std::move(normals);
+  ++m_revision;
 }
 
 const RenderBounds& Mesh::GetBounds() const {
-  ReadDeferredFields();
   if (!m_boundsValid) {
+    ReadDeferredFields();
     if (m_positions.empty()) {
       m_bounds = RenderBounds{};
     } else {
