@@ -92,6 +92,32 @@ AudioClip::AudioClip(std::string name, int channels, int frequency,
       m_frequency(std::max(frequency, 1)),
       m_data(std::move(samples)) {
   m_data.resize(m_data.size() - m_data.size() % static_cast<std::size_t>(m_channels));
+  m_frames = m_data.size() / static_cast<std::size_t>(m_channels);
+}
+
+bool AudioClip::ReleaseSamples() const {
+  if (m_samplesReleased) return true;
+  if (!CanReadFileAgain()) return false;
+  std::vector<std::int16_t>().swap(m_data);
+  m_samplesReleased = true;
+  return true;
+}
+
+void AudioClip::DecodeAgain() const {
+  m_samplesReleased = false;
+  ReadContext context(GetPath());
+  std::string bytes, reason;
+  if (!ReadFileAgain(bytes, reason)) {
+    context.Error("cannot be read again: " + reason);
+    return;
+  }
+  std::shared_ptr<AudioClip> decoded = Decode(bytes, context);
+  if (!decoded) return;
+  if (decoded->m_frames != m_frames || decoded->m_channels != m_channels) {
+    context.Error("the sound changed since it was loaded; not read again");
+    return;
+  }
+  m_data = std::move(decoded->m_data);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFloats(std::string name, int channels, int frequency,
