@@ -32,7 +32,8 @@ std::string Png(int width, int height, const std::vector<std::uint8_t>& rgba) {
 // and come back from the file for whoever asks for them later (a hit test on a sprite's
 // alpha). A picture made in code (a chart drawn at run time) keeps its pixels.
 TEST_F(GlRenderTest, UploadedTexturesFromFilesKeepNoPixelsAndDecodeTheirFileAgain) {
-  const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 8, 7, 6};
+  const std::vector<std::uint8_t> pixels = {255, 0, 0,   255, 0, 255, 0, 128,
+                                            0,   0, 255, 0,   9, 8,   7, 6};
   engine::World files;
   auto source = std::make_shared<engine::MemoryContentSource>();
   source->Add("textures/Sign.png", Png(2, 2, pixels));
