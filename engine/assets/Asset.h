@@ -45,6 +45,7 @@ class Asset : public Reflected {
   // asset that has no file to read again.
   bool LeaveFieldsInFile();
   bool AreFieldsLeftInFile() const { return m_fieldsLeftInFile; }
+  bool HasFieldsToRead() const { return m_deferredText || m_fieldsLeftInFile; }
 
  private:
   void ReadDeferredFieldsNow() const;

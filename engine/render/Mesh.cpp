@@ -142,8 +142,8 @@ void Mesh::SetPositions(std::vector<Vector3> positions) {
 }
 
 std::size_t Mesh::GetVertexCount() const {
+  if (HasFieldsToRead()) GetBounds();  // measures the file's geometry without keeping it
   if (IsGeometryReleased()) return m_releasedVertexCount;
-  ReadDeferredFields();
   return m_positions.size();
 }
 
@@ -151,14 +151,20 @@ bool Mesh::ReleaseGeometry() {
   if (IsGeometryReleased()) return true;
   if (m_revision != 0) return false;
   GetBounds();  // kept: culling asks for them every frame
+  return LetGeometryGo();
+}
+
+bool Mesh::LetGeometryGo() const {
+  // Only the lists go, which the file holds just the same: no change anyone can see.
+  auto& self = const_cast<Mesh&>(*this);
   const std::size_t vertexCount = m_positions.size();
-  if (!LeaveFieldsInFile()) return false;
-  m_releasedVertexCount = vertexCount;
+  if (!self.LeaveFieldsInFile()) return false;
+  self.m_releasedVertexCount = vertexCount;
   // Swapped with empty lists, so that the memory itself goes.
-  std::vector<Vector3>().swap(m_positions);
-  std::vector<Vector3>().swap(m_normals);
-  std::vector<Vector2>().swap(m_uvs);
-  std::vector<std::vector<std::uint32_t>>().swap(m_triangles);
+  std::vector<Vector3>().swap(self.m_positions);
+  std::vector<Vector3>().swap(self.m_normals);
+  std::vector<Vector2>().swap(self.m_uvs);
+  std::vector<std::vector<std::uint32_t>>().swap(self.m_triangles);
   return true;
 }
 
@@ -203,6 +209,9 @@ void Mesh::RecalculateNormals() {
 
 const RenderBounds& Mesh::GetBounds() const {
   if (!m_boundsValid) {
+    // Culling asks every renderer for its bounds, also those far down the line: reading a
+    // file just for them does not keep its geometry (the upload reads it again).
+    const bool readJustForBounds = HasFieldsToRead() && m_revision == 0;
     ReadDeferredFields();
     if (m_positions.empty()) {
       m_bounds = RenderBounds{};
@@ -215,6 +224,7 @@ const RenderBounds& Mesh::GetBounds() const {
       m_bounds = RenderBounds::FromMinMax(min, max);
     }
     m_boundsValid = true;
+    if (readJustForBounds) LetGeometryGo();
   }
   return m_bounds;
 }

@@ -99,6 +99,8 @@ class Mesh : public Asset {
   bool IsGeometryReleased() const { return AreFieldsLeftInFile(); }
 
  private:
+  bool LetGeometryGo() const;
+
   std::string m_name;
   std::vector<Vector3> m_positions;
   std::vector<Vector3> m_normals;
