@@ -151,8 +151,16 @@ struct LoaderTable {
 
   LoaderTable() {
     loaders[".json"] = LoadJson;
-    loaders[".png"] = [](const AssetLoadRequest& request) {
-      return WithPath(Texture::DecodePng(request.bytes, request.context), request.path);
+    // Decoded once here, so that a broken picture is reported at load, then left in its file
+    // until it is first drawn: the pictures of scenery far down the line, or never seen, hold
+    // no memory meanwhile.
+    loaders[".png"] = [](const AssetLoadRequest& request) -> std::shared_ptr<Reflected> {
+      std::shared_ptr<Texture> texture = Texture::DecodePng(request.bytes, request.context);
+      if (!texture) return nullptr;
+      texture->SetPath(request.path);
+      texture->SetOrigin(request.database.Source());
+      texture->ReleasePixels();
+      return texture;
     };
     loaders[".ttf"] = [](const AssetLoadRequest& request) {
       return WithPath(Font::Decode(request.bytes, request.context), request.path);

@@ -28,8 +28,8 @@ std::string Png(int width, int height, const std::vector<std::uint8_t>& rgba) {
   return bytes;
 }
 
-// A picture read from a file lives once, on the GPU: its decoded pixels go after the upload
-// and come back from the file for whoever asks for them later (a hit test on a sprite's
+// A picture read from a file lives once: in its file until it is first drawn, then on the GPU.
+// Its pixels come back from the file for whoever asks for them (a hit test on a sprite's
 // alpha). A picture made in code (a chart drawn at run time) keeps its pixels.
 TEST_F(GlRenderTest, UploadedTexturesFromFilesKeepNoPixelsAndDecodeTheirFileAgain) {
   const std::vector<std::uint8_t> pixels = {255, 0, 0,   255, 0, 255, 0, 128,
@@ -41,6 +41,8 @@ TEST_F(GlRenderTest, UploadedTexturesFromFilesKeepNoPixelsAndDecodeTheirFileAgai
   assets.SetContentSource(source);
   const auto read = assets.Load<engine::Texture>("textures/Sign.png");
   ASSERT_TRUE(read);
+  EXPECT_TRUE(read->ArePixelsReleased()) << "not drawn yet: left in the file";
+  EXPECT_EQ(read->Width(), 2);
   const auto made = std::make_shared<engine::Texture>(2, 2, pixels);
 
   engine::GlTextureCache cache;
