@@ -34,11 +34,16 @@ namespace {
 constexpr int kMaxChannels = 8;
 constexpr int kMaxFrequency = 384000;
 
+// Decoded once here, so that a broken sound is reported at load and its length is exact, then
+// left in its file until it is first played: the announcements of stations far down the line
+// hold no memory meanwhile (a WAV file decodes in about the time it takes to read).
 std::shared_ptr<Reflected> LoadSound(const AssetLoadRequest& request) {
   std::shared_ptr<AudioClip> clip = AudioClip::Decode(request.bytes, request.context);
   if (!clip) return nullptr;
   clip->SetPath(request.path);
   clip->SetName(std::filesystem::path(request.path).stem().string());
+  clip->SetOrigin(request.database.Source());
+  clip->ReleaseSamples();
   return clip;
 }
 

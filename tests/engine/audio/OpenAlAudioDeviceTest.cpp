@@ -134,8 +134,8 @@ std::string Wave(const std::vector<std::int16_t>& samples, int frequency) {
   return bytes;
 }
 
-// A sound read from a file lives once, in OpenAL's buffer: its samples go once buffered, the
-// buffer stays for the next voice that plays it (no second decoding), and the samples come
+// A sound read from a file lives once: in its file until first played, then in OpenAL's
+// buffer, which stays for the next voice that plays it (no second decoding). The samples come
 // back from the file if asked for. A sound made in code keeps its samples.
 TEST(OpenAlAudioDevice, BufferedSoundsFromFilesKeepNoSamplesOfTheirOwn) {
   ::setenv("ALSOFT_DRIVERS", "null", 1);
@@ -150,6 +150,8 @@ TEST(OpenAlAudioDevice, BufferedSoundsFromFilesKeepNoSamplesOfTheirOwn) {
   assets.SetContentSource(source);
   const auto read = assets.Load<engine::AudioClip>("sounds/Click.wav");
   ASSERT_TRUE(read);
+  EXPECT_TRUE(read->AreSamplesReleased()) << "not played yet: left in the file";
+  EXPECT_EQ(read->GetSamples(), samples.size());
   const auto made = Sine(440.0f, 8000, 0.01f);
 
   const engine::VoiceHandle voice = device->CreateVoice();
