@@ -12,8 +12,8 @@ namespace engine {
 class ReadContext;
 
 // A decoded image: width × height pixels of 8-bit RGBA, rows from the top. An image read
-// from a file may give up its pixels once the GPU holds them; they are decoded from the file
-// again if asked for.
+// from a file leaves its pixels there until it is drawn and gives them up again once the GPU
+// holds them; they are decoded from the file again whenever asked for.
 class Texture : public Asset {
   KOVRAIL_TYPE(Texture)
   // Larger images are refused: a few bytes of PNG header can ask for gigabytes.

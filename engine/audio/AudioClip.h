@@ -17,8 +17,8 @@ class ReadContext;
 
 // A decoded sound: 16-bit samples, channels interleaved. Sound files (WAV, OGG) load
 // through the asset database; synthesized sounds are made from samples in memory. A sound
-// read from a file may give up its samples once the sound device holds a copy; they are
-// decoded from the file again if asked for.
+// read from a file leaves its samples there until it is played and gives them up again once
+// the sound device holds a copy; they are decoded from the file again whenever asked for.
 class AudioClip : public Asset {
   KOVRAIL_TYPE(AudioClip)
   // Longer sounds are refused: a few bytes of header can claim hours of audio.
