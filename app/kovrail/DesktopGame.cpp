@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -684,6 +685,18 @@ bool DesktopGame::ScreenshotDueBy(double gameTime) const {
   return false;
 }
 
+// glibc keeps freed heap pages for later: the parse trees of the line's loading, and the
+// meshes, pictures and sounds the GPU and the sound device now hold alone (each frees its own
+// copy once handed over), would stay in the process's memory. Trimming walks the heap (1.5 to
+// 2.5 ms measured on a line-1 drive), so it runs once the first frames have made their uploads
+// and then every 600 frames, as scenery comes into view and the scenery passed is freed.
+void DesktopGame::ReturnFreedMemory() {
+  constexpr std::uint64_t kFirstTrim = 120;
+  constexpr std::uint64_t kFramesBetweenTrims = 600;
+  ++m_framesRun;
+  if (m_framesRun == kFirstTrim || m_framesRun % kFramesBetweenTrims == 0) malloc_trim(0);
+}
+
 bool DesktopGame::Step() {
   if (!m_started || !m_platform->PumpEvents()) return false;
   // The game asks for the pointer (mouse look); the window holds it.
@@ -709,6 +722,7 @@ bool DesktopGame::Step() {
     m_loop->RunFrame();
   }
   TakeDueScreenshots();
+  ReturnFreedMemory();
   if (m_world->GetService<engine::Application>().IsQuitRequested()) return false;
   if (std::string replay = m_world->GetService<DriveRecorder>().TakeReplayRequest();
       !replay.empty()) {

@@ -124,6 +124,7 @@ class DesktopGame {
   bool ClickOverlayButton(float windowX, float windowY);
   void TakeDueScreenshots();
   void SaveMirrorViews(const std::string& screenshot);
+  void ReturnFreedMemory();
   // A replay: the record read and checked; keys that speed it up, pause and step it.
   bool OpenReplay(std::string& error);
   bool HandleReplayKey(const SDL_Event& event);
@@ -157,6 +158,7 @@ class DesktopGame {
   bool m_replayDriveSeen = false;  // the replayed drive's line has been loaded
   std::optional<std::string> m_restart;
   std::vector<std::string> m_written;
+  std::uint64_t m_framesRun = 0;
 };
 
 }  // namespace Kovrail

@@ -151,8 +151,16 @@ struct LoaderTable {
 
   LoaderTable() {
     loaders[".json"] = LoadJson;
-    loaders[".png"] = [](const AssetLoadRequest& request) {
-      return WithPath(Texture::DecodePng(request.bytes, request.context), request.path);
+    // Decoded once here, so that a broken picture is reported at load, then left in its file
+    // until it is first drawn: the pictures of scenery far down the line, or never seen, hold
+    // no memory meanwhile.
+    loaders[".png"] = [](const AssetLoadRequest& request) -> std::shared_ptr<Reflected> {
+      std::shared_ptr<Texture> texture = Texture::DecodePng(request.bytes, request.context);
+      if (!texture) return nullptr;
+      texture->SetPath(request.path);
+      texture->SetOrigin(request.database.Source());
+      texture->ReleasePixels();
+      return texture;
     };
     loaders[".ttf"] = [](const AssetLoadRequest& request) {
       return WithPath(Font::Decode(request.bytes, request.context), request.path);
@@ -278,6 +286,7 @@ std::shared_ptr<Reflected> AssetDatabase::LoadFile(std::string_view rawPath,
     context.Error("it is a " + type->Name() + ", not a " + expected->Name());
     return nullptr;
   }
+  if (auto* loaded = dynamic_cast<Asset*>(asset.get())) loaded->SetOrigin(m_source);
   m_cache[path] = asset;
   return asset;
 }

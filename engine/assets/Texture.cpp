@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeBuilder.h"
 
 KOVRAIL_REGISTER_TYPE(engine::Texture, "Engine.Texture", engine::Asset)
@@ -15,6 +16,31 @@ void Texture::Reflect(TypeBuilder<Texture>&) {}
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
     : m_width(width), m_height(height), m_pixels(std::move(rgba)) {}
+
+bool Texture::ReleasePixels() {
+  if (m_pixelsReleased) return true;
+  if (!CanReadFileAgain()) return false;
+  std::vector<std::uint8_t>().swap(m_pixels);
+  m_pixelsReleased = true;
+  return true;
+}
+
+void Texture::DecodeAgain() const {
+  m_pixelsReleased = false;
+  ReadContext context(GetPath());
+  std::string bytes, reason;
+  if (!ReadFileAgain(bytes, reason)) {
+    context.Error("cannot be read again: " + reason);
+    return;
+  }
+  std::shared_ptr<Texture> decoded = DecodePng(bytes, context);
+  if (!decoded) return;
+  if (decoded->m_width != m_width || decoded->m_height != m_height) {
+    context.Error("the image changed size since it was loaded; not read again");
+    return;
+  }
+  m_pixels = std::move(decoded->m_pixels);
+}
 
 std::shared_ptr<Texture> Texture::DecodePng(std::string_view bytes, ReadContext& context) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -34,11 +34,16 @@ namespace {
 constexpr int kMaxChannels = 8;
 constexpr int kMaxFrequency = 384000;
 
+// Decoded once here, so that a broken sound is reported at load and its length is exact, then
+// left in its file until it is first played: the announcements of stations far down the line
+// hold no memory meanwhile (a WAV file decodes in about the time it takes to read).
 std::shared_ptr<Reflected> LoadSound(const AssetLoadRequest& request) {
   std::shared_ptr<AudioClip> clip = AudioClip::Decode(request.bytes, request.context);
   if (!clip) return nullptr;
   clip->SetPath(request.path);
   clip->SetName(std::filesystem::path(request.path).stem().string());
+  clip->SetOrigin(request.database.Source());
+  clip->ReleaseSamples();
   return clip;
 }
 
@@ -92,6 +97,32 @@ AudioClip::AudioClip(std::string name, int channels, int frequency,
       m_frequency(std::max(frequency, 1)),
       m_data(std::move(samples)) {
   m_data.resize(m_data.size() - m_data.size() % static_cast<std::size_t>(m_channels));
+  m_frames = m_data.size() / static_cast<std::size_t>(m_channels);
+}
+
+bool AudioClip::ReleaseSamples() const {
+  if (m_samplesReleased) return true;
+  if (!CanReadFileAgain()) return false;
+  std::vector<std::int16_t>().swap(m_data);
+  m_samplesReleased = true;
+  return true;
+}
+
+void AudioClip::DecodeAgain() const {
+  m_samplesReleased = false;
+  ReadContext context(GetPath());
+  std::string bytes, reason;
+  if (!ReadFileAgain(bytes, reason)) {
+    context.Error("cannot be read again: " + reason);
+    return;
+  }
+  std::shared_ptr<AudioClip> decoded = Decode(bytes, context);
+  if (!decoded) return;
+  if (decoded->m_frames != m_frames || decoded->m_channels != m_channels) {
+    context.Error("the sound changed since it was loaded; not read again");
+    return;
+  }
+  m_data = std::move(decoded->m_data);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFloats(std::string name, int channels, int frequency,

@@ -16,7 +16,9 @@ namespace engine {
 class ReadContext;
 
 // A decoded sound: 16-bit samples, channels interleaved. Sound files (WAV, OGG) load
-// through the asset database; synthesized sounds are made from samples in memory.
+// through the asset database; synthesized sounds are made from samples in memory. A sound
+// read from a file leaves its samples there until it is played and gives them up again once
+// the sound device holds a copy; they are decoded from the file again whenever asked for.
 class AudioClip : public Asset {
   KOVRAIL_TYPE(AudioClip)
   // Longer sounds are refused: a few bytes of header can claim hours of audio.
@@ -41,18 +43,30 @@ class AudioClip : public Asset {
   int GetChannels() const { return m_channels; }
   int GetFrequency() const { return m_frequency; }  // samples per second per channel
   // Samples per channel.
-  std::size_t GetSamples() const { return m_channels > 0 ? m_data.size() / m_channels : 0; }
+  std::size_t GetSamples() const { return m_frames; }
   // Seconds.
   double GetLength() const {
     return m_frequency > 0 ? static_cast<double>(GetSamples()) / m_frequency : 0.0;
   }
-  const std::vector<std::int16_t>& GetData() const { return m_data; }
+  const std::vector<std::int16_t>& GetData() const {
+    if (m_samplesReleased) DecodeAgain();
+    return m_data;
+  }
+  // Frees the samples of a sound that can decode them from its file again (length, channels
+  // and frequency stay known); false, and nothing freed, for a sound made in code. Const: the
+  // sound is the same, only where its samples live changes.
+  bool ReleaseSamples() const;
+  bool AreSamplesReleased() const { return m_samplesReleased; }
 
  private:
+  void DecodeAgain() const;
+
   std::string m_name;
   int m_channels = 1;
   int m_frequency = 44100;
-  std::vector<std::int16_t> m_data;
+  std::size_t m_frames = 0;  // samples per channel
+  mutable std::vector<std::int16_t> m_data;
+  mutable bool m_samplesReleased = false;
 };
 
 }  // namespace engine

@@ -84,6 +84,10 @@ bool OpenAlAudioDevice::IsVoice(VoiceHandle voice) const { return m_voices.count
 
 unsigned int OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
   Buffer& buffer = m_buffers[clip.get()];
+  if (buffer.name != 0 && buffer.users == 0 && buffer.clip.lock() != clip) {
+    alDeleteBuffers(1, &buffer.name);  // a new clip where a freed one lived
+    buffer = {};
+  }
   if (buffer.name == 0) {
     const auto& samples = clip->GetData();
     const ALenum format = clip->GetChannels() >= 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
@@ -94,8 +98,11 @@ unsigned int OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>
                  static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), clip->GetFrequency());
     if (alGetError() != AL_NO_ERROR)
       Log::Warning("Audio clip '" + clip->GetName() + "' could not be handed to the device");
+    else
+      clip->ReleaseSamples();
     buffer.clip = clip;
   }
+  buffer.inUse = clip;
   ++buffer.users;
   return buffer.name;
 }
@@ -103,8 +110,22 @@ unsigned int OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>
 void OpenAlAudioDevice::ReleaseBuffer(const AudioClip* clip) {
   auto found = m_buffers.find(clip);
   if (found == m_buffers.end() || --found->second.users > 0) return;
-  alDeleteBuffers(1, &found->second.name);
-  m_buffers.erase(found);
+  found->second.inUse.reset();
+  if (found->second.clip.expired()) {
+    alDeleteBuffers(1, &found->second.name);
+    m_buffers.erase(found);
+  }
+}
+
+void OpenAlAudioDevice::CollectBuffers() {
+  for (auto it = m_buffers.begin(); it != m_buffers.end();) {
+    if (it->second.users == 0 && it->second.clip.expired()) {
+      alDeleteBuffers(1, &it->second.name);
+      it = m_buffers.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void OpenAlAudioDevice::SetClip(VoiceHandle voice, std::shared_ptr<const AudioClip> clip) {
@@ -115,7 +136,7 @@ void OpenAlAudioDevice::SetClip(VoiceHandle voice, std::shared_ptr<const AudioCl
   alSourcei(source, AL_BUFFER, 0);  // a buffer cannot be deleted while a source holds it
   if (found->second) ReleaseBuffer(found->second);
   found->second = clip.get();
-  if (clip && !clip->GetData().empty())
+  if (clip && clip->GetSamples() > 0)
     alSourcei(source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
   else
     found->second = nullptr;
@@ -188,7 +209,13 @@ void OpenAlAudioDevice::SetListener(const ListenerSettings& listener) {
   alListenerf(AL_GAIN, std::max(listener.gain, 0.0f));
 }
 
-// OpenAL mixes on its own thread; nothing is due per frame.
-void OpenAlAudioDevice::Update(float) {}
+// OpenAL mixes on its own thread; per frame only the buffers of clips gone are swept, now
+// and then.
+void OpenAlAudioDevice::Update(float) {
+  constexpr unsigned kUpdatesBetweenCollects = 120;
+  if (++m_updatesSinceCollect < kUpdatesBetweenCollects) return;
+  m_updatesSinceCollect = 0;
+  CollectBuffers();
+}
 
 }  // namespace engine

@@ -11,8 +11,9 @@
 namespace engine {
 
 // Sound through OpenAL Soft: a voice is an OpenAL source, a clip becomes one buffer shared by
-// every voice that plays it and freed when the last one lets go. OpenAL's space is
-// right-handed, so positions and directions cross over with z negated.
+// every voice that plays it. The buffer stays while the clip exists, and a clip read from a
+// file gives up its own samples once buffered: each sound lives once, in OpenAL. OpenAL's
+// space is right-handed, so positions and directions cross over with z negated.
 class OpenAlAudioDevice final : public AudioDevice {
  public:
   // The default output device, or null with the reason in `error` (no sound card, no driver).
@@ -38,7 +39,9 @@ class OpenAlAudioDevice final : public AudioDevice {
 
  private:
   struct Buffer {
-    std::shared_ptr<const AudioClip> clip;
+    std::weak_ptr<const AudioClip> clip;
+    // Held while a voice plays the clip.
+    std::shared_ptr<const AudioClip> inUse;
     unsigned int name = 0;
     int users = 0;
   };
@@ -46,6 +49,8 @@ class OpenAlAudioDevice final : public AudioDevice {
   OpenAlAudioDevice(void* device, void* context, std::string name);
   unsigned int BufferFor(const std::shared_ptr<const AudioClip>& clip);
   void ReleaseBuffer(const AudioClip* clip);
+  // Deletes the buffers of clips that no longer exist.
+  void CollectBuffers();
   bool IsVoice(VoiceHandle voice) const;
 
   void* m_device = nullptr;   // ALCdevice
@@ -55,6 +60,7 @@ class OpenAlAudioDevice final : public AudioDevice {
   // A voice's handle is its OpenAL source name; the clip it holds, for the buffer count.
   std::unordered_map<VoiceHandle, const AudioClip*> m_voices;
   std::unordered_map<const AudioClip*, Buffer> m_buffers;
+  unsigned m_updatesSinceCollect = 0;
 };
 
 }  // namespace engine

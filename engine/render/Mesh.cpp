@@ -138,6 +138,34 @@ void Mesh::SetPositions(std::vector<Vector3> positions) {
   ReadDeferredFields();
   m_positions = std::move(positions);
   m_boundsValid = false;
+  ++m_revision;
+}
+
+std::size_t Mesh::GetVertexCount() const {
+  if (HasFieldsToRead()) GetBounds();  // measures the file's geometry without keeping it
+  if (IsGeometryReleased()) return m_releasedVertexCount;
+  return m_positions.size();
+}
+
+bool Mesh::ReleaseGeometry() {
+  if (IsGeometryReleased()) return true;
+  if (m_revision != 0) return false;
+  GetBounds();  // kept: culling asks for them every frame
+  return LetGeometryGo();
+}
+
+bool Mesh::LetGeometryGo() const {
+  // Only the lists go, which the file holds just the same: no change anyone can see.
+  auto& self = const_cast<Mesh&>(*this);
+  const std::size_t vertexCount = m_positions.size();
+  if (!self.LeaveFieldsInFile()) return false;
+  self.m_releasedVertexCount = vertexCount;
+  // Swapped with empty lists, so that the memory itself goes.
+  std::vector<Vector3>().swap(self.m_positions);
+  std::vector<Vector3>().swap(self.m_normals);
+  std::vector<Vector2>().swap(self.m_uvs);
+  std::vector<std::vector<std::uint32_t>>().swap(self.m_triangles);
+  return true;
 }
 
 const std::vector<std::uint32_t>& Mesh::GetIndices(std::size_t subMesh) const {
@@ -150,6 +178,7 @@ void Mesh::SetIndices(std::vector<std::uint32_t> indices, std::size_t subMesh) {
   ReadDeferredFields();
   if (m_triangles.size() <= subMesh) m_triangles.resize(subMesh + 1);
   m_triangles[subMesh] = std::move(indices);
+  ++m_revision;
 }
 
 std::size_t Mesh::GetTriangleCount() const {
@@ -175,11 +204,15 @@ void Mesh::RecalculateNormals() {
   }
   for (Vector3& normal : normals) normal = MathUtils::NormalizeSafe(normal);
   m_normals = std::move(normals);
+  ++m_revision;
 }
 
 const RenderBounds& Mesh::GetBounds() const {
-  ReadDeferredFields();
   if (!m_boundsValid) {
+    // Culling asks every renderer for its bounds, also those far down the line: reading a
+    // file just for them does not keep its geometry (the upload reads it again).
+    const bool readJustForBounds = HasFieldsToRead() && m_revision == 0;
+    ReadDeferredFields();
     if (m_positions.empty()) {
       m_bounds = RenderBounds{};
     } else {
@@ -191,6 +224,7 @@ const RenderBounds& Mesh::GetBounds() const {
       m_bounds = RenderBounds::FromMinMax(min, max);
     }
     m_boundsValid = true;
+    if (readJustForBounds) LetGeometryGo();
   }
   return m_bounds;
 }

@@ -17,7 +17,8 @@ namespace engine {
 // clockwise as seen from the front, so cross(b - a, c - a) points out of the surface in this
 // left-handed space. A mesh asset file names its fields "Positions", "Normals", "Uvs" and
 // "Triangles" (a list of index lists). A mesh file is read on first use of the mesh: a run
-// that draws nothing never pays for the geometry of its scenery.
+// that draws nothing never pays for the geometry of its scenery. Once the geometry is on the
+// GPU, a mesh read from a file gives up its own copy and reads the file again if asked.
 class Mesh : public Asset {
   KOVRAIL_TYPE(Mesh)
   Mesh() = default;
@@ -42,6 +43,7 @@ class Mesh : public Asset {
   void SetName(std::string name) {
     ReadDeferredFields();
     m_name = std::move(name);
+    ++m_revision;
   }
 
   const std::vector<Vector3>& GetPositions() const {
@@ -49,6 +51,8 @@ class Mesh : public Asset {
     return m_positions;
   }
   void SetPositions(std::vector<Vector3> positions);
+  // Answered without reading the geometry again once it was released.
+  std::size_t GetVertexCount() const;
   const std::vector<Vector3>& GetNormals() const {
     ReadDeferredFields();
     return m_normals;
@@ -56,6 +60,7 @@ class Mesh : public Asset {
   void SetNormals(std::vector<Vector3> normals) {
     ReadDeferredFields();
     m_normals = std::move(normals);
+    ++m_revision;
   }
   const std::vector<Vector2>& GetUvs() const {
     ReadDeferredFields();
@@ -64,6 +69,7 @@ class Mesh : public Asset {
   void SetUvs(std::vector<Vector2> uvs) {
     ReadDeferredFields();
     m_uvs = std::move(uvs);
+    ++m_revision;
   }
 
   std::size_t GetSubMeshCount() const {
@@ -83,7 +89,18 @@ class Mesh : public Asset {
   // Checks indices against the positions and the attribute counts; reports the first fault.
   bool Validate(std::string* problem = nullptr) const;
 
+  // Counts the changes made through the setters: a copy made at one revision is stale at the
+  // next. Reading the file (again) is no change.
+  std::uint64_t GetRevision() const { return m_revision; }
+  // Frees the vertex and index lists of a mesh that can read them from its file again (for
+  // when its GPU copy is made); bounds and vertex count stay known. False, and nothing freed,
+  // for a mesh made or changed in code.
+  bool ReleaseGeometry();
+  bool IsGeometryReleased() const { return AreFieldsLeftInFile(); }
+
  private:
+  bool LetGeometryGo() const;
+
   std::string m_name;
   std::vector<Vector3> m_positions;
   std::vector<Vector3> m_normals;
@@ -92,6 +109,8 @@ class Mesh : public Asset {
   // Computed on first use, so meshes read from files get bounds without a load hook.
   mutable RenderBounds m_bounds;
   mutable bool m_boundsValid = false;
+  std::uint64_t m_revision = 0;
+  std::size_t m_releasedVertexCount = 0;
 };
 
 }  // namespace engine

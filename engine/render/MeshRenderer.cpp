@@ -20,7 +20,7 @@ MeshFilter* MeshRenderer::GetMeshFilter() const {
 
 std::optional<RenderBounds> MeshRenderer::GetLocalBounds() const {
   MeshFilter* filter = GetMeshFilter();
-  if (!filter || !filter->GetMesh() || filter->GetMesh()->GetPositions().empty())
+  if (!filter || !filter->GetMesh() || filter->GetMesh()->GetVertexCount() == 0)
     return std::nullopt;
   return filter->GetMesh()->GetBounds();
 }

@@ -37,16 +37,18 @@ std::unique_ptr<GlFontAtlas> GlFontAtlas::Bake(const Font& font, int pixelSize) 
     ranges[i].chardata_for_range = packed[i].data();
   }
   const unsigned char* data = font.Data().data();
+  // The smallest atlas that holds the glyphs, growing by halves (256 x 256, 512 x 256,
+  // 512 x 512, ...): a square twice too large would be memory in the driver for nothing.
   std::vector<unsigned char> pixels;
-  int side = 256;
-  for (;; side *= 2) {
-    if (side > 4096) {
+  int width = 256, height = 256;
+  for (;; (width == height ? width : height) *= 2) {
+    if (width > 4096) {
       Log::Error(Format("Font atlas: glyphs at {0} px do not fit 4096 pixels", pixelSize));
       return nullptr;
     }
-    pixels.assign(static_cast<std::size_t>(side) * side, 0);
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
     stbtt_pack_context context;
-    if (!stbtt_PackBegin(&context, pixels.data(), side, side, 0, 1, nullptr)) return nullptr;
+    if (!stbtt_PackBegin(&context, pixels.data(), width, height, 0, 1, nullptr)) return nullptr;
     int ok =
         stbtt_PackFontRanges(&context, data, 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&context);
@@ -62,16 +64,23 @@ std::unique_ptr<GlFontAtlas> GlFontAtlas::Bake(const Font& font, int pixelSize) 
   atlas->m_ascent = ascent * scale;
   atlas->m_descent = -descent * scale;
   atlas->m_lineGap = lineGap * scale;
-  float inverse = 1.0f / static_cast<float>(side);
+  const float inverseWidth = 1.0f / static_cast<float>(width);
+  const float inverseHeight = 1.0f / static_cast<float>(height);
   for (std::size_t r = 0; r < kRanges.size(); ++r) {
     for (std::size_t i = 0; i < packed[r].size(); ++i) {
       char32_t codePoint = kRanges[r].first + static_cast<char32_t>(i);
       // Code points the font lacks would all draw its empty box; '?' reads better.
       if (codePoint != U' ' && !font.HasGlyph(codePoint)) continue;
       const stbtt_packedchar& c = packed[r][i];
-      atlas->m_glyphs[codePoint] = {c.xoff,         c.yoff,         c.xoff2,
-                                    c.yoff2,        c.x0 * inverse, c.y0 * inverse,
-                                    c.x1 * inverse, c.y1 * inverse, c.xadvance};
+      atlas->m_glyphs[codePoint] = {c.xoff,
+                                    c.yoff,
+                                    c.xoff2,
+                                    c.yoff2,
+                                    c.x0 * inverseWidth,
+                                    c.y0 * inverseHeight,
+                                    c.x1 * inverseWidth,
+                                    c.y1 * inverseHeight,
+                                    c.xadvance};
     }
   }
   atlas->m_missing = atlas->m_glyphs.count(U'?') ? atlas->m_glyphs[U'?'] : Glyph{};
@@ -79,7 +88,7 @@ std::unique_ptr<GlFontAtlas> GlFontAtlas::Bake(const Font& font, int pixelSize) 
   glGenTextures(1, &atlas->m_texture);
   glBindTexture(GL_TEXTURE_2D, atlas->m_texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -47,42 +47,13 @@ GlMeshCache::~GlMeshCache() {
   for (auto& [key, entry] : m_entries) Release(entry.gpu);
 }
 
-GlMeshCache::Signature GlMeshCache::SignatureOf(const Mesh& mesh) {
-  Signature signature;
-  auto add = [&](const void* data, std::size_t size) {
-    signature.data.push_back(data);
-    signature.sizes.push_back(size);
-  };
-  add(mesh.GetPositions().data(), mesh.GetPositions().size());
-  add(mesh.GetNormals().data(), mesh.GetNormals().size());
-  add(mesh.GetUvs().data(), mesh.GetUvs().size());
-  for (std::size_t s = 0; s < mesh.GetSubMeshCount(); ++s)
-    add(mesh.GetIndices(s).data(), mesh.GetIndices(s).size());
-  return signature;
-}
-
-bool GlMeshCache::Matches(const Mesh& mesh, const Signature& signature) {
-  std::size_t lists = 3 + mesh.GetSubMeshCount();
-  if (signature.data.size() != lists) return false;
-  auto same = [&](std::size_t i, const void* data, std::size_t size) {
-    return signature.data[i] == data && signature.sizes[i] == size;
-  };
-  if (!same(0, mesh.GetPositions().data(), mesh.GetPositions().size()) ||
-      !same(1, mesh.GetNormals().data(), mesh.GetNormals().size()) ||
-      !same(2, mesh.GetUvs().data(), mesh.GetUvs().size()))
-    return false;
-  for (std::size_t s = 0; s < mesh.GetSubMeshCount(); ++s)
-    if (!same(3 + s, mesh.GetIndices(s).data(), mesh.GetIndices(s).size())) return false;
-  return true;
-}
-
 const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh,
                                              std::uint64_t frame) {
   if (!mesh) return nullptr;
   auto it = m_entries.find(mesh.get());
   if (it != m_entries.end()) {
     Entry& entry = it->second;
-    if (entry.owner.lock() == mesh && Matches(*mesh, entry.signature)) {
+    if (entry.owner.lock() == mesh && entry.revision == mesh->GetRevision()) {
       entry.lastUsed = frame;
       return entry.valid ? &entry.gpu : nullptr;
     }
@@ -91,8 +62,9 @@ const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh,
   }
   Entry entry;
   entry.owner = mesh;
-  entry.signature = SignatureOf(*mesh);
+  entry.revision = mesh->GetRevision();
   entry.valid = Upload(*mesh, entry.gpu);
+  if (entry.valid) mesh->ReleaseGeometry();
   entry.lastUsed = frame;
   auto [inserted, ok] = m_entries.emplace(mesh.get(), std::move(entry));
   return inserted->second.valid ? &inserted->second.gpu : nullptr;

@@ -13,7 +13,9 @@ class Mesh;
 // GPU copies of meshes: one vertex array per mesh with all sub-meshes in one index buffer.
 // A mesh whose vertex or index lists were replaced since the upload is uploaded again.
 // Copies that no camera drew for a while are freed (the scenery a train has passed) and made
-// again if the mesh comes back into view. Needs a current GL context for its whole life.
+// again if the mesh comes back into view. A mesh read from a file frees its own lists once
+// uploaded (nothing else reads them), so each mesh lives once, on the GPU; an upload made
+// again reads the file again. Needs a current GL context for its whole life.
 class GlMeshCache {
  public:
   struct SubMesh {
@@ -45,20 +47,14 @@ class GlMeshCache {
   std::size_t Size() const { return m_entries.size(); }
 
  private:
-  // What the upload was made from; a list replaced in the Mesh changes its data pointer.
-  struct Signature {
-    std::vector<const void*> data;
-    std::vector<std::size_t> sizes;
-  };
   struct Entry {
     std::weak_ptr<Mesh> owner;
-    Signature signature;
+    // The mesh's revision the upload was made from.
+    std::uint64_t revision = 0;
     GpuMesh gpu;
     bool valid = false;
     std::uint64_t lastUsed = 0;
   };
-  static Signature SignatureOf(const Mesh& mesh);
-  static bool Matches(const Mesh& mesh, const Signature& signature);
   static bool Upload(const Mesh& mesh, GpuMesh& gpu);
   static void Release(GpuMesh& gpu);
 

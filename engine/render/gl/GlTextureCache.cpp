@@ -40,18 +40,20 @@ GlTextureCache::~GlTextureCache() {
 }
 
 unsigned GlTextureCache::Get(const std::shared_ptr<Texture>& texture) {
-  if (!texture || texture->Width() <= 0 || texture->Height() <= 0 ||
-      texture->Pixels().size() < static_cast<std::size_t>(texture->Width()) * texture->Height() * 4)
-    return m_white;
+  if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return m_white;
   auto it = m_entries.find(texture.get());
   if (it != m_entries.end()) {
     if (it->second.owner.lock() == texture) return it->second.handle;
     glDeleteTextures(1, &it->second.handle);  // a new texture where a freed one lived
     m_entries.erase(it);
   }
+  if (texture->Pixels().size() < static_cast<std::size_t>(texture->Width()) * texture->Height() * 4)
+    return m_white;
   Entry entry;
   entry.owner = texture;
   entry.handle = Upload(*texture, entry.levels);
+  // The GPU copy lives as long as the texture, so its own copy is not needed again.
+  texture->ReleasePixels();
   m_entries.emplace(texture.get(), entry);
   return entry.handle;
 }

@@ -13,7 +13,8 @@ class Texture;
 // GPU copies of decoded textures, made on first use and dropped once their Texture is gone.
 // Entries remember their Texture weakly, so a new Texture at a freed one's address is never
 // drawn with the old pixels. The quality setting's texture limit picks the first mip level
-// sampled (each step halves the picture). Needs a current GL context for its whole life.
+// sampled (each step halves the picture). A texture read from a file frees its own pixels once
+// uploaded. Needs a current GL context for its whole life.
 class GlTextureCache {
  public:
   GlTextureCache();

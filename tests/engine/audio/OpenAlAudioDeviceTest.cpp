@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/MemoryContentSource.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -106,6 +109,67 @@ TEST(OpenAlAudioDevice, PlaysIntoTheMixAndEndsClips) {
   EXPECT_NEAR(before, 440.0, 25.0);
   EXPECT_NEAR(after, 880.0, 50.0);
   fs::remove_all(folder);
+}
+
+// A mono 16-bit WAV file of the given samples.
+std::string Wave(const std::vector<std::int16_t>& samples, int frequency) {
+  std::string bytes;
+  auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
+  bytes += "RIFF";
+  put(36 + dataSize, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(static_cast<std::uint32_t>(frequency), 4);
+  put(static_cast<std::uint32_t>(frequency) * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  bytes += "data";
+  put(dataSize, 4);
+  for (std::int16_t sample : samples) put(static_cast<std::uint16_t>(sample), 2);
+  return bytes;
+}
+
+// A sound read from a file lives once: in its file until first played, then in OpenAL's
+// buffer, which stays for the next voice that plays it (no second decoding). The samples come
+// back from the file if asked for. A sound made in code keeps its samples.
+TEST(OpenAlAudioDevice, BufferedSoundsFromFilesKeepNoSamplesOfTheirOwn) {
+  ::setenv("ALSOFT_DRIVERS", "null", 1);
+  std::string error;
+  auto device = engine::OpenAlAudioDevice::Open(&error);
+  if (!device) GTEST_SKIP() << "no OpenAL device: " << error;
+  const std::vector<std::int16_t> samples = {0, 1000, -1000, 32767, -32768, 5, 6, 7};
+  engine::World files;
+  auto source = std::make_shared<engine::MemoryContentSource>();
+  source->Add("sounds/Click.wav", Wave(samples, 8000));
+  auto& assets = files.GetService<engine::AssetDatabase>();
+  assets.SetContentSource(source);
+  const auto read = assets.Load<engine::AudioClip>("sounds/Click.wav");
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->AreSamplesReleased()) << "not played yet: left in the file";
+  EXPECT_EQ(read->GetSamples(), samples.size());
+  const auto made = Sine(440.0f, 8000, 0.01f);
+
+  const engine::VoiceHandle voice = device->CreateVoice();
+  ASSERT_NE(voice, 0u);
+  device->SetClip(voice, read);
+  EXPECT_TRUE(read->AreSamplesReleased());
+  EXPECT_EQ(read->GetSamples(), samples.size());
+  device->SetClip(voice, nullptr);
+  device->SetClip(voice, read);
+  EXPECT_TRUE(read->AreSamplesReleased()) << "played again from the buffer kept";
+  device->Play(voice);
+  EXPECT_EQ(device->GetState(voice), engine::VoiceState::Playing);
+  device->SetClip(voice, made);
+  EXPECT_FALSE(made->AreSamplesReleased());
+
+  EXPECT_EQ(read->GetData(), samples);
+  EXPECT_FALSE(read->AreSamplesReleased());
+  device->DestroyVoice(voice);
 }
 
 }  // namespace

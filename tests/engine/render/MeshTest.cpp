@@ -136,5 +136,32 @@ TEST(Mesh, FilesAreReadByWhicheverAccessorComesFirst) {
   }
 }
 
+// Culling asks every renderer down the line for its bounds: a mesh file read for them alone
+// keeps only the bounds and the vertex count, and gives its geometry to whoever asks later.
+TEST(Mesh, MeasuringAFileKeepsNoGeometry) {
+  World world;
+  auto source = std::make_shared<MemoryContentSource>();
+  const std::string file = R"({"type": "Engine.Mesh", "fields": {"Positions": [[0, 0, 0],
+      [0, 2, 0], [4, 0, 0]], "Triangles": [[0, 1, 2]]}})";
+  source->Add("meshes/Bounds.json", file);
+  source->Add("meshes/Count.json", file);
+  AssetDatabase& assets = world.GetService<AssetDatabase>();
+  assets.SetContentSource(source);
+  auto measured = assets.Load<Mesh>("meshes/Bounds.json");
+  auto counted = assets.Load<Mesh>("meshes/Count.json");
+  ASSERT_TRUE(measured && counted);
+
+  EXPECT_EQ(measured->GetBounds().GetSize(), Vector3(4, 2, 0));
+  EXPECT_TRUE(measured->IsGeometryReleased());
+  EXPECT_EQ(counted->GetVertexCount(), 3u);
+  EXPECT_TRUE(counted->IsGeometryReleased());
+  EXPECT_EQ(counted->GetBounds().GetSize(), Vector3(4, 2, 0));
+
+  EXPECT_EQ(measured->GetTriangleCount(), 1u);
+  EXPECT_FALSE(measured->IsGeometryReleased());
+  EXPECT_EQ(measured->GetVertexCount(), 3u);
+  EXPECT_FALSE(measured->IsGeometryReleased()) << "read for the geometry: kept";
+}
+
 }  // namespace
 }  // namespace engine
