@@ -26,13 +26,13 @@ struct Scratch {
   fs::path file = folder / "file.txt";
 };
 
-struct Refusal {
+struct DriveRefusal {
   std::string arguments;
   int status;
   std::string message;
 };
 
-void ExpectRefused(const std::string& program, const Refusal& refusal) {
+void ExpectRefused(const std::string& program, const DriveRefusal& refusal) {
   std::string output;
   const int status = RunProgram(program + " " + refusal.arguments, output);
   EXPECT_EQ(status, refusal.status) << refusal.arguments << ": " << output;
@@ -43,7 +43,7 @@ TEST(DriveRefusal, HeadlessRefusesWhatTheLineOrTheFilesCannotTake) {
   const Scratch scratch;
   const std::string folder = scratch.folder.string();
   const std::string file = scratch.file.string();
-  const Refusal refusals[] = {
+  const DriveRefusal refusals[] = {
       {"--line 2 --train 81-717", 3, "kovrail: line 2 does not take the 81-717; it takes: M110"},
       {"--start 99", 3,
        "line 1 has no start station 99; its start stations are 1, 2, 3, 4, 5, 6, 7, 8"},
@@ -56,7 +56,7 @@ TEST(DriveRefusal, HeadlessRefusesWhatTheLineOrTheFilesCannotTake) {
        "the script " + folder + "/none.json does not exist"},
       {"--content " + folder + "/none", 3, "the content folder " + folder + "/none does not exist"},
   };
-  for (const Refusal& refusal : refusals)
+  for (const DriveRefusal& refusal : refusals)
     ExpectRefused(KOVRAIL_GAME_PROGRAM " --headless --autopilot --quiet", refusal);
 }
 
@@ -77,7 +77,7 @@ TEST(DriveRefusal, HeadlessChecksTheReportBeforeTheDrive) {
 TEST(DriveRefusal, TheGameInAWindowRefusesTheSameChoices) {
   const Scratch scratch;
   const std::string data = (scratch.folder / "data").string();
-  const Refusal refusals[] = {
+  const DriveRefusal refusals[] = {
       {"--data-dir " + data + " --line 2 --train 81-717", 3,
        "line 2 does not take the 81-717; it takes: M110"},
       {"--data-dir " + data + " --start 9", 3, "line 1 has no start station 9;"},
@@ -85,7 +85,7 @@ TEST(DriveRefusal, TheGameInAWindowRefusesTheSameChoices) {
       {"--data-dir " + scratch.file.string(), 3, "is a file, not a folder"},
       {"--line 0", 2, "lines are numbered from 1"},
   };
-  for (const Refusal& refusal : refusals)
+  for (const DriveRefusal& refusal : refusals)
     ExpectRefused("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " KOVRAIL_GAME_PROGRAM
                   " --quiet",
                   refusal);

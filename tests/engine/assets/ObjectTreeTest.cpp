@@ -16,9 +16,9 @@ namespace treetest {
 
 enum class Mode { Off = 0, On = 1 };
 
-struct Span : engine::Reflected {
-  KOVRAIL_TYPE(Span)
-  virtual ~Span() = default;
+struct TreeSpan : engine::Reflected {
+  KOVRAIL_TYPE(TreeSpan)
+  virtual ~TreeSpan() = default;
   float from = 0;
   float to = 1;
 };
@@ -35,7 +35,7 @@ class Part : public engine::Behaviour {
   std::string label = "default";
   Mode mode = Mode::Off;
   glm::vec3 offset{0.0f};
-  std::vector<Span> spans;
+  std::vector<TreeSpan> spans;
   engine::Ref<Part> partner;
   engine::Ref<engine::GameObject> target;
   engine::AssetRef<Palette> palette;
@@ -54,8 +54,8 @@ struct Heavy : Part {
 using treetest::Heavy;
 using treetest::Palette;
 using treetest::Part;
-using treetest::Span;
-KOVRAIL_REGISTER_TYPE(Span, "Test.Span", void)
+using treetest::TreeSpan;
+KOVRAIL_REGISTER_TYPE(TreeSpan, "Test.Span", void)
 KOVRAIL_REGISTER_TYPE(Palette, "Test.Palette", engine::Asset)
 
 void Palette::Reflect(engine::TypeBuilder<Palette>& type) {
@@ -64,8 +64,8 @@ void Palette::Reflect(engine::TypeBuilder<Palette>& type) {
 KOVRAIL_REGISTER_TYPE(Part, "Test.Part", void)
 KOVRAIL_REGISTER_TYPE(Heavy, "Test.Heavy", Part)
 
-void Span::Reflect(engine::TypeBuilder<Span>& type) {
-  type.Field("from", &Span::from).Field("to", &Span::to);
+void TreeSpan::Reflect(engine::TypeBuilder<TreeSpan>& type) {
+  type.Field("from", &TreeSpan::from).Field("to", &TreeSpan::to);
 }
 void Part::Reflect(engine::TypeBuilder<Part>& type) {
   type.Field("count", &Part::count)

@@ -11,12 +11,12 @@
 namespace engine {
 namespace {
 
-using Journal = std::vector<std::string>;
+using WalkJournal = std::vector<std::string>;
 
 // Notes its Update and LateUpdate; `onUpdate` lets a test change the world mid-walk.
 class Walker : public Behaviour {
  public:
-  Walker(Journal* journal, std::string tag) : m_journal(journal), m_tag(std::move(tag)) {}
+  Walker(WalkJournal* journal, std::string tag) : m_journal(journal), m_tag(std::move(tag)) {}
   void Update() override {
     m_journal->push_back(m_tag);
     if (onUpdate) onUpdate();
@@ -25,22 +25,22 @@ class Walker : public Behaviour {
   std::function<void()> onUpdate;
 
  private:
-  Journal* m_journal;
+  WalkJournal* m_journal;
   std::string m_tag;
 };
 
 // Overrides no frame callback: it leaves the walks after its first visit.
 struct Quiet : Behaviour {};
 
-Journal Updates(const Journal& journal) {
-  Journal out;
+WalkJournal Updates(const WalkJournal& journal) {
+  WalkJournal out;
   for (const auto& entry : journal)
     if (entry.find('.') == std::string::npos) out.push_back(entry);
   return out;
 }
 
 struct CallbackWalk : ::testing::Test {
-  Journal journal;
+  WalkJournal journal;
   testing_support::TestWorld t;
 
   Walker* Add(const char* tag) {
@@ -48,7 +48,7 @@ struct CallbackWalk : ::testing::Test {
     object->AddComponent<Quiet>();
     return object->AddComponent<Walker>(&journal, tag);
   }
-  Journal UpdatesOfOneFrame() {
+  WalkJournal UpdatesOfOneFrame() {
     journal.clear();
     t.Frame();
     return Updates(journal);
@@ -66,7 +66,7 @@ TEST_F(CallbackWalk, ChangesMadeDuringAWalkApplyToTheRestOfThatWalk) {
   c->GetGameObject().SetActive(false);
   d->SetEnabled(false);
   first->SetEnabled(false);
-  EXPECT_EQ(UpdatesOfOneFrame(), (Journal{"actor", "b", "e"}));
+  EXPECT_EQ(UpdatesOfOneFrame(), (WalkJournal{"actor", "b", "e"}));
 
   bool acted = false;
   actor->onUpdate = [&] {
@@ -79,19 +79,19 @@ TEST_F(CallbackWalk, ChangesMadeDuringAWalkApplyToTheRestOfThatWalk) {
   };
   journal.clear();
   t.Frame();
-  EXPECT_EQ(Updates(journal), (Journal{"actor", "c", "d"}));
+  EXPECT_EQ(Updates(journal), (WalkJournal{"actor", "c", "d"}));
   EXPECT_EQ(journal.back(), "d.late") << "first is back for LateUpdate, which walks later";
   EXPECT_EQ(journal[journal.size() - 4], "first.late");
 
   // Returning behaviours take their old places, also after the destroyed one is compacted away.
-  EXPECT_EQ(UpdatesOfOneFrame(), (Journal{"first", "actor", "c", "d"}));
+  EXPECT_EQ(UpdatesOfOneFrame(), (WalkJournal{"first", "actor", "c", "d"}));
   first->GetGameObject().SetActive(false);
   c->SetEnabled(false);
   Add("late");
   b->GetGameObject().SetActive(true);
   c->SetEnabled(true);
   first->GetGameObject().SetActive(true);
-  EXPECT_EQ(UpdatesOfOneFrame(), (Journal{"first", "actor", "b", "c", "d", "late"}));
+  EXPECT_EQ(UpdatesOfOneFrame(), (WalkJournal{"first", "actor", "b", "c", "d", "late"}));
 }
 
 TEST_F(CallbackWalk, ABehaviourThatLeavesTheWalkItselfDoesNotSkipItsNeighbours) {
@@ -106,8 +106,8 @@ TEST_F(CallbackWalk, ABehaviourThatLeavesTheWalkItselfDoesNotSkipItsNeighbours) 
     b->SetEnabled(false);
     b->SetEnabled(true);
   };
-  EXPECT_EQ(UpdatesOfOneFrame(), (Journal{"a", "b", "c"}));
-  EXPECT_EQ(UpdatesOfOneFrame(), (Journal{"b", "c"}));
+  EXPECT_EQ(UpdatesOfOneFrame(), (WalkJournal{"a", "b", "c"}));
+  EXPECT_EQ(UpdatesOfOneFrame(), (WalkJournal{"b", "c"}));
 }
 
 }  // namespace

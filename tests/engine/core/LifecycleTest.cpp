@@ -11,12 +11,13 @@
 namespace engine {
 namespace {
 
-using Journal = std::vector<std::string>;
+using LifecycleJournal = std::vector<std::string>;
 
 // Writes every callback it receives into a shared journal.
 class Recorder : public Behaviour {
  public:
-  Recorder(Journal* journal, std::string tag) : m_journal(journal), m_tag(std::move(tag)) {}
+  Recorder(LifecycleJournal* journal, std::string tag)
+      : m_journal(journal), m_tag(std::move(tag)) {}
   void Awake() override { Note("Awake"); }
   void OnEnable() override { Note("OnEnable"); }
   void Start() override { Note("Start"); }
@@ -33,12 +34,12 @@ class Recorder : public Behaviour {
 
  private:
   void Note(const char* what) { m_journal->push_back(m_tag + "." + what); }
-  Journal* m_journal;
+  LifecycleJournal* m_journal;
   std::string m_tag;
 };
 
-Journal Only(const Journal& journal, const std::string& prefix) {
-  Journal out;
+LifecycleJournal Only(const LifecycleJournal& journal, const std::string& prefix) {
+  LifecycleJournal out;
   for (const auto& entry : journal)
     if (entry.rfind(prefix, 0) == 0) out.push_back(entry);
   return out;
@@ -46,15 +47,15 @@ Journal Only(const Journal& journal, const std::string& prefix) {
 
 TEST(Lifecycle, CallbacksRunInTheDocumentedOrder) {
   // 50 ms frames with 20 ms steps: two physics steps in the first frame.
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t(0.05f);
   auto* object = t.Create();
   object->AddComponent<Recorder>(&journal, "a");
-  EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable"}));
+  EXPECT_EQ(journal, (LifecycleJournal{"a.Awake", "a.OnEnable"}));
 
   t.Frame();
-  EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.FixedUpdate",
-                              "a.Update", "a.LateUpdate"}));
+  EXPECT_EQ(journal, (LifecycleJournal{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate",
+                                       "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
   journal.clear();
   t.world.Destroy(object);
   EXPECT_TRUE(journal.empty()) << "destruction waits for the end of the frame";
@@ -64,7 +65,7 @@ TEST(Lifecycle, CallbacksRunInTheDocumentedOrder) {
 }
 
 TEST(Lifecycle, ObjectInstantiatedDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t;
   auto* spawner = t.Create()->AddComponent<Recorder>(&journal, "spawner");
   bool spawned = false;
@@ -74,17 +75,17 @@ TEST(Lifecycle, ObjectInstantiatedDuringUpdateStartsBeforeItsFirstUpdateNextFram
     t.Create("child")->AddComponent<Recorder>(&journal, "child");
   };
   t.Frame();
-  EXPECT_EQ(Only(journal, "child"), (Journal{"child.Awake", "child.OnEnable"}));
+  EXPECT_EQ(Only(journal, "child"), (LifecycleJournal{"child.Awake", "child.OnEnable"}));
   journal.clear();
   t.Frame();
-  Journal child = Only(journal, "child");
+  LifecycleJournal child = Only(journal, "child");
   ASSERT_FALSE(child.empty());
   EXPECT_EQ(child.front(), "child.Start");
   EXPECT_EQ(child.back(), "child.LateUpdate");
 }
 
 TEST(Lifecycle, InactiveObjectWakesWhenFirstActivatedAndDisablesWhenDeactivated) {
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t;
   auto* parent = t.Create("parent");
   auto* child = t.Create("child");
@@ -96,19 +97,19 @@ TEST(Lifecycle, InactiveObjectWakesWhenFirstActivatedAndDisablesWhenDeactivated)
   EXPECT_TRUE(child->IsActiveSelf());
 
   parent->SetActive(true);
-  EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable"}));
+  EXPECT_EQ(journal, (LifecycleJournal{"c.Awake", "c.OnEnable"}));
   parent->SetActive(false);
   parent->SetActive(true);
-  EXPECT_EQ(journal, (Journal{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+  EXPECT_EQ(journal, (LifecycleJournal{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
 }
 
 TEST(Lifecycle, DisabledBehaviourGetsNoStartOrUpdateUntilEnabled) {
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t;
   auto* recorder = t.Create()->AddComponent<Recorder>(&journal, "r");
   recorder->SetEnabled(false);
   t.Frames(2);
-  EXPECT_EQ(journal, (Journal{"r.Awake", "r.OnEnable", "r.OnDisable"}));
+  EXPECT_EQ(journal, (LifecycleJournal{"r.Awake", "r.OnEnable", "r.OnDisable"}));
   journal.clear();
   recorder->SetEnabled(true);
   t.Frame();
@@ -117,7 +118,7 @@ TEST(Lifecycle, DisabledBehaviourGetsNoStartOrUpdateUntilEnabled) {
 }
 
 TEST(Lifecycle, TimeScaleZeroRunsNoPhysicsStep) {
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t;
   t.Create()->AddComponent<Recorder>(&journal, "r");
   Time::SetTimeScale(0.0f);
@@ -146,7 +147,7 @@ TEST(Lifecycle, DeltaTimeInsideFixedUpdateIsTheStepLength) {
 }
 
 TEST(Objects, HandlesReadNullOnceTheTargetIsDestroyed) {
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t;
   auto* parent = t.Create("parent");
   auto* child = t.Create("child");
@@ -165,7 +166,7 @@ TEST(Objects, HandlesReadNullOnceTheTargetIsDestroyed) {
 }
 
 TEST(Objects, DestroyingAComponentKeepsItsObject) {
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t;
   auto* object = t.Create();
   auto* recorder = object->AddComponent<Recorder>(&journal, "r");
@@ -253,7 +254,7 @@ class PictureRecorder : public Recorder {
 };
 
 TEST(Lifecycle, PictureOnlyBehavioursRestWhileTheWorldIsUnwatched) {
-  Journal journal;
+  LifecycleJournal journal;
   testing_support::TestWorld t(0.02f);
   t.world.SetWatched(false);
   engine::GameObject* object = t.Create();
@@ -266,18 +267,18 @@ TEST(Lifecycle, PictureOnlyBehavioursRestWhileTheWorldIsUnwatched) {
     }
   }(resumed));
   t.Frames(3);
-  EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable", "p.Start"}));
+  EXPECT_EQ(journal, (LifecycleJournal{"p.Awake", "p.OnEnable", "p.Start"}));
   EXPECT_EQ(resumed, 3);
   journal.clear();
   picture->SetEnabled(false);
   picture->SetEnabled(true);
-  EXPECT_EQ(journal, (Journal{"p.OnDisable", "p.OnEnable"}));
+  EXPECT_EQ(journal, (LifecycleJournal{"p.OnDisable", "p.OnEnable"}));
 
   journal.clear();
   t.world.SetWatched(true);
   t.Frame();
-  EXPECT_EQ(Only(journal, "p.Update"), (Journal{"p.Update"}));
-  EXPECT_EQ(Only(journal, "p.LateUpdate"), (Journal{"p.LateUpdate"}));
+  EXPECT_EQ(Only(journal, "p.Update"), (LifecycleJournal{"p.Update"}));
+  EXPECT_EQ(Only(journal, "p.LateUpdate"), (LifecycleJournal{"p.LateUpdate"}));
 }
 
 }  // namespace

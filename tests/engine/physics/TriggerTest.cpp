@@ -18,12 +18,12 @@ namespace {
 
 using physics_test::PhysicsScene;
 using ::testing::ElementsAre;
-using Journal = std::vector<std::string>;
+using TriggerJournal = std::vector<std::string>;
 
 // Writes "<own object> enter|exit <other object>" for every notification it hears.
 class TriggerRecorder : public Behaviour, public ITriggerReceiver {
  public:
-  explicit TriggerRecorder(Journal* journal) : m_journal(journal) {}
+  explicit TriggerRecorder(TriggerJournal* journal) : m_journal(journal) {}
   void OnTriggerEnter(Collider& other) override {
     Note("enter", other);
     if (onEnter) onEnter(other);
@@ -40,12 +40,12 @@ class TriggerRecorder : public Behaviour, public ITriggerReceiver {
     m_journal->push_back(GetGameObject().GetName() + " " + what + " " +
                          other.GetGameObject().GetName());
   }
-  Journal* m_journal;
+  TriggerJournal* m_journal;
 };
 
 // A trigger zone at the origin and a ball that starts outside it; both record.
 struct Zone : PhysicsScene {
-  explicit Zone(Journal& journal) {
+  explicit Zone(TriggerJournal& journal) {
     zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
     zone->SetTrigger(true);
     zoneRecorder = zone->GetGameObject().AddComponent<TriggerRecorder>(&journal);
@@ -60,7 +60,7 @@ struct Zone : PhysicsScene {
 };
 
 TEST(Triggers, EnterAndExitReachBothObjectsOncePerOverlap) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   t.Frames(3);
   EXPECT_TRUE(journal.empty());
@@ -81,7 +81,7 @@ TEST(Triggers, EnterAndExitReachBothObjectsOncePerOverlap) {
 }
 
 TEST(Triggers, OnlyPairsWithATriggerAndDifferentObjectsCount) {
-  Journal journal;
+  TriggerJournal journal;
   PhysicsScene t;
   SphereCollider* a = t.Sphere("A", {0, 0, 0}, 1);
   a->GetGameObject().AddComponent<TriggerRecorder>(&journal);
@@ -101,7 +101,7 @@ TEST(Triggers, OnlyPairsWithATriggerAndDifferentObjectsCount) {
 }
 
 TEST(Triggers, DisablingOrDeactivatingACollidingObjectExitsAtOnce) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   t.MoveBall(0);
   t.Frame();
@@ -127,7 +127,7 @@ TEST(Triggers, DisablingOrDeactivatingACollidingObjectExitsAtOnce) {
 // with the exits of its pairs, and comes back when the world is drawn again; its enabled flag
 // stays on throughout.
 TEST(Triggers, AVolumeForThePictureOnlyLeavesThePhysicsWhileTheWorldIsUnwatched) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   t.zone->SetOnlyWhileWatched(true);
   t.MoveBall(0);
@@ -157,7 +157,7 @@ TEST(Triggers, AVolumeForThePictureOnlyLeavesThePhysicsWhileTheWorldIsUnwatched)
 }
 
 TEST(Triggers, DestroyedColliderExitsBeforeItIsGone) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   t.MoveBall(0);
   t.Frame();
@@ -174,7 +174,7 @@ TEST(Triggers, DestroyedColliderExitsBeforeItIsGone) {
 }
 
 TEST(Triggers, HandlersMayDestroyOrDisableCollidersMidDelivery) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   SphereCollider* second = t.Sphere("Second", {6, 0, 0}, 0.5f);
 
@@ -196,7 +196,7 @@ TEST(Triggers, HandlersMayDestroyOrDisableCollidersMidDelivery) {
 }
 
 TEST(Triggers, DisabledReceiversHearNothing) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   t.ballRecorder->SetEnabled(false);
   t.MoveBall(0);
@@ -235,7 +235,7 @@ TEST(Triggers, ChangesOtherThanMovingTheObjectReachStillPairs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Journal journal;
+    TriggerJournal journal;
     Zone t(journal);
     t.MoveBall(1.2f);
     t.Frames(3);
@@ -248,7 +248,7 @@ TEST(Triggers, ChangesOtherThanMovingTheObjectReachStillPairs) {
 }
 
 TEST(Triggers, StillPairsKeepTheirContactAcrossOtherMoversAndReturns) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   t.MoveBall(1.2f);
   SphereCollider* other = t.Sphere("Other", {30, 0, 0}, 0.5f);
@@ -337,7 +337,7 @@ TEST(Triggers, ContactsMatchABruteForceCheckWhileSomeCollidersChange) {
 }
 
 TEST(Triggers, NoStepsNoNotifications) {
-  Journal journal;
+  TriggerJournal journal;
   Zone t(journal);
   t.world.MutableTime().timeScale = 0.0f;
   t.MoveBall(0);

@@ -21,7 +21,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 namespace fs = std::filesystem;
-using Kind = PreferenceFolder::Notice::Kind;
+using NoticeKind = PreferenceFolder::Notice::Kind;
 
 // The sealed integer `name` of a database file (set aside or not) read with `key`.
 std::optional<std::int32_t> SealedIntIn(const fs::path& databaseFile, const PreferenceKey& key,
@@ -94,7 +94,7 @@ TEST_F(PreferenceFolderTest, StoreThatTheKeyAtHandCannotOpenIsSetAsideWhole) {
     PreferenceFolder folder(m_directory.Path());
     ASSERT_EQ(folder.Notices().size(), 1u);
     const auto& notice = folder.Notices()[0];
-    EXPECT_EQ(notice.kind, Kind::Undecryptable);
+    EXPECT_EQ(notice.kind, NoticeKind::Undecryptable);
     EXPECT_TRUE(Logged(capture, LogLevel::Error, notice.setAside.string()));
     EXPECT_EQ(SealedIntIn(notice.setAside, own, "_M"), 700);
     EXPECT_EQ(notice.setAsideKey.empty(), !c.keyGoesAside);
@@ -206,7 +206,7 @@ TEST_F(PreferenceFolderTest, DamagedStoreIsSetAsideAndAFreshOneTakesTheProgress)
       PreferenceFolder folder(m_directory.Path());
       ASSERT_EQ(folder.Notices().size(), 1u);
       const auto& notice = folder.Notices()[0];
-      EXPECT_EQ(notice.kind, Kind::Damaged);
+      EXPECT_EQ(notice.kind, NoticeKind::Damaged);
       EXPECT_EQ(ReadFile(notice.setAside), damaged);
       EXPECT_NE(notice.text.find(notice.setAside.string()), std::string::npos);
       EXPECT_NE(notice.text.find(Database().string()), std::string::npos);
@@ -227,7 +227,7 @@ TEST_F(PreferenceFolderTest, SecondHolderPlaysOnACopyAndSavesNothing) {
     PreferenceFolder second(m_directory.Path());
     EXPECT_FALSE(second.IsOwned());
     ASSERT_EQ(second.Notices().size(), 1u);
-    EXPECT_EQ(second.Notices()[0].kind, Kind::InUse);
+    EXPECT_EQ(second.Notices()[0].kind, NoticeKind::InUse);
     EXPECT_NE(second.Notices()[0].text.find("nothing it earns"), std::string::npos);
     EXPECT_EQ(second.Secure().GetInt("_M"), 700);
     second.Secure().SetInt("_M", 1);
@@ -250,7 +250,7 @@ TEST_F(PreferenceFolderTest, FullDiskOnTheFirstStartLeavesNoEmptyKeyFile) {
     const rlimit none{0, 0};
     setrlimit(RLIMIT_FSIZE, &none);
     PreferenceFolder folder(m_directory.Path());
-    const bool told = !folder.Notices().empty() && folder.Notices()[0].kind == Kind::NotSaved;
+    const bool told = !folder.Notices().empty() && folder.Notices()[0].kind == NoticeKind::NotSaved;
     _exit(told ? 0 : 1);
   }
   int status = 0;

@@ -19,7 +19,7 @@ namespace {
 
 using testing_support::ReadFile;
 
-bool LoggedError(const LogCapture& capture, std::string_view first, std::string_view second) {
+bool LoggedStoreError(const LogCapture& capture, std::string_view first, std::string_view second) {
   for (const auto& message : capture.Messages())
     if (message.level == LogLevel::Error && message.text.find(first) != std::string::npos &&
         message.text.find(second) != std::string::npos)
@@ -150,7 +150,7 @@ TEST_F(PreferenceStoreTest, FileThatIsNotADatabaseIsReportedAndNeverOverwritten)
   LogCapture capture;
   PreferenceStore store(m_directory.Path());
   EXPECT_FALSE(store.IsPersistent());
-  EXPECT_TRUE(LoggedError(capture, file.string(), "not a database"));
+  EXPECT_TRUE(LoggedStoreError(capture, file.string(), "not a database"));
   // The game goes on with values in memory.
   EXPECT_EQ(store.GetInt("level", 1), 1);
   store.SetInt("level", 3);
@@ -166,7 +166,7 @@ TEST_F(PreferenceStoreTest, PathThatCannotBeOpenedIsReported) {
   LogCapture capture;
   PreferenceStore store(m_directory.Path());
   EXPECT_FALSE(store.IsPersistent());
-  EXPECT_TRUE(LoggedError(capture, file.string(), "unable to open"));
+  EXPECT_TRUE(LoggedStoreError(capture, file.string(), "unable to open"));
   store.SetString("k", "v");
   EXPECT_EQ(store.GetString("k"), "v");
   EXPECT_FALSE(store.Save());

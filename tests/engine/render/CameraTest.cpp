@@ -9,7 +9,8 @@
 namespace engine {
 namespace {
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-3f) {
+void ExpectCameraVectorNear(const Vector3& actual, const Vector3& expected,
+                            float tolerance = 1e-3f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -42,7 +43,7 @@ TEST_F(CameraFixture, WorldToScreenPointAheadBehindAndOffCentre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::vector<float>{c.world.x, c.world.y, c.world.z}));
-    ExpectNear(camera->WorldToScreenPoint(c.world), c.screen);
+    ExpectCameraVectorNear(camera->WorldToScreenPoint(c.world), c.screen);
   }
 }
 
@@ -50,9 +51,9 @@ TEST_F(CameraFixture, ProjectionFollowsTheCameraPositionAndTurn) {
   // Turned to look along +X: its right hand points along -Z in this left-handed world.
   camera->GetTransform().SetPosition({5, 0, 0});
   camera->GetTransform().SetRotation(MathUtils::Euler(0, 90, 0));
-  ExpectNear(camera->WorldToScreenPoint({15, 0, 0}), {400, 300, 10});
-  ExpectNear(camera->WorldToScreenPoint({15, 0, -10}), {700, 300, 10});
-  ExpectNear(camera->WorldToViewportPoint({15, 0, -10}), {0.875f, 0.5f, 10});
+  ExpectCameraVectorNear(camera->WorldToScreenPoint({15, 0, 0}), {400, 300, 10});
+  ExpectCameraVectorNear(camera->WorldToScreenPoint({15, 0, -10}), {700, 300, 10});
+  ExpectCameraVectorNear(camera->WorldToViewportPoint({15, 0, -10}), {0.875f, 0.5f, 10});
 }
 
 TEST_F(CameraFixture, ScreenPointToRayAndScreenToWorldRoundTrip) {
@@ -70,18 +71,20 @@ TEST_F(CameraFixture, ScreenPointToRayAndScreenToWorldRoundTrip) {
         << "starts on the near plane";
 
     Vector3 placed = camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, 7.0f));
-    ExpectNear(camera->WorldToScreenPoint(placed), Vector3(screen.x, screen.y, 7.0f), 1e-2f);
+    ExpectCameraVectorNear(camera->WorldToScreenPoint(placed), Vector3(screen.x, screen.y, 7.0f),
+                           1e-2f);
   }
-  ExpectNear(camera->ViewportToWorldPoint({0.5f, 0.5f, 4.0f}),
-             Vector3(1, 2, 3) + camera->GetTransform().Forward() * 4.0f);
+  ExpectCameraVectorNear(camera->ViewportToWorldPoint({0.5f, 0.5f, 4.0f}),
+                         Vector3(1, 2, 3) + camera->GetTransform().Forward() * 4.0f);
 }
 
 TEST_F(CameraFixture, RenderTargetSetsPixelsAndAspect) {
   camera->SetTargetTexture(std::make_shared<RenderTexture>(512, 256));
   EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f);
   EXPECT_EQ(camera->GetPixelWidth(), 512);
-  ExpectNear(camera->WorldToScreenPoint({0, 0, 10}), {256, 128, 10});
-  ExpectNear(camera->WorldToScreenPoint({20, 10, 10}), {512, 256, 10});  // top right corner
+  ExpectCameraVectorNear(camera->WorldToScreenPoint({0, 0, 10}), {256, 128, 10});
+  ExpectCameraVectorNear(camera->WorldToScreenPoint({20, 10, 10}),
+                         {512, 256, 10});  // top right corner
 
   camera->SetTargetTexture(nullptr);
   EXPECT_FLOAT_EQ(camera->GetAspect(), 800.0f / 600.0f) << "back to the screen";
@@ -93,7 +96,7 @@ TEST_F(CameraFixture, ViewportRectConfinesTheCameraToPartOfTheScreen) {
   EXPECT_FLOAT_EQ(pixels.x, 400.0f);
   EXPECT_FLOAT_EQ(pixels.width, 400.0f);
   EXPECT_FLOAT_EQ(camera->GetAspect(), 400.0f / 600.0f);
-  ExpectNear(camera->WorldToScreenPoint({0, 0, 10}), {600, 300, 10});
+  ExpectCameraVectorNear(camera->WorldToScreenPoint({0, 0, 10}), {600, 300, 10});
 
   camera->SetAspect(2.0f);
   EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f);

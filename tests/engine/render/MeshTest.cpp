@@ -18,7 +18,7 @@
 namespace engine {
 namespace {
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
+void ExpectMeshVectorNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -40,8 +40,8 @@ TEST(Mesh, PrimitivesWindClockwiseFromTheirFrontAndFillTheirSize) {
     SCOPED_TRACE(c.name);
     std::string problem;
     EXPECT_TRUE(c.mesh->Validate(&problem)) << problem;
-    ExpectNear(c.mesh->GetBounds().GetSize(), c.size, 1e-3f);
-    ExpectNear(c.mesh->GetBounds().center, Vector3(0.0f));
+    ExpectMeshVectorNear(c.mesh->GetBounds().GetSize(), c.size, 1e-3f);
+    ExpectMeshVectorNear(c.mesh->GetBounds().center, Vector3(0.0f));
     const auto& p = c.mesh->GetPositions();
     const auto& n = c.mesh->GetNormals();
     const auto& indices = c.mesh->GetIndices();
@@ -60,7 +60,7 @@ TEST(Mesh, RecalculatedNormalsAndValidation) {
   mesh.SetPositions({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
   mesh.SetIndices({0, 1, 2});
   mesh.RecalculateNormals();
-  ExpectNear(mesh.GetNormals().at(1), {0, 0, -1});
+  ExpectMeshVectorNear(mesh.GetNormals().at(1), {0, 0, -1});
 
   mesh.SetIndices({0, 1, 3}, 1);
   std::string problem;
@@ -80,8 +80,8 @@ TEST(Mesh, RendererBoundsFollowTheObjectInWorldSpace) {
   object->GetTransform().SetLocalScale({1, 3, 1});
   std::optional<RenderBounds> bounds = renderer->GetBounds();
   ASSERT_TRUE(bounds.has_value());
-  ExpectNear(bounds->center, {10, 0, 0});
-  ExpectNear(bounds->extents, {2, 3, 1});  // long axis turned onto X, height scaled
+  ExpectMeshVectorNear(bounds->center, {10, 0, 0});
+  ExpectMeshVectorNear(bounds->extents, {2, 3, 1});  // long axis turned onto X, height scaled
 
   object->GetComponent<MeshFilter>()->SetMesh(nullptr);
   EXPECT_FALSE(renderer->GetBounds().has_value());

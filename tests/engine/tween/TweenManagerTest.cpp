@@ -8,7 +8,7 @@
 #include "tests/support/TestWorld.h"
 
 namespace engine {
-namespace {
+namespace tween_manager_test {
 
 using testing::Journal;
 using testing::Step;
@@ -176,5 +176,5 @@ TEST_F(TweenManager, EachWorldHasItsOwnManager) {
   EXPECT_EQ(later.world.GetService<engine::TweenManager>().ActiveCount(), 0);
 }
 
-}  // namespace
+}  // namespace tween_manager_test
 }  // namespace engine

@@ -58,17 +58,17 @@ constexpr PlacedTemplate PlacedTemplates[] = {
     {"MistakeRow", "Mistakes"},  // the fail window's list of mistakes
 };
 
-engine::GameObject* FindByName(engine::GameObject& root, std::string_view name) {
+engine::GameObject* FindObjectNamed(engine::GameObject& root, std::string_view name) {
   if (root.GetName() == name) return &root;
   for (engine::Transform* child : root.GetTransform().GetChildren())
-    if (engine::GameObject* found = FindByName(child->GetGameObject(), name)) return found;
+    if (engine::GameObject* found = FindObjectNamed(child->GetGameObject(), name)) return found;
   return nullptr;
 }
 
 void PlaceTemplates(engine::GameObject& root) {
   for (const PlacedTemplate& placed : PlacedTemplates) {
-    engine::GameObject* row = FindByName(root, placed.row);
-    engine::GameObject* list = FindByName(root, placed.list);
+    engine::GameObject* row = FindObjectNamed(root, placed.row);
+    engine::GameObject* list = FindObjectNamed(root, placed.list);
     if (row && list) row->GetTransform().SetParent(&list->GetTransform(), false);
   }
 }

@@ -58,7 +58,7 @@ int CountStartingWith(const LogCapture& capture, LogLevel level, const std::stri
   return count;
 }
 
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+bool SameBitsInJson(const glm::vec3& a, const glm::vec3& b) {
   for (int i = 0; i < 3; ++i)
     if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
   return true;
@@ -123,7 +123,7 @@ TEST(JsonRoute, SavedRouteLoadsBackWithTheSameKindsAndValues) {
     const RoutePoint& a = *original[i];
     const RoutePoint& b = *points[i];
     EXPECT_EQ(typeid(a), typeid(b));
-    EXPECT_TRUE(SameBits(a.GetPosition(), b.GetPosition()));
+    EXPECT_TRUE(SameBitsInJson(a.GetPosition(), b.GetPosition()));
     EXPECT_EQ(a.Id, b.Id);
     EXPECT_EQ(a.NextPoint, b.NextPoint);
     EXPECT_EQ(a.PrevPoint, b.PrevPoint);
@@ -138,7 +138,8 @@ TEST(JsonRoute, SavedRouteLoadsBackWithTheSameKindsAndValues) {
   EXPECT_EQ(spawnBack.TonnelObjectId, 9);
   EXPECT_TRUE(spawnBack.Direction);
   EXPECT_EQ(dynamic_cast<ALSPoint&>(*points[5]).ALSCode, ALSCode::ALS80);
-  EXPECT_THAT(dynamic_cast<SwitchPoint&>(*points[7]).NextPoints, testing::ElementsAre(3, 40000, 8));
+  EXPECT_THAT(dynamic_cast<SwitchPoint&>(*points[7]).NextPoints,
+              ::testing::ElementsAre(3, 40000, 8));
 }
 
 TEST(JsonRoute, KindNamesIgnoreLetterCase) {
@@ -186,7 +187,7 @@ TEST(JsonRoute, FieldsMissingFromARecordKeepTheirDefaults) {
 
   ASSERT_EQ(points.size(), 4u);
   EXPECT_EQ(dynamic_cast<ALSPoint&>(*points[0]).ALSCode, ALSCode::ALS60);
-  EXPECT_THAT(dynamic_cast<SwitchPoint&>(*points[1]).NextPoints, testing::ElementsAre(0, 0));
+  EXPECT_THAT(dynamic_cast<SwitchPoint&>(*points[1]).NextPoints, ::testing::ElementsAre(0, 0));
   auto& spawn = dynamic_cast<SpawnPoint&>(*points[2]);
   EXPECT_EQ(spawn.StationId, 0);
   EXPECT_EQ(spawn.TonnelObjectId, 0);

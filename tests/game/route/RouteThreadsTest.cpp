@@ -24,7 +24,7 @@ using engine::LogCapture;
 using engine::Task;
 using namespace Kovrail;
 
-const glm::vec3 kAlong{0, 0, 1};
+const glm::vec3 kAlongThreads{0, 0, 1};
 
 // Twenty points along +Z, 5 m apart (ids 0..19 at z = 0..95).
 class RouteThreads : public ::testing::Test {
@@ -42,10 +42,10 @@ class RouteThreads : public ::testing::Test {
 
 TEST_F(RouteThreads, PositionAtDistanceTaskMatchesTheWalkAndIsSilent) {
   LogCapture capture;
-  Task<glm::vec3> inside = route.GetPositionAtDistanceAsync(At(2), kAlong, 12, true, 50);
-  Task<glm::vec3> behind = route.GetPositionAtDistanceAsync(At(2), kAlong, 7, false, 50);
-  Task<glm::vec3> pastEnd = route.GetPositionAtDistanceAsync(At(2), kAlong, 500, true, 50);
-  EXPECT_EQ(inside.Get(), route.GetPositionAtDistance(At(2), kAlong, 12, true, 50));
+  Task<glm::vec3> inside = route.GetPositionAtDistanceAsync(At(2), kAlongThreads, 12, true, 50);
+  Task<glm::vec3> behind = route.GetPositionAtDistanceAsync(At(2), kAlongThreads, 7, false, 50);
+  Task<glm::vec3> pastEnd = route.GetPositionAtDistanceAsync(At(2), kAlongThreads, 500, true, 50);
+  EXPECT_EQ(inside.Get(), route.GetPositionAtDistance(At(2), kAlongThreads, 12, true, 50));
   EXPECT_EQ(inside.Get(), glm::vec3(0, 0, 22));
   EXPECT_EQ(behind.Get(), glm::vec3(0, 0, 3));
   EXPECT_EQ(pastEnd.Get(), glm::vec3(0, 0, 95));
@@ -84,7 +84,7 @@ TEST_F(RouteThreads, OccupiedAheadSeesOnlyOtherTrainsWithinReach) {
     SCOPED_TRACE(c.name);
     for (const auto& point : route.Points()) point->SetOccipiedId(0);
     for (const auto& [index, train] : c.holders) At(index).SetOccipiedId(train);
-    Task<bool> task = route.AnyPointOccupiedInDistance(1, At(c.start), kAlong, c.distance,
+    Task<bool> task = route.AnyPointOccupiedInDistance(1, At(c.start), kAlongThreads, c.distance,
                                                        c.forward, c.maxIterations);
     EXPECT_EQ(task.Get(), c.expected);
   }
@@ -94,8 +94,8 @@ TEST_F(RouteThreads, OccupiedAheadSeesOnlyOtherTrainsWithinReach) {
 class Asker : public engine::Behaviour {
  public:
   engine::Routine Ask(Route& route, const RoutePoint& from) {
-    position = co_await route.GetPositionAtDistanceAsync(from, kAlong, 100, true, 50);
-    occupied = co_await route.AnyPointOccupiedInDistance(1, from, kAlong, 100, true, 50);
+    position = co_await route.GetPositionAtDistanceAsync(from, kAlongThreads, 100, true, 50);
+    occupied = co_await route.AnyPointOccupiedInDistance(1, from, kAlongThreads, 100, true, 50);
     resumedOn = std::this_thread::get_id();
   }
 
@@ -121,9 +121,10 @@ TEST_F(RouteThreads, WalksRunWhileTheMainThreadMovesPointsAndMarks) {
   std::vector<Task<glm::vec3>> positions;
   std::vector<Task<bool>> occupied;
   for (int i = 0; i < 64; ++i) {
-    positions.push_back(big.GetPositionAtDistanceAsync(*big.Points()[0], kAlong, 1500, true, 2000));
+    positions.push_back(
+        big.GetPositionAtDistanceAsync(*big.Points()[0], kAlongThreads, 1500, true, 2000));
     occupied.push_back(
-        big.AnyPointOccupiedInDistance(1, *big.Points()[0], kAlong, 5000, true, 2000));
+        big.AnyPointOccupiedInDistance(1, *big.Points()[0], kAlongThreads, 5000, true, 2000));
   }
   auto allDone = [&] {
     for (const auto& task : positions)
@@ -153,8 +154,8 @@ TEST_F(RouteThreads, WalksOutliveTheirRoute) {
   auto doomed = std::make_unique<Route>(LineBuilder().Straight(5000, 1.0f).Build());
   std::vector<Task<glm::vec3>> positions;
   for (int i = 0; i < 16; ++i)
-    positions.push_back(
-        doomed->GetPositionAtDistanceAsync(*doomed->Points()[0], kAlong, 4000.5f, true, 5000));
+    positions.push_back(doomed->GetPositionAtDistanceAsync(*doomed->Points()[0], kAlongThreads,
+                                                           4000.5f, true, 5000));
   doomed.reset();
   for (const auto& task : positions) EXPECT_EQ(task.Get(), glm::vec3(0, 0, 4000.5f));
 }

@@ -64,7 +64,7 @@ TEST_F(AnnouncerContentTest, EveryStationOfEveryLineIsAnnouncedOnBothTracks) {
     for (const auto& station : line["stations"]) {
       for (std::uint8_t track : {1, 2}) {
         const auto id = station["id"].get<std::uint16_t>();
-        SCOPED_TRACE(testing::Message() << "station " << id << " track " << int(track));
+        SCOPED_TRACE(::testing::Message() << "station " << id << " track " << int(track));
         const AnnouncerSequence* sequence = data->GetSequence(id, track);
         ASSERT_NE(sequence, nullptr);
         ExpectClipsPlay(sequence->ArrivalSequenceList);

@@ -22,7 +22,7 @@ namespace {
 using namespace Kovrail;
 using Signalling::ALSCode;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kPerformanceFrame = 1.0f / 60.0f;
 
 struct Range {
   float low;
@@ -88,7 +88,7 @@ class TrainPerformanceTest : public train_tests::TrainFixture,
 
   // Frames until `done` holds (at most `limit` seconds); seconds taken, or infinity.
   float SecondsUntil(const std::function<bool()>& done, float limit) {
-    for (float time = 0.0f; time < limit; time += kFrame) {
+    for (float time = 0.0f; time < limit; time += kPerformanceFrame) {
       if (done()) return time;
       t.Frame();
     }

@@ -11,7 +11,7 @@
 namespace train_tests {
 namespace {
 
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+bool SameBitsAfterCatchUp(const glm::vec3& a, const glm::vec3& b) {
   return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0;
 }
 
@@ -38,9 +38,10 @@ TEST(CatchUpTest, GivesWhatMoveTowardsGivesAtTheEdges) {
       {{0, 0, 0}, {0, 0, kNaN}, 1.0f},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(testing::Message() << step.target.z << " reach " << step.reach);
-    EXPECT_TRUE(SameBits(Kovrail::CatchUp(step.current, step.target, step.reach),
-                         engine::MathUtils::MoveTowards(step.current, step.target, step.reach)));
+    SCOPED_TRACE(::testing::Message() << step.target.z << " reach " << step.reach);
+    EXPECT_TRUE(SameBitsAfterCatchUp(
+        Kovrail::CatchUp(step.current, step.target, step.reach),
+        engine::MathUtils::MoveTowards(step.current, step.target, step.reach)));
   }
 }
 
@@ -56,8 +57,8 @@ TEST(CatchUpTest, GivesWhatMoveTowardsGivesOverManyScales) {
                                         : glm::vec3(any(), any(), any());
     const float reach = i % 3 == 0 ? glm::length(target - current) * (1.0f + 0.02f * unit(random))
                                    : std::fabs(any());
-    ASSERT_TRUE(SameBits(Kovrail::CatchUp(current, target, reach),
-                         engine::MathUtils::MoveTowards(current, target, reach)))
+    ASSERT_TRUE(SameBitsAfterCatchUp(Kovrail::CatchUp(current, target, reach),
+                                     engine::MathUtils::MoveTowards(current, target, reach)))
         << i;
   }
 }

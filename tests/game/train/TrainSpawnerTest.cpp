@@ -23,14 +23,14 @@ using Kovrail::HeadWagon;
 using Kovrail::SpawnPoint;
 using Kovrail::Wagon;
 
-constexpr glm::vec3 kAlongZ(0.0f, 0.0f, 5.0f);
+constexpr glm::vec3 kSpawnAlongZ(0.0f, 0.0f, 5.0f);
 
 class TrainSpawnerTest : public TrainFixture {
  protected:
   // A straight line along +Z, a point every 5 m, with a spawn point at z = 200.
   SpawnPoint& StraightLineWithSpawnAt200(bool direction) {
     Line line;
-    line.Straight(60, kAlongZ);
+    line.Straight(60, kSpawnAlongZ);
     SpawnPoint& spawn = line.Make<SpawnPoint>(40);
     spawn.Direction = direction;
     UseRoute(line);
@@ -111,7 +111,7 @@ TEST_F(TrainSpawnerTest, TrainsGetConsecutiveIds) {
 
 TEST_F(TrainSpawnerTest, AnyRoutePointSpawnsThereFacingTheWayOfTheNearestSpawnPoint) {
   Line line;
-  line.Straight(60, kAlongZ);
+  line.Straight(60, kSpawnAlongZ);
   line.Make<SpawnPoint>(20).Direction = true;
   line.Make<SpawnPoint>(45).Direction = false;
   Kovrail::Route& route = UseRoute(line);
@@ -125,7 +125,7 @@ TEST_F(TrainSpawnerTest, AnyRoutePointSpawnsThereFacingTheWayOfTheNearestSpawnPo
 
 TEST_F(TrainSpawnerTest, RouteWithoutSpawnPointsSpawnsNothing) {
   Line line;
-  line.Straight(20, kAlongZ);
+  line.Straight(20, kSpawnAlongZ);
   Kovrail::Route& route = UseRoute(line);
   auto spawner = MakeSpawner({}, 2, 8.0f);
   const std::size_t objects = t.world.GetGameObjects().size();
@@ -149,7 +149,7 @@ TEST_F(TrainSpawnerTest, NothingToSpawnWithoutHeadTemplateOrWagons) {
 
 TEST_F(TrainSpawnerTest, PointWithoutTheNeighbourBehindCannotBeSpawnedAt) {
   Line line;
-  line.Straight(20, kAlongZ);
+  line.Straight(20, kSpawnAlongZ);
   SpawnPoint& first = line.Make<SpawnPoint>(0);
   first.Direction = true;  // would need a PrevPoint
   UseRoute(line);

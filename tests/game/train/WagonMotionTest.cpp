@@ -24,14 +24,14 @@ using Kovrail::BaseTrain;
 using Kovrail::RoutePoint;
 using Kovrail::Wagon;
 
-constexpr glm::vec3 kAlongZ(0.0f, 0.0f, 5.0f);
+constexpr glm::vec3 kMotionAlongZ(0.0f, 0.0f, 5.0f);
 
 class WagonMotionTest : public TrainFixture {
  protected:
   // Five cars standing behind z = 200 on a straight line along +Z (a point every 5 m).
   BaseTrain* FiveCarTrain() {
     Line line;
-    line.Straight(200, kAlongZ);
+    line.Straight(200, kMotionAlongZ);
     line.Make<Kovrail::SpawnPoint>(40).Direction = true;
     route = &UseRoute(line);
     return MakeSpawner({}, 5, 8.0f)->CreateTrain(SpawnPointAt(*route, 40));
@@ -218,7 +218,7 @@ class LeadingBogeyTest : public TrainFixture {
   // the spawn point, heading for the point at z = 105, which is a StationEnd.
   BaseTrain* OneCarTrain(float bogeyDistance) {
     Line line;
-    line.Straight(60, kAlongZ);
+    line.Straight(60, kMotionAlongZ);
     line.Make<Kovrail::SpawnPoint>(20).Direction = true;
     line.Make<Kovrail::StationEnd>(21);
     route = &UseRoute(line);
@@ -282,7 +282,7 @@ TEST_F(LeadingBogeyTest, PointStaysOutOfReachWhenTheWorldShiftsUnderAStandingWag
 
 TEST_F(LeadingBogeyTest, ReversedWagonLeadsWithItsSecondBogey) {
   Line line;
-  line.Straight(60, kAlongZ);
+  line.Straight(60, kMotionAlongZ);
   line.Make<Kovrail::StationEnd>(20);
   route = &UseRoute(line);
   TrainParts parts;
