@@ -181,11 +181,11 @@ TEST_F(TextsFit, EveryTextOfTheDriveScreensFitsItsBoxInEveryLanguage) {
   // The settings screen as the pause window opens it: its quality row keeps one button per
   // engine level and hides the rest, which are not measured.
   for (const char* window : {"Blur", "SettingsScreen"}) {
-    engine::GameObject* object = FindByName(*drive, window);
+    engine::GameObject* object = FindObjectNamed(*drive, window);
     ASSERT_NE(object, nullptr) << window;
     object->SetActive(true);
   }
-  ExpectAllFit(*drive, "DriveUI", FindByName(*drive, "SettingsScreen"));
+  ExpectAllFit(*drive, "DriveUI", FindObjectNamed(*drive, "SettingsScreen"));
   // Each layout of the driving controls, where the drive puts it: over the whole screen.
   engine::GameObject* hud = drive->GetTransform().Find("HUD")
                                 ? &drive->GetTransform().Find("HUD")->GetGameObject()
