@@ -24,7 +24,7 @@ std::vector<QualityLevel> DefaultLevels() {
   // name, texture, AA, vsync; 3D view scale, lights, per pixel, mirrors' scale, mirrors every
   // n frames, detail distance, smallest drawn pixels
   return {{"#Quality.Lowest", 2, 0, 1, {0.5f, 2, false, 0.5f, 4, 15.0f, 2.0f}},
-          {"#Quality.Low", 1, 0, 1, {0.75f, 4, false, 0.5f, 4, 60.0f, 1.5f}},
+          {"#Quality.Low", 1, 0, 1, {0.75f, 4, false, 0.5f, 4, 40.0f, 1.5f}},
           {"#Quality.Medium", 0, 0, 1, {1.0f, 4, true, 1.0f, 3, 100.0f, 1.0f}},
           {"#Quality.High", 0, 0, 1, {1.0f, 8, true, 1.0f, 2, 0.0f, 1.0f}},
           {"#Quality.Highest", 0, 2, 1, {1.0f, 8, true, 1.0f, 2, 0.0f, 0.5f}}};
