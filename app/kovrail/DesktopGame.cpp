@@ -670,7 +670,7 @@ void DesktopGame::SaveMirrorViews(const std::string& screenshot) {
     // Named after the camera's object and its parent's: "MirrorCamera" alone is every cab's.
     std::string name = camera->GetGameObject().GetName();
     if (const engine::Transform* parent = camera->GetTransform().GetParent())
-      name = parent->GetGameObject().GetName() + "-" + name;
+      name = fmt::format("{}-{}", parent->GetGameObject().GetName(), name);
     std::replace(name.begin(), name.end(), ' ', '_');
     const std::filesystem::path view =
         file.parent_path() / (file.stem().string() + "-" + name + file.extension().string());
