@@ -18,13 +18,12 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
   return it != text.end();
 }
 
-// On a software renderer a first run starts at the lowest level: it is the only one that comes
-// near 60 frames per second. DesktopFrameBench at 1280 x 720 with llvmpipe (LLVM 15) on the
-// shared 15-core build machine, pinned to 8 cores with 8 rasterizer threads, load average
-// 15..28, median frame over repeated runs: lowest 17.6..24.1 ms (most near 19), low 29.6..37.4,
-// medium 34.8..56.2, high 37.5..80.0, highest 64.2..154; the lowest with 2 rasterizer threads
-// on 2 cores 27.0 ms. The main thread's own processor time at the lowest is about 9.5 ms (the
-// driver sets up the triangles there); the rasterizer threads take about 33 ms between them.
+// On a software renderer a first run starts at the lowest level: it is the only one that holds
+// 60 frames per second. DesktopFrameBench at 1280 x 720 with llvmpipe (LLVM 15) on the 15-core
+// build machine, 13 cores free, median frame: lowest 12.3..13.0 ms, low 19.8..21.0, medium
+// 25.0..25.1, high 31.2..32.1, highest 56.3..59.0; the lowest with 2 rasterizer threads
+// (LP_NUM_THREADS=2) 20.0..20.3 ms. The main thread's own processor time at the lowest is about
+// 10 ms (the driver sets up the triangles there).
 constexpr int kSoftwareStartLevel = 0;
 
 }  // namespace
