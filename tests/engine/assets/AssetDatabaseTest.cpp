@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/engine/assets/TempContent.h"
+#include "tests/support/Png.h"
 
 namespace assettest {
 
@@ -88,22 +87,13 @@ namespace engine {
 namespace {
 
 using testing_support::LoggedError;
+using testing_support::PngBytes;
 using testing_support::TempContent;
 
 std::size_t ErrorCount(const LogCapture& capture) {
   std::size_t count = 0;
   for (const LogMessage& message : capture.Messages()) count += message.level == LogLevel::Error;
   return count;
-}
-
-std::string Png(int width, int height, const std::vector<std::uint8_t>& rgba) {
-  std::string bytes;
-  stbi_write_png_to_func(
-      [](void* out, void* data, int size) {
-        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
-      },
-      &bytes, width, height, 4, rgba.data(), width * 4);
-  return bytes;
 }
 
 std::string ReadBinary(const char* path) {
@@ -257,7 +247,7 @@ TEST_F(AssetDatabaseTest, AssetReferencesLoadSharedAssetsAndStopAtCycles) {
 TEST_F(AssetDatabaseTest, ReadsPngTexturesAsRgba) {
   const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
                                             9,   8, 7, 6,   1, 2,   3, 4,   5, 6, 7,   8};
-  content.Write("textures/Sign.png", Png(2, 3, pixels));
+  content.Write("textures/Sign.png", PngBytes(2, 3, pixels));
   content.Write("maps/Iconic.json",
                 R"({"type": "AssetTest.MapData", "fields": {"Icon": "textures/Sign.png"}})");
   std::shared_ptr<Texture> texture = assets.Load<Texture>("textures/Sign.png");

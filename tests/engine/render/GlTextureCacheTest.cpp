@@ -1,7 +1,6 @@
 #include "engine/render/gl/GlTextureCache.h"
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,20 +12,12 @@
 #include "engine/assets/Texture.h"
 #include "engine/core/World.h"
 #include "tests/engine/render/GlTestSupport.h"
+#include "tests/support/Png.h"
 
 namespace {
 
 using render_testing::GlRenderTest;
-
-std::string Png(int width, int height, const std::vector<std::uint8_t>& rgba) {
-  std::string bytes;
-  stbi_write_png_to_func(
-      [](void* out, void* data, int size) {
-        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
-      },
-      &bytes, width, height, 4, rgba.data(), width * 4);
-  return bytes;
-}
+using testing_support::PngBytes;
 
 // A picture read from a file lives once: in its file until it is first drawn, then on the GPU.
 // Its pixels come back from the file for whoever asks for them (a hit test on a sprite's
@@ -36,7 +27,7 @@ TEST_F(GlRenderTest, UploadedTexturesFromFilesKeepNoPixelsAndDecodeTheirFileAgai
                                             0,   0, 255, 0,   9, 8,   7, 6};
   engine::World files;
   auto source = std::make_shared<engine::MemoryContentSource>();
-  source->Add("textures/Sign.png", Png(2, 2, pixels));
+  source->Add("textures/Sign.png", PngBytes(2, 2, pixels));
   auto& assets = files.GetService<engine::AssetDatabase>();
   assets.SetContentSource(source);
   const auto read = assets.Load<engine::Texture>("textures/Sign.png");
